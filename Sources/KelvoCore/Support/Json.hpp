@@ -1,0 +1,95 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "KelvoCore/Support/UUID.hpp"
+
+namespace kelvo::json {
+
+// Objects keep their keys sorted, so every writer emits sorted keys.
+using Value = nlohmann::json;
+
+constexpr int maximumNestingDepth = 512;
+
+class DecodingError : public std::runtime_error {
+public:
+    enum class Kind { dataCorrupted, keyNotFound, valueNotFound, typeMismatch };
+
+    DecodingError(Kind kind, std::string path, const std::string& description);
+
+    Kind kind() const { return kind_; }
+    const std::string& path() const { return path_; }
+
+private:
+    Kind kind_;
+    std::string path_;
+};
+
+// Compact text with sorted keys; `escapeSlashes` writes "/" as "\/" for formats that fix it.
+std::string writeCompact(const Value& value, bool escapeSlashes = false);
+
+// Parses a whole document; fails on bad syntax, invalid UTF-8, trailing content or nesting
+// deeper than `maximumNestingDepth`.
+Value parse(std::string_view text);
+
+std::string readString(const Value& value, const std::string& path);
+bool readBool(const Value& value, const std::string& path);
+double readNumber(const Value& value, const std::string& path);
+std::int64_t readInt64(const Value& value, const std::string& path, std::int64_t minimum, std::int64_t maximum);
+UUID readUUID(const Value& value, const std::string& path);
+
+template <std::integral T>
+T readInteger(const Value& value, const std::string& path) {
+    return static_cast<T>(readInt64(value, path, std::numeric_limits<T>::min(),
+                                    static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                        std::numeric_limits<T>::max(), std::numeric_limits<std::int64_t>::max()))));
+}
+
+// Strict typed access to the members of one object. Unknown keys are ignored. A required
+// member that is missing or null fails; an optional one that is missing or null is absent;
+// a member of the wrong type always fails.
+class ObjectReader {
+public:
+    explicit ObjectReader(const Value& object, std::string path = "");
+
+    bool has(std::string_view key) const;
+    const Value& value(std::string_view key) const;
+    const Value* optionalValue(std::string_view key) const;
+
+    std::string string(std::string_view key) const { return readString(value(key), pathOf(key)); }
+    bool boolean(std::string_view key) const { return readBool(value(key), pathOf(key)); }
+    double number(std::string_view key) const { return readNumber(value(key), pathOf(key)); }
+    UUID uuid(std::string_view key) const { return readUUID(value(key), pathOf(key)); }
+    template <std::integral T>
+    T integer(std::string_view key) const { return readInteger<T>(value(key), pathOf(key)); }
+    ObjectReader object(std::string_view key) const { return ObjectReader(value(key), pathOf(key)); }
+    const Value& array(std::string_view key) const;
+
+    std::optional<std::string> optionalString(std::string_view key) const;
+    std::optional<bool> optionalBoolean(std::string_view key) const;
+    std::optional<double> optionalNumber(std::string_view key) const;
+    std::optional<UUID> optionalUUID(std::string_view key) const;
+    template <std::integral T>
+    std::optional<T> optionalInteger(std::string_view key) const {
+        const Value* member = optionalValue(key);
+        if (!member) return std::nullopt;
+        return readInteger<T>(*member, pathOf(key));
+    }
+
+    std::string pathOf(std::string_view key) const;
+    const std::string& path() const { return path_; }
+
+private:
+    const Value& object_;
+    std::string path_;
+};
+
+}  // namespace kelvo::json

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <unicode/uversion.h>
+
+#include "KelvoCore/Support/Date.hpp"
+
+U_NAMESPACE_BEGIN
+class TimeZone;
+U_NAMESPACE_END
+
+namespace kelvo {
+
+// A time zone named by its IANA identifier. Two zones are equal when their identifiers are.
+class TimeZone {
+public:
+    // Absent for identifiers ICU does not know (ICU itself would quietly answer with GMT).
+    static std::optional<TimeZone> named(std::string_view identifier);
+    static TimeZone utc();
+    // The computer's zone, unless a test has put another one in its place.
+    static TimeZone system();
+
+    const std::string& identifier() const { return identifier_; }
+    int secondsFromGMT(Date date) const;
+    const icu::TimeZone& icuZone() const { return *zone_; }
+
+    bool operator==(const TimeZone& other) const { return identifier_ == other.identifier_; }
+
+    // Puts another zone in place of the computer's for its scope (tests).
+    class ScopedSystemOverride;
+
+private:
+    TimeZone(std::string identifier, std::shared_ptr<const icu::TimeZone> zone);
+
+    std::string identifier_;
+    std::shared_ptr<const icu::TimeZone> zone_;
+};
+
+class TimeZone::ScopedSystemOverride {
+public:
+    explicit ScopedSystemOverride(TimeZone zone);
+    ~ScopedSystemOverride();
+    ScopedSystemOverride(const ScopedSystemOverride&) = delete;
+    ScopedSystemOverride& operator=(const ScopedSystemOverride&) = delete;
+
+private:
+    std::optional<TimeZone> previous_;
+};
+
+}  // namespace kelvo

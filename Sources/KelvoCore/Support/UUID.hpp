@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvo {
+
+// 16 bytes; written as upper-case 8-4-4-4-12 text, read in either case.
+class UUID {
+public:
+    using Bytes = std::array<std::uint8_t, 16>;
+
+    constexpr UUID() = default;
+    constexpr explicit UUID(const Bytes& bytes) : bytes_(bytes) {}
+
+    // A new random (version 4) identifier.
+    static UUID random();
+    // Exactly 36 characters: hexadecimal digits in groups of 8-4-4-4-12 joined by hyphens.
+    static std::optional<UUID> parse(std::string_view text);
+
+    std::string uuidString() const;
+    const Bytes& bytes() const { return bytes_; }
+
+    auto operator<=>(const UUID&) const = default;
+
+private:
+    Bytes bytes_{};
+};
+
+}  // namespace kelvo
+
+template <>
+struct std::hash<kelvo::UUID> {
+    std::size_t operator()(const kelvo::UUID& uuid) const noexcept;
+};

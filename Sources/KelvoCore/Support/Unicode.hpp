@@ -1,0 +1,48 @@
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace kelvo::unicode {
+
+// User-perceived characters (extended grapheme clusters).
+std::size_t characterCount(std::string_view text);
+std::string characterPrefix(std::string_view text, std::size_t count);
+
+// The two whitespace sets: "whitespaces" is space separators (Zs) and tab; "whitespaces and
+// newlines" is all separators (Z*), U+000A to U+000D and U+0085.
+enum class WhitespaceSet { whitespaces, whitespacesAndNewlines };
+
+bool isWhitespace(char32_t scalar, WhitespaceSet set);
+// Removes scalars of the set from both ends.
+std::string trimming(std::string_view text, WhitespaceSet set);
+
+// Canonical equivalence: texts that differ only in composition compare and hash equal.
+std::string nfc(std::string_view text);
+bool canonicallyEqual(std::string_view a, std::string_view b);
+std::size_t canonicalHash(std::string_view text);
+
+bool isValidUTF8(std::string_view text);
+
+// An optional "+" or "-" followed by one or more ASCII digits and nothing else; absent when the
+// text has any other character or the value does not fit.
+std::optional<std::int64_t> parseInt64(std::string_view text);
+
+template <std::integral T>
+std::optional<T> parseInteger(std::string_view text) {
+    const auto value = parseInt64(text);
+    if (!value) return std::nullopt;
+    if (*value < static_cast<std::int64_t>(std::numeric_limits<T>::min())) return std::nullopt;
+    if constexpr (sizeof(T) < sizeof(std::int64_t) || std::is_signed_v<T>) {
+        if (*value > static_cast<std::int64_t>(std::numeric_limits<T>::max())) return std::nullopt;
+    }
+    return static_cast<T>(*value);
+}
+
+}  // namespace kelvo::unicode

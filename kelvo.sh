@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Kelvo's two entry points: `./kelvo.sh run` and `./kelvo.sh test`.
+# Both install what is missing, configure and build; they are safe to run again.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+preset="${KELVO_PRESET:-default}"
+build_dir="$root/build/$preset"
+
+apt_packages=(
+  g++ cmake ninja-build pkg-config
+  libicu-dev liberfa-dev libssl-dev nlohmann-json3-dev libsqlite3-dev
+  qt6-base-dev qt6-svg-dev libqt6svg6 libplist-dev fonts-noto-cjk
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth dbus
+)
+
+missing_apt_packages() {
+  local missing=()
+  for package in "${apt_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  if ! command -v node >/dev/null 2>&1; then missing+=(nodejs); fi
+  if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+  echo "${missing[@]}"
+}
+
+install_missing() {
+  local missing
+  missing="$(missing_apt_packages)"
+  if [ -n "$missing" ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+      echo "kelvo: installing $missing"
+      apt-get update
+      # shellcheck disable=SC2086
+      DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+    else
+      echo "kelvo: these packages are missing; install them and run again:" >&2
+      echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends $missing" >&2
+      exit 1
+    fi
+  fi
+  # Node tools for the cross-checks, pinned by their lock files.
+  while IFS= read -r lock; do
+    local folder
+    folder="$(dirname "$lock")"
+    if [ ! -d "$folder/node_modules" ] || [ "$lock" -nt "$folder/node_modules" ]; then
+      echo "kelvo: npm ci in ${folder#"$root"/}"
+      (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error && touch node_modules)
+    fi
+  done < <(find "$root/tools" -name package-lock.json -not -path '*/node_modules/*' 2>/dev/null)
+}
+
+build() {
+  cmake --preset "$preset" -S "$root"
+  cmake --build "$build_dir" --parallel "$(nproc)"
+}
+
+run_benchmarks() {
+  local found=0
+  while IFS= read -r program; do
+    found=1
+    echo "kelvo: benchmark ${program##*/} (short mode)"
+    "$program" --benchmark_min_time=0.01 --benchmark_color=false
+  done < <(find "$build_dir/benchmark-programs" -maxdepth 1 -type f -executable -name '*Benchmarks' | sort)
+  [ "$found" -eq 1 ] || { echo "kelvo: no benchmark programs were built" >&2; exit 1; }
+}
+
+case "${1:-}" in
+  run)
+    install_missing
+    build
+    app="$build_dir/Sources/Kelvo/Kelvo"
+    if [ -x "$app" ]; then
+      shift
+      exec "$app" "$@"
+    fi
+    echo "kelvo: built; the application itself is not part of the build yet."
+    ;;
+  test)
+    install_missing
+    build
+    (cd "$build_dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
+    run_benchmarks
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
