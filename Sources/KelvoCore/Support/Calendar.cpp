@@ -15,6 +15,8 @@ namespace {
 // ICU's earliest representable instant in milliseconds; as the Gregorian change it makes the
 // calendar proleptic.
 constexpr double earliestMillis = -184303902528000000.0;
+// ICU pins instants beyond this silently to its limits; such instants have no calendar date here.
+constexpr double largestMillis = 183882168921600000.0;
 
 UCalendarDateFields fieldOf(CalendarUnit unit) {
     switch (unit) {
@@ -99,9 +101,10 @@ Calendar& Calendar::operator=(Calendar&&) noexcept = default;
 Calendar::~Calendar() = default;
 
 bool Calendar::setTime(Date date) const {
-    if (!date.isFinite()) return false;
+    const double millis = date.timeIntervalSince1970() * 1000.0;
+    if (!std::isfinite(millis) || std::fabs(millis) > largestMillis) return false;
     UErrorCode status = U_ZERO_ERROR;
-    calendar_->setTime(date.timeIntervalSince1970() * 1000.0, status);
+    calendar_->setTime(millis, status);
     return U_SUCCESS(status);
 }
 

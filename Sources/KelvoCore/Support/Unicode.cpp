@@ -75,7 +75,7 @@ std::string characterPrefix(std::string_view text, std::size_t count) {
 bool isWhitespace(char32_t scalar, WhitespaceSet set) {
     const auto category = u_charType(static_cast<UChar32>(scalar));
     if (set == WhitespaceSet::whitespaces) return scalar == U'\t' || category == U_SPACE_SEPARATOR;
-    return (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || category == U_SPACE_SEPARATOR ||
+    return (scalar >= 0x09 && scalar <= 0x0D) || scalar == 0x85 || category == U_SPACE_SEPARATOR ||
            category == U_LINE_SEPARATOR || category == U_PARAGRAPH_SEPARATOR;
 }
 

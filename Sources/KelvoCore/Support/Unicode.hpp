@@ -16,7 +16,7 @@ std::size_t characterCount(std::string_view text);
 std::string characterPrefix(std::string_view text, std::size_t count);
 
 // The two whitespace sets: "whitespaces" is space separators (Zs) and tab; "whitespaces and
-// newlines" is all separators (Z*), U+000A to U+000D and U+0085.
+// newlines" adds the line and paragraph separators, U+000A to U+000D and U+0085.
 enum class WhitespaceSet { whitespaces, whitespacesAndNewlines };
 
 bool isWhitespace(char32_t scalar, WhitespaceSet set);

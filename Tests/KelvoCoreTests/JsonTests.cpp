@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "KelvoCore/Support/Json.hpp"
+
+namespace kelvo {
+using json::DecodingError;
+
+namespace {
+
+DecodingError::Kind failureKind(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const DecodingError& error) {
+        return error.kind();
+    }
+    ADD_FAILURE() << "expected a decoding error";
+    return DecodingError::Kind::dataCorrupted;
+}
+
+}  // namespace
+
+TEST(JsonTests, CompactWriterSortsKeysAndEscapesSlashesOnRequest) {
+    const auto value = json::parse(R"({"b": 1, "a": "x/y", "c": {"z": true, "y": null}})");
+    EXPECT_EQ(json::writeCompact(value), R"({"a":"x/y","b":1,"c":{"y":null,"z":true}})");
+    EXPECT_EQ(json::writeCompact(value, true), R"({"a":"x\/y","b":1,"c":{"y":null,"z":true}})");
+    EXPECT_EQ(json::writeCompact(json::Value("日子")), "\"日子\"");
+    // Doubles are written as the shortest text that reads back to the same value.
+    EXPECT_EQ(json::writeCompact(json::Value(0.1)), "0.1");
+    EXPECT_EQ(json::parse(json::writeCompact(json::Value(757382400.123456789))).get<double>(), 757382400.123456789);
+}
+
+TEST(JsonTests, ParserRefusesBadDocumentsAndDeepNesting) {
+    for (const char* text : {"", "{", "{\"a\":1,}", "[1] 2", "{'a':1}", "\"\xff\""}) {
+        EXPECT_EQ(failureKind([&] { json::parse(text); }), DecodingError::Kind::dataCorrupted) << text;
+    }
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_EQ(failureKind([&] { json::parse(deep); }), DecodingError::Kind::dataCorrupted);
+    const std::string limit = std::string(512, '[') + std::string(512, ']');
+    EXPECT_NO_THROW(json::parse(limit));
+    const std::string over = std::string(513, '{') ;
+    EXPECT_THROW(json::parse(over), DecodingError);
+    // Brackets inside strings do not count as nesting.
+    EXPECT_NO_THROW(json::parse("[\"" + std::string(600, '[') + "\\\"\"]"));
+}
+
+TEST(JsonTests, ObjectReaderReadsTypedMembersStrictly) {
+    const auto document = json::parse(R"({
+        "name": "生日", "count": 3, "whole": 4.0, "big": 3000000000, "flag": false, "when": 757382400.5,
+        "id": "e621e1f8-c36c-495a-93fc-0c247a3e6e5f", "nothing": null, "nested": {"inner": 1},
+        "list": [1, 2], "extra": "ignored"
+    })");
+    const json::ObjectReader reader(document);
+    EXPECT_EQ(reader.string("name"), "生日");
+    EXPECT_EQ(reader.integer<int>("count"), 3);
+    EXPECT_EQ(reader.integer<int>("whole"), 4);
+    EXPECT_EQ(reader.integer<std::int64_t>("big"), 3000000000);
+    EXPECT_FALSE(reader.boolean("flag"));
+    EXPECT_EQ(reader.number("when"), 757382400.5);
+    EXPECT_EQ(reader.number("count"), 3.0);
+    EXPECT_EQ(reader.uuid("id").uuidString(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    EXPECT_EQ(reader.object("nested").integer<int>("inner"), 1);
+    EXPECT_EQ(reader.array("list").size(), 2u);
+    EXPECT_EQ(reader.optionalString("missing"), std::nullopt);
+    EXPECT_EQ(reader.optionalString("nothing"), std::nullopt);
+    EXPECT_EQ(reader.optionalInteger<int>("count"), 3);
+
+    using Kind = DecodingError::Kind;
+    EXPECT_EQ(failureKind([&] { reader.string("missing"); }), Kind::keyNotFound);
+    EXPECT_EQ(failureKind([&] { reader.string("nothing"); }), Kind::valueNotFound);
+    EXPECT_EQ(failureKind([&] { reader.string("count"); }), Kind::typeMismatch);
+    EXPECT_EQ(failureKind([&] { reader.optionalString("count"); }), Kind::typeMismatch);
+    EXPECT_EQ(failureKind([&] { reader.boolean("count"); }), Kind::typeMismatch);
+    EXPECT_EQ(failureKind([&] { reader.integer<int>("name"); }), Kind::typeMismatch);
+    EXPECT_EQ(failureKind([&] { reader.integer<int>("when"); }), Kind::dataCorrupted);
+    EXPECT_EQ(failureKind([&] { reader.integer<int>("big"); }), Kind::dataCorrupted);
+    EXPECT_EQ(failureKind([&] { reader.integer<std::uint16_t>("big"); }), Kind::dataCorrupted);
+    EXPECT_EQ(failureKind([&] { reader.uuid("name"); }), Kind::dataCorrupted);
+    EXPECT_EQ(failureKind([&] { reader.object("list"); }), Kind::typeMismatch);
+    EXPECT_EQ(failureKind([&] { json::ObjectReader(json::parse("[]")); }), Kind::typeMismatch);
+}
+
+TEST(JsonTests, FailuresNameThePathOfTheMember) {
+    const auto document = json::parse(R"({"outer": {"inner": "x"}})");
+    try {
+        json::ObjectReader(document).object("outer").integer<int>("inner");
+        FAIL();
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.path(), "outer.inner");
+    }
+}
+
+}  // namespace kelvo

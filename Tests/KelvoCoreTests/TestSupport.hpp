@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "KelvoCore/Support/Date.hpp"
+#include "KelvoCore/Support/TimeZone.hpp"
+
+namespace kelvo::testing {
+
+inline TimeZone zone(const std::string& identifier) { return *TimeZone::named(identifier); }
+
+// Seconds since 1970 of a UTC wall time, by the days-from-civil formula (proleptic Gregorian),
+// so fixtures do not depend on the calendar code under test.
+constexpr long long daysFromCivil(long long year, unsigned month, unsigned day) {
+    year -= month <= 2;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<long long>(dayOfEra) - 719468;
+}
+
+constexpr Date utcDate(long long year, unsigned month, unsigned day, int hour = 0, int minute = 0, int second = 0) {
+    return Date::fromSecondsSince1970(static_cast<double>(daysFromCivil(year, month, day) * 86400 + hour * 3600 +
+                                                          minute * 60 + second));
+}
+
+// A wall time in a zone with a fixed offset from UTC, in hours.
+constexpr Date offsetDate(double offsetHours, long long year, unsigned month, unsigned day, int hour = 0,
+                          int minute = 0) {
+    return utcDate(year, month, day, hour, minute).addingTimeInterval(-offsetHours * 3600);
+}
+
+}  // namespace kelvo::testing
