@@ -41,7 +41,8 @@ public:
     // From lichun to dongzhi, then xiaohan and dahan: the order the festival library shows.
     static std::array<SolarTerm, 24> seasonalOrder();
 
-    // Astronomical dates, sun longitude and preset icon (SolarTermDates.cpp) are declared here.
+    // The sun longitude, the preset icon and the dates of a term in a year go here; they are
+    // defined in SolarTermDates.cpp.
 };
 
 }  // namespace kelvo

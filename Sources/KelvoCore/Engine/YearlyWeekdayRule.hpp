@@ -15,9 +15,9 @@ namespace kelvo {
 // the second Sunday of May. The fields are stored unchecked; an out-of-range rule gives no date
 // and the invalid description.
 struct YearlyWeekdayRule {
-    std::int64_t month = 1;    // 1 to 12
-    std::int64_t ordinal = 1;  // 1 to 5, or -1 for the last
-    std::int64_t weekday = 1;  // 1 = Sunday ... 7 = Saturday
+    std::int64_t month = 0;    // 1 to 12
+    std::int64_t ordinal = 0;  // 1 to 5, or -1 for the last
+    std::int64_t weekday = 0;  // 1 = Sunday ... 7 = Saturday
 
     bool isValid() const;
 
