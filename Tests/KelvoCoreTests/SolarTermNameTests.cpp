@@ -6,7 +6,7 @@
 
 #include "KelvoCore/Engine/SolarTerm.hpp"
 #include "KelvoCore/Model/Recurrence.hpp"
-#include "ModelTestSupport.hpp"
+#include "StringEnumerationPrinting.hpp"
 
 namespace kelvo {
 namespace {

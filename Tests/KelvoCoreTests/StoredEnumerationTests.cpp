@@ -14,12 +14,13 @@
 #include "KelvoCore/Model/MonthlyPolicy.hpp"
 #include "KelvoCore/Model/Recurrence.hpp"
 #include "KelvoCore/Model/SortMode.hpp"
-#include "ModelTestSupport.hpp"
+#include "StringEnumerationPrinting.hpp"
+#include "TestSupport.hpp"
 
 namespace kelvo {
 namespace {
 
-using testing::utcMidnight;
+using testing::utcDate;
 
 template <typename Enumeration>
 std::vector<std::string_view> storedValues() {
@@ -234,19 +235,19 @@ TEST(MonthlyPolicyTests, LastDayOfTheMonthInsideTheSupportedRange) {
         Date date;
         bool expected;
     } cases[] = {
-        {utcMidnight(2024, 2, 29), true},
-        {utcMidnight(2023, 2, 28), true},
-        {utcMidnight(2024, 2, 28), false},
-        {utcMidnight(2024, 4, 30), true},
-        {utcMidnight(2024, 4, 30).addingTimeInterval(86399), true},
-        {utcMidnight(2024, 5, 30), false},
-        {utcMidnight(2024, 12, 31), true},
-        {utcMidnight(1900, 2, 28), true},  // not a leap year in the Gregorian reckoning
-        {utcMidnight(1, 1, 31), true},
-        {utcMidnight(2100, 12, 31), true},
-        {utcMidnight(2101, 1, 31), false},
-        {utcMidnight(2400, 2, 29), false},
-        {utcMidnight(0, 12, 31), false},  // the year before the common era
+        {utcDate(2024, 2, 29), true},
+        {utcDate(2023, 2, 28), true},
+        {utcDate(2024, 2, 28), false},
+        {utcDate(2024, 4, 30), true},
+        {utcDate(2024, 4, 30).addingTimeInterval(86399), true},
+        {utcDate(2024, 5, 30), false},
+        {utcDate(2024, 12, 31), true},
+        {utcDate(1900, 2, 28), true},  // not a leap year in the Gregorian reckoning
+        {utcDate(1, 1, 31), true},
+        {utcDate(2100, 12, 31), true},
+        {utcDate(2101, 1, 31), false},
+        {utcDate(2400, 2, 29), false},
+        {utcDate(0, 12, 31), false},  // the year before the common era
         {Date(std::numeric_limits<double>::quiet_NaN()), false},
     };
     for (const auto& [date, expected] : cases) {
@@ -256,13 +257,13 @@ TEST(MonthlyPolicyTests, LastDayOfTheMonthInsideTheSupportedRange) {
 
 TEST(MonthlyPolicyTests, LastDayIsReadInTheGivenZone) {
     // 30 April 20:00 UTC is already 1 May in Shanghai.
-    const Date evening = utcMidnight(2024, 4, 30).addingTimeInterval(20 * 3600);
+    const Date evening = utcDate(2024, 4, 30, 20);
     EXPECT_TRUE(MonthlyPolicy::isLastDay(evening, TimeZone::utc()));
-    EXPECT_FALSE(MonthlyPolicy::isLastDay(evening, *TimeZone::named("Asia/Shanghai")));
+    EXPECT_FALSE(MonthlyPolicy::isLastDay(evening, testing::zone("Asia/Shanghai")));
     // 2100-12-31 20:00 UTC is in 2101 in Shanghai, outside the range.
-    const Date lastEvening = utcMidnight(2100, 12, 31).addingTimeInterval(20 * 3600);
+    const Date lastEvening = utcDate(2100, 12, 31, 20);
     EXPECT_TRUE(MonthlyPolicy::isLastDay(lastEvening, TimeZone::utc()));
-    EXPECT_FALSE(MonthlyPolicy::isLastDay(lastEvening, *TimeZone::named("Asia/Shanghai")));
+    EXPECT_FALSE(MonthlyPolicy::isLastDay(lastEvening, testing::zone("Asia/Shanghai")));
 }
 
 }  // namespace

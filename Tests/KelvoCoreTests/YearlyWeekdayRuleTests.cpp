@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "KelvoCore/Engine/YearlyWeekdayRule.hpp"
-#include "ModelTestSupport.hpp"
+#include "TestSupport.hpp"
 
 namespace kelvo {
 
@@ -15,7 +15,7 @@ void PrintTo(const YearlyWeekdayRule& rule, std::ostream* stream) {
 
 namespace {
 
-using testing::utcMidnight;
+using testing::utcDate;
 
 constexpr int sunday = 1, monday = 2, thursday = 5, friday = 6, saturday = 7;
 
@@ -25,18 +25,18 @@ TEST(YearlyWeekdayRuleTests, DateIsTheNthOrLastWeekdayOfTheMonth) {
         std::int64_t year;
         std::optional<Date> expected;
     } cases[] = {
-        {{2, 5, thursday}, 2024, utcMidnight(2024, 2, 29)},
+        {{2, 5, thursday}, 2024, utcDate(2024, 2, 29)},
         {{2, 5, thursday}, 2023, std::nullopt},  // no fifth Thursday, and no fallback to the last
-        {{5, -1, monday}, 2024, utcMidnight(2024, 5, 27)},
-        {{5, 2, sunday}, 2024, utcMidnight(2024, 5, 12)},
-        {{5, 2, sunday}, 2025, utcMidnight(2025, 5, 11)},
-        {{1, 1, sunday}, 2023, utcMidnight(2023, 1, 1)},    // the month starts on the weekday
-        {{3, -1, sunday}, 2024, utcMidnight(2024, 3, 31)},  // the last weekday is the month's last day
-        {{2, -1, thursday}, 2024, utcMidnight(2024, 2, 29)},
-        {{2, -1, thursday}, 2023, utcMidnight(2023, 2, 23)},
-        {{12, -1, saturday}, 2024, utcMidnight(2024, 12, 28)},
-        {{1, 1, monday}, 1, utcMidnight(1, 1, 1)},
-        {{12, -1, friday}, 9999, utcMidnight(9999, 12, 31)},
+        {{5, -1, monday}, 2024, utcDate(2024, 5, 27)},
+        {{5, 2, sunday}, 2024, utcDate(2024, 5, 12)},
+        {{5, 2, sunday}, 2025, utcDate(2025, 5, 11)},
+        {{1, 1, sunday}, 2023, utcDate(2023, 1, 1)},    // the month starts on the weekday
+        {{3, -1, sunday}, 2024, utcDate(2024, 3, 31)},  // the last weekday is the month's last day
+        {{2, -1, thursday}, 2024, utcDate(2024, 2, 29)},
+        {{2, -1, thursday}, 2023, utcDate(2023, 2, 23)},
+        {{12, -1, saturday}, 2024, utcDate(2024, 12, 28)},
+        {{1, 1, monday}, 1, utcDate(1, 1, 1)},
+        {{12, -1, friday}, 9999, utcDate(9999, 12, 31)},
         {{1, 1, monday}, 0, std::nullopt},
         {{1, 1, monday}, 10000, std::nullopt},
         {{13, 1, monday}, 2024, std::nullopt},
@@ -54,9 +54,9 @@ TEST(YearlyWeekdayRuleTests, DateIsTheNthOrLastWeekdayOfTheMonth) {
 
 TEST(YearlyWeekdayRuleTests, DateIsMidnightInTheRequestedZone) {
     const YearlyWeekdayRule rule{5, 2, sunday};
-    EXPECT_EQ(rule.date(2024, *TimeZone::named("Asia/Shanghai")), utcMidnight(2024, 5, 12).addingTimeInterval(-8 * 3600));
+    EXPECT_EQ(rule.date(2024, testing::zone("Asia/Shanghai")), testing::offsetDate(8, 2024, 5, 12));
     // New York is on daylight time in May: UTC-4.
-    EXPECT_EQ(rule.date(2024, *TimeZone::named("America/New_York")), utcMidnight(2024, 5, 12).addingTimeInterval(4 * 3600));
+    EXPECT_EQ(rule.date(2024, testing::zone("America/New_York")), testing::offsetDate(-4, 2024, 5, 12));
 }
 
 TEST(YearlyWeekdayRuleTests, RawValueRoundTripsWithASignedOrdinal) {
@@ -104,10 +104,10 @@ TEST(YearlyWeekdayRuleTests, ParsesExactlyFourPiecesWithAValidRule) {
 
 TEST(YearlyWeekdayRuleTests, JsonFormKeepsOutOfRangeFieldsAsDecoded) {
     const YearlyWeekdayRule rule{5, -1, monday};
-    EXPECT_EQ(rule.toJson(), json::parse(R"({"month":5,"ordinal":-1,"weekday":2})"));
-    EXPECT_EQ(YearlyWeekdayRule::fromJson(rule.toJson()), rule);
+    EXPECT_EQ(rule.encode(), json::parse(R"({"month":5,"ordinal":-1,"weekday":2})"));
+    EXPECT_EQ(YearlyWeekdayRule::decode(rule.encode()), rule);
 
-    const auto odd = YearlyWeekdayRule::fromJson(json::parse(R"({"month":0,"ordinal":6,"weekday":8,"note":"x"})"));
+    const auto odd = YearlyWeekdayRule::decode(json::parse(R"({"month":0,"ordinal":6,"weekday":8,"note":"x"})"));
     EXPECT_EQ(odd, (YearlyWeekdayRule{0, 6, 8}));
     EXPECT_FALSE(odd.isValid());
     EXPECT_EQ(odd.date(2024, TimeZone::utc()), std::nullopt);
@@ -115,7 +115,7 @@ TEST(YearlyWeekdayRuleTests, JsonFormKeepsOutOfRangeFieldsAsDecoded) {
 
     const auto failure = [](std::string_view text) -> std::optional<json::DecodingError::Kind> {
         try {
-            YearlyWeekdayRule::fromJson(json::parse(text), "rule");
+            YearlyWeekdayRule::decode(json::parse(text), "rule");
         } catch (const json::DecodingError& error) {
             return error.kind();
         }

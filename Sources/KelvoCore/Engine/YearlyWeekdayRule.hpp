@@ -27,10 +27,10 @@ struct YearlyWeekdayRule {
     static std::optional<YearlyWeekdayRule> fromRawValue(std::string_view raw);
 
     // {"month", "ordinal", "weekday"}; decoding does not check the ranges.
-    json::Value toJson() const;
-    static YearlyWeekdayRule fromJson(const json::Value& value, const std::string& path = "");
+    json::Value encode() const;
+    static YearlyWeekdayRule decode(const json::Value& value, const std::string& path = "");
 
-    // Midnight of the rule's day in that year and zone; absent for an invalid rule, a year outside
+    // The start of the rule's day in that year and zone; absent for an invalid rule, a year outside
     // 1...9999, or a fifth weekday that the month does not have.
     std::optional<Date> date(std::int64_t year, const TimeZone& timeZone) const;
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <ostream>
+
+#include "KelvoCore/Model/StringEnumeration.hpp"
+
+namespace kelvo {
+
+// Failure messages show the raw value instead of the bytes of the object.
+template <StringEnumerationType T>
+void PrintTo(const T& value, std::ostream* stream) {
+    *stream << value.rawValue();
+}
+
+}  // namespace kelvo
