@@ -251,16 +251,16 @@ TEST(CustomThemeLibraryTests, SizeLimitIsExactBothWays) {
 }
 
 TEST(CustomThemeLibraryTests, DecodeRejectsTheWholeLibraryForOneBadRecord) {
-    const std::string goodTheme = theme("sea").encode().dump();
+    const std::string goodTheme = theme("sea").toJson().dump();
     const std::string revision = R"("revisionID":"00000000-0000-4000-8000-000000000001")";
     auto record = [&](const std::string& key, const std::string& time, const std::string& themeJSON) {
         std::string text = R"({"records":{")" + key + R"(":{"modifiedAt":)" + time + "," + revision;
         if (!themeJSON.empty()) text += R"(,"theme":)" + themeJSON;
         return text + R"(}},"version":1})";
     };
-    std::string capitalAuto = theme("sea").encode().dump();
+    std::string capitalAuto = theme("sea").toJson().dump();
     capitalAuto.replace(capitalAuto.find("#D0D8E0"), 7, "AUTO");
-    std::string otherID = theme("lake").encode().dump();
+    std::string otherID = theme("lake").toJson().dump();
 
     struct Case {
         const char* label;

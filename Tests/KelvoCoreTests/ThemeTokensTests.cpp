@@ -18,7 +18,7 @@ using json::DecodingError;
 using testing::HasSubstr;
 
 ThemeTokens read(const std::string& text, const std::string& path = "") {
-    return ThemeTokens::decode(json::parse(text), path);
+    return ThemeTokens::fromJson(json::parse(text), path);
 }
 
 std::string readFile(const std::string& path) {
@@ -45,11 +45,11 @@ TEST(ThemeTokensTests, IdAndNameAloneReadWithEveryDefaultAndRoundTrip) {
     EXPECT_EQ(theme.fontScale, 1);
     EXPECT_EQ(theme.material, "none");
 
-    const json::Value written = theme.encode();
+    const json::Value written = theme.toJson();
     EXPECT_EQ(written.size(), 18u);
     EXPECT_TRUE(written.at("accentSoft").is_string());
     EXPECT_TRUE(written.at("fontScale").is_number());
-    EXPECT_EQ(ThemeTokens::decode(json::parse(json::writeCompact(written))), theme);
+    EXPECT_EQ(ThemeTokens::fromJson(json::parse(json::writeCompact(written))), theme);
 }
 
 TEST(ThemeTokensTests, AbsentMembersFollowTheFieldTheyName) {
@@ -97,11 +97,11 @@ TEST(ThemeTokensTests, NumbersOutsideTheirRangesFailAtTheThemeObject) {
         SCOPED_TRACE(std::string(c.member) + " " + std::to_string(c.value));
         json::Value object{{"id", "x"}, {"name", "y"}, {c.member, c.value}};
         if (c.accepted) {
-            EXPECT_NO_THROW(ThemeTokens::decode(object, "records.x.theme"));
+            EXPECT_NO_THROW(ThemeTokens::fromJson(object, "records.x.theme"));
             continue;
         }
         try {
-            ThemeTokens::decode(object, "records.x.theme");
+            ThemeTokens::fromJson(object, "records.x.theme");
             ADD_FAILURE() << "accepted";
         } catch (const DecodingError& error) {
             EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
@@ -174,10 +174,10 @@ TEST(ThemeTokensTests, FallbackFollowsTheSystem) {
 TEST(ThemeTokensTests, ANumberJSONCannotHoldIsNotWritten) {
     ThemeTokens theme = ThemeTokens::fallback();
     theme.fontScale = std::nan("");
-    EXPECT_THROW(theme.encode(), std::domain_error);
+    EXPECT_THROW(theme.toJson(), std::domain_error);
     theme.fontScale = 1;
     theme.cornerRadiusLarge = INFINITY;
-    EXPECT_THROW(theme.encode(), std::domain_error);
+    EXPECT_THROW(theme.toJson(), std::domain_error);
 }
 
 TEST(ThemeTokensTests, BuiltInThemeFilesReadAndCanBeImportedOnceExported) {
@@ -188,7 +188,7 @@ TEST(ThemeTokensTests, BuiltInThemeFilesReadAndCanBeImportedOnceExported) {
         ASSERT_FALSE(bytes.empty());
         EXPECT_LT(bytes.size(), 100000u);
 
-        const ThemeTokens theme = ThemeTokens::decode(json::parse(bytes));
+        const ThemeTokens theme = ThemeTokens::fromJson(json::parse(bytes));
         EXPECT_EQ(theme.id, id);
         EXPECT_EQ(json::parse(bytes).size(), 18u) << "every member written out";
         backgrounds.push_back(theme.background);

@@ -104,10 +104,10 @@ TEST(YearlyWeekdayRuleTests, ParsesExactlyFourPiecesWithAValidRule) {
 
 TEST(YearlyWeekdayRuleTests, JsonFormKeepsOutOfRangeFieldsAsDecoded) {
     const YearlyWeekdayRule rule{5, -1, monday};
-    EXPECT_EQ(rule.encode(), json::parse(R"({"month":5,"ordinal":-1,"weekday":2})"));
-    EXPECT_EQ(YearlyWeekdayRule::decode(rule.encode()), rule);
+    EXPECT_EQ(rule.toJson(), json::parse(R"({"month":5,"ordinal":-1,"weekday":2})"));
+    EXPECT_EQ(YearlyWeekdayRule::fromJson(rule.toJson()), rule);
 
-    const auto odd = YearlyWeekdayRule::decode(json::parse(R"({"month":0,"ordinal":6,"weekday":8,"note":"x"})"));
+    const auto odd = YearlyWeekdayRule::fromJson(json::parse(R"({"month":0,"ordinal":6,"weekday":8,"note":"x"})"));
     EXPECT_EQ(odd, (YearlyWeekdayRule{0, 6, 8}));
     EXPECT_FALSE(odd.isValid());
     EXPECT_EQ(odd.date(2024, TimeZone::utc()), std::nullopt);
@@ -115,7 +115,7 @@ TEST(YearlyWeekdayRuleTests, JsonFormKeepsOutOfRangeFieldsAsDecoded) {
 
     const auto failure = [](std::string_view text) -> std::optional<json::DecodingError::Kind> {
         try {
-            YearlyWeekdayRule::decode(json::parse(text), "rule");
+            YearlyWeekdayRule::fromJson(json::parse(text), "rule");
         } catch (const json::DecodingError& error) {
             return error.kind();
         }

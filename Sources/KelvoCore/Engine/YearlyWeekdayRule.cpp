@@ -46,11 +46,11 @@ std::optional<YearlyWeekdayRule> YearlyWeekdayRule::fromRawValue(std::string_vie
     return rule;
 }
 
-json::Value YearlyWeekdayRule::encode() const {
+json::Value YearlyWeekdayRule::toJson() const {
     return json::Value{{"month", month}, {"ordinal", ordinal}, {"weekday", weekday}};
 }
 
-YearlyWeekdayRule YearlyWeekdayRule::decode(const json::Value& value, const std::string& path) {
+YearlyWeekdayRule YearlyWeekdayRule::fromJson(const json::Value& value, const std::string& path) {
     const json::ObjectReader reader(value, path);
     return {reader.integer<std::int64_t>("month"), reader.integer<std::int64_t>("ordinal"),
             reader.integer<std::int64_t>("weekday")};

@@ -27,8 +27,8 @@ struct YearlyWeekdayRule {
     static std::optional<YearlyWeekdayRule> fromRawValue(std::string_view raw);
 
     // {"month", "ordinal", "weekday"}; decoding does not check the ranges.
-    json::Value encode() const;
-    static YearlyWeekdayRule decode(const json::Value& value, const std::string& path = "");
+    json::Value toJson() const;
+    static YearlyWeekdayRule fromJson(const json::Value& value, const std::string& path = "");
 
     // The start of the rule's day in that year and zone; absent for an invalid rule, a year outside
     // 1...9999, or a fifth weekday that the month does not have.

@@ -51,8 +51,8 @@ public:
         return std::nullopt;
     }
 
-    // A JSON string holding the raw value; a string that names no case is corrupted data. (Named
-    // apart from the records' encode/decode: `Recurrence::decode` reads the repetition string.)
+    // A JSON string holding the raw value; a string that names no case is corrupted data. Every
+    // JSON-coded type of the core spells its coding `toJson()` / `fromJson(value, path)`.
     json::Value toJson() const { return std::string(rawValue()); }
     static Self fromJson(const json::Value& value, const std::string& path = "") {
         const std::string raw = json::readString(value, path);

@@ -48,7 +48,7 @@ bool validModifiedAt(double seconds) {
 
 json::Value recordJSON(const CustomThemeRevision& record) {
     json::Value object{{"modifiedAt", record.modifiedAt}, {"revisionID", record.revisionID.uuidString()}};
-    if (record.theme) object["theme"] = record.theme->encode();
+    if (record.theme) object["theme"] = record.theme->toJson();
     return object;
 }
 
@@ -161,7 +161,7 @@ CustomThemeLibrary CustomThemeLibrary::decode(std::string_view bytes) {
         const double modifiedAt = record.number("modifiedAt");
         const UUID revisionID = record.uuid("revisionID");
         std::optional<ThemeTokens> theme;
-        if (record.has("theme")) theme = ThemeTokens::decode(record.value("theme"), record.pathOf("theme"));
+        if (record.has("theme")) theme = ThemeTokens::fromJson(record.value("theme"), record.pathOf("theme"));
         library.records.emplace(id, CustomThemeRevision(std::move(theme), modifiedAt, revisionID));
     }
 

@@ -52,7 +52,7 @@ bool ThemeTokens::numbersInRange() const {
            within(fontScale, fontScaleMinimum, fontScaleMaximum);
 }
 
-ThemeTokens ThemeTokens::decode(const json::Value& object, const std::string& path) {
+ThemeTokens ThemeTokens::fromJson(const json::Value& object, const std::string& path) {
     const json::ObjectReader reader(object, path);
     // Members are read in this order, and a default that names another field takes that field's
     // value after its own defaulting.
@@ -87,7 +87,7 @@ ThemeTokens ThemeTokens::decode(const json::Value& object, const std::string& pa
     return theme;
 }
 
-json::Value ThemeTokens::encode() const {
+json::Value ThemeTokens::toJson() const {
     // JSON has no text for these; writing null would read back as a silently different theme.
     if (!std::isfinite(cornerRadiusSmall) || !std::isfinite(cornerRadiusLarge) || !std::isfinite(fontScale)) {
         throw std::domain_error("theme \"" + id + "\" has a number that JSON cannot hold");

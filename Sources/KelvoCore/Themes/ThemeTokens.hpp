@@ -45,11 +45,11 @@ struct ThemeTokens {
     // Reads a theme object, filling absent members with the reading defaults. Throws
     // json::DecodingError: the reader's own for missing or mistyped `id`/`name`/members, and a
     // data-corrupted one at `path` with "主题字号或圆角超出范围" when a number is out of range.
-    static ThemeTokens decode(const json::Value& object, const std::string& path = "");
+    static ThemeTokens fromJson(const json::Value& object, const std::string& path = "");
 
     // All eighteen members; the enclosing document decides layout and key order. Throws
     // std::domain_error for a number that is not finite.
-    json::Value encode() const;
+    json::Value toJson() const;
 
     // Texts compare by canonical equivalence, numbers by value.
     friend bool operator==(const ThemeTokens& a, const ThemeTokens& b);
