@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -12,22 +16,23 @@
 
 #include "BundleFixture.hpp"
 #include "GlyphPixels.hpp"
+#include "KelvoCore/Engine/SolarTerm.hpp"
 #include "KelvoIconLibrary/IconLibrary.hpp"
 
 namespace kelvo {
 namespace {
 
-// Every preset icon's raw value, in the order the icon list gives them.
-const std::vector<std::string> presetIconRawValues = {
-    "birthday", "repayment", "loan", "document", "festival", "calendar", "moon", "heart",
-    "gift", "travel", "home", "car", "health", "fitness", "coffee", "pet",
-    "work", "study", "reading", "flag", "star", "reminder", "camera", "nature",
-    "anniversary", "memorial", "celebration", "flower", "tools", "boat", "mountain",
-    "term_xiaohan", "term_dahan", "term_lichun", "term_yushui", "term_jingzhe", "term_chunfen",
-    "term_qingming", "term_guyu", "term_lixia", "term_xiaoman", "term_mangzhong", "term_xiazhi",
-    "term_xiaoshu", "term_dashu", "term_liqiu", "term_chushu", "term_bailu", "term_qiufen",
-    "term_hanlu", "term_shuangjiang", "term_lidong", "term_xiaoxue", "term_daxue", "term_dongzhi",
-};
+// Every preset icon's raw value in the icon list's order: the general icons, then one per solar term.
+std::vector<std::string> presetIconRawValues() {
+    std::vector<std::string> values = {
+        "birthday", "repayment", "loan", "document", "festival", "calendar", "moon", "heart",
+        "gift", "travel", "home", "car", "health", "fitness", "coffee", "pet",
+        "work", "study", "reading", "flag", "star", "reminder", "camera", "nature",
+        "anniversary", "memorial", "celebration", "flower", "tools", "boat", "mountain",
+    };
+    for (const std::string_view term : SolarTerm::rawValues) values.push_back("term_" + std::string(term));
+    return values;
+}
 
 // Collects what Qt reports while it lives, so a glyph using something the SVG renderer skips is caught.
 class QtMessageRecorder {
@@ -58,7 +63,7 @@ private:
 
 TEST(IconLibraryTests, ManifestListsEveryPresetIconOnceInOrder) {
     const std::vector<std::string> ids = IconLibrary::manifestIDs();
-    EXPECT_EQ(ids, presetIconRawValues);
+    EXPECT_EQ(ids, presetIconRawValues());
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 55u);
 }
 
