@@ -63,6 +63,7 @@ public:
 
     CalendarIdentifier identifier() const { return identifier_; }
     const TimeZone& timeZone() const { return timeZone_; }
+    const icu::Calendar& icuCalendar() const { return *calendar_; }
 
     // Every field of the instant; all absent when the instant is not finite or out of range.
     DateComponents components(Date date) const;
