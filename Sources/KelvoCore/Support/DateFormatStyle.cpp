@@ -1,6 +1,5 @@
 #include "KelvoCore/Support/DateFormatStyle.hpp"
 
-#include <cmath>
 #include <memory>
 
 #include <unicode/calendar.h>
@@ -44,7 +43,8 @@ DateFormatStyle::DateFormatStyle(DateStyle date, TimeStyle time, std::string loc
 
 std::string DateFormatStyle::format(Date date) const {
     if (date_ == DateStyle::omitted && time_ == TimeStyle::omitted) return {};
-    if (!date.isFinite()) return {};
+    // Beyond the calendar's range ICU would quietly write its limits instead.
+    if (!calendar_.component(CalendarUnit::year, date)) return {};
     std::unique_ptr<icu::DateFormat> formatter(
         icu::DateFormat::createDateTimeInstance(icuStyle(date_), icuStyle(time_), icu::Locale(localeIdentifier_.c_str())));
     if (!formatter) return {};

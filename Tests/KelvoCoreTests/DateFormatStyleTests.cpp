@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Support/DateFormatStyle.hpp"
+#include "TestSupport.hpp"
+
+namespace kelvo {
+namespace {
+
+using testing::utcDate;
+using testing::zone;
+
+DateFormatStyle style(DateFormatStyle::DateStyle date, DateFormatStyle::TimeStyle time, const char* zoneName) {
+    return DateFormatStyle(date, time, "zh_CN", DateEngine::gregorianCalendar(zone(zoneName)), zone(zoneName));
+}
+
+TEST(DateFormatStyleTests, WritesTheLocalesPatternsInTheStylesZone) {
+    const Date instant = utcDate(2024, 1, 15, 23, 30);
+    EXPECT_EQ(style(DateFormatStyle::DateStyle::numeric, DateFormatStyle::TimeStyle::omitted, "UTC").format(instant), "2024/1/15");
+    EXPECT_EQ(style(DateFormatStyle::DateStyle::numeric, DateFormatStyle::TimeStyle::omitted, "Asia/Shanghai").format(instant),
+              "2024/1/16");
+    EXPECT_EQ(style(DateFormatStyle::DateStyle::omitted, DateFormatStyle::TimeStyle::standard, "UTC").format(instant), "23:30:00");
+}
+
+TEST(DateFormatStyleTests, WritesNothingWhenThereIsNothingToWrite) {
+    EXPECT_EQ(style(DateFormatStyle::DateStyle::omitted, DateFormatStyle::TimeStyle::omitted, "UTC").format(utcDate(2024, 1, 15)), "");
+    const auto complete = style(DateFormatStyle::DateStyle::complete, DateFormatStyle::TimeStyle::complete, "UTC");
+    EXPECT_EQ(complete.format(Date(std::nan(""))), "");
+    EXPECT_EQ(complete.format(Date(1e300)), "");
+}
+
+}  // namespace
+}  // namespace kelvo
