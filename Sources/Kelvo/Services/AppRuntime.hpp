@@ -10,10 +10,7 @@
 namespace kelvo {
 
 // The runtime facts of the application as a whole: which build this is, and the settings with
-// their defaults. The settings' keys and defaults are given here and nowhere else:
-//
-//   themeId "system", sortMode "daysAsc", mainViewMode "list", keepInMenuBarOnQuit true,
-//   menuBarStyle "compact", menuBarShowPast false, menuBarOnly false, timeZoneIdentifier "".
+// their defaults. registerDefaults holds the one table of the settings' keys, kinds and defaults.
 class AppRuntime {
 public:
     AppRuntime() = delete;
