@@ -9,7 +9,7 @@ namespace kelvo {
 namespace {
 
 using testing::localTime;
-using testing::utcDay;
+using testing::utcDate;
 using testing::zone;
 
 struct LunarDate {
@@ -34,15 +34,15 @@ TEST(DateEngineLunarTests, LunarDatesBecomeGregorianDays) {
         std::optional<Date> exact;
         std::optional<Date> clamped;
     } cases[] = {
-        {{40, 78, 2, 1, false}, utcDay(2023, 2, 20), utcDay(2023, 2, 20)},
-        {{40, 78, 2, 1, true}, utcDay(2023, 3, 22), utcDay(2023, 3, 22)},
+        {{40, 78, 2, 1, false}, utcDate(2023, 2, 20), utcDate(2023, 2, 20)},
+        {{40, 78, 2, 1, true}, utcDate(2023, 3, 22), utcDate(2023, 3, 22)},
         {{41, 78, 2, 1, true}, std::nullopt, std::nullopt},  // 2024 has no leap second month
-        {{50, 78, 11, 1, true}, utcDay(2033, 12, 22), utcDay(2033, 12, 22)},
-        {{50, 78, 11, 30, false}, utcDay(2033, 12, 21), utcDay(2033, 12, 21)},
-        {{41, 78, 1, 30, false}, std::nullopt, utcDay(2024, 3, 9)},  // a 29-day month
-        {{41, 78, 1, 29, false}, utcDay(2024, 3, 9), utcDay(2024, 3, 9)},
-        {{37, 76, 11, 11, false}, utcDay(1901, 1, 1), utcDay(1901, 1, 1)},
-        {{57, 79, 12, 1, false}, utcDay(2100, 12, 31), utcDay(2100, 12, 31)},
+        {{50, 78, 11, 1, true}, utcDate(2033, 12, 22), utcDate(2033, 12, 22)},
+        {{50, 78, 11, 30, false}, utcDate(2033, 12, 21), utcDate(2033, 12, 21)},
+        {{41, 78, 1, 30, false}, std::nullopt, utcDate(2024, 3, 9)},  // a 29-day month
+        {{41, 78, 1, 29, false}, utcDate(2024, 3, 9), utcDate(2024, 3, 9)},
+        {{37, 76, 11, 11, false}, utcDate(1901, 1, 1), utcDate(1901, 1, 1)},
+        {{57, 79, 12, 1, false}, utcDate(2100, 12, 31), utcDate(2100, 12, 31)},
         {{0, 78, 1, 1, false}, std::nullopt, std::nullopt},
         {{61, 78, 1, 1, false}, std::nullopt, std::nullopt},
         {{40, 78, 0, 1, false}, std::nullopt, std::nullopt},
@@ -71,12 +71,12 @@ TEST(DateEngineLunarTests, TheResultIsTheStartOfTheDayInTheRequestedZone) {
 
 TEST(DateEngineLunarTests, AnAbsentEraMeansTheCurrentCycle) {
     {
-        Clock::ScopedOverride now(utcDay(2030, 6, 1));
-        EXPECT_EQ(gregorian({1, std::nullopt, 1, 1, false}), utcDay(1984, 2, 2));
+        Clock::ScopedOverride now(utcDate(2030, 6, 1));
+        EXPECT_EQ(gregorian({1, std::nullopt, 1, 1, false}), utcDate(1984, 2, 2));
     }
     {
-        Clock::ScopedOverride now(utcDay(2045, 6, 1));
-        EXPECT_EQ(gregorian({1, std::nullopt, 1, 1, false}), utcDay(2044, 1, 30));
+        Clock::ScopedOverride now(utcDate(2045, 6, 1));
+        EXPECT_EQ(gregorian({1, std::nullopt, 1, 1, false}), utcDate(2044, 1, 30));
     }
 }
 
@@ -99,7 +99,7 @@ TEST(DateEngineLunarTests, EveryDayOfTheTableRoundTrips) {
 TEST(DateEngineLunarTests, OutsideTheTableThePlatformCalendarAnswers) {
     const TimeZone utc = TimeZone::utc();
     const Calendar chinese = DateEngine::chineseCalendar(utc);
-    for (Date day : {utcDay(1900, 12, 31), utcDay(1850, 5, 5), utcDay(2101, 1, 1), utcDay(2150, 7, 1)}) {
+    for (Date day : {utcDate(1900, 12, 31), utcDate(1850, 5, 5), utcDate(2101, 1, 1), utcDate(2150, 7, 1)}) {
         const DateComponents platform = chinese.components(day);
         const LunarComponents lunar = DateEngine::lunarComponents(day, utc);
         EXPECT_EQ(lunar, LunarComponents(*platform.year, *platform.month, *platform.day, *platform.isLeapMonth,
@@ -108,7 +108,7 @@ TEST(DateEngineLunarTests, OutsideTheTableThePlatformCalendarAnswers) {
         EXPECT_EQ(gregorian({lunar.year, lunar.era, lunar.month, lunar.day, lunar.isLeapMonth}), day);
     }
     // Days of the table's two 1900 months before 1901 are the platform's to convert.
-    EXPECT_EQ(gregorian({37, 76, 11, 1, false}), utcDay(1900, 12, 22));
+    EXPECT_EQ(gregorian({37, 76, 11, 1, false}), utcDate(1900, 12, 22));
     // Lunar 2100's last month is not length-checked by the table; its days after 2100-12-31
     // come from the platform, which knows how long the month is.
     const std::optional<Date> lastDay = clamped({57, 79, 12, 30, false});
@@ -128,16 +128,16 @@ TEST(DateEngineLunarTests, OutsideTheTableThePlatformCalendarAnswers) {
         return leapThird;
     }()));
     EXPECT_EQ(gregorian({47, 80, 3, 1, true}), std::nullopt);
-    EXPECT_EQ(gregorian({47, 80, 3, 1, false}), utcDay(2150, 3, 29));
+    EXPECT_EQ(gregorian({47, 80, 3, 1, false}), utcDate(2150, 3, 29));
 }
 
 TEST(DateEngineLunarTests, LunarYearOfAGregorianYear) {
     const TimeZone utc = TimeZone::utc();
-    EXPECT_EQ(DateEngine::lunarYear(2024, utc), DateEngine::lunarComponents(utcDay(2024, 7, 1), utc));
+    EXPECT_EQ(DateEngine::lunarYear(2024, utc), DateEngine::lunarComponents(utcDate(2024, 7, 1), utc));
     EXPECT_EQ(DateEngine::lunarYear(2024, utc)->year, 41);
     EXPECT_EQ(DateEngine::lunarYear(2024, utc)->era, 78);
     EXPECT_EQ(DateEngine::lunarYear(1, utc)->era, DateEngine::chineseCalendar(utc).component(CalendarUnit::era,
-                                                                                              utcDay(1, 7, 1)));
+                                                                                              utcDate(1, 7, 1)));
     EXPECT_TRUE(DateEngine::lunarYear(9999, utc));
     EXPECT_EQ(DateEngine::lunarYear(0, utc), std::nullopt);
     EXPECT_EQ(DateEngine::lunarYear(10000, utc), std::nullopt);
@@ -145,9 +145,9 @@ TEST(DateEngineLunarTests, LunarYearOfAGregorianYear) {
 
 TEST(DateEngineLunarTests, LunarYearStartAndShiftedYears) {
     const TimeZone utc = TimeZone::utc();
-    EXPECT_EQ(DateEngine::lunarYearStart(utcDay(2024, 3, 1), utc), utcDay(2024, 2, 10));
-    EXPECT_EQ(DateEngine::lunarYearStart(utcDay(2024, 2, 9), utc), utcDay(2023, 1, 22));
-    EXPECT_EQ(DateEngine::lunarYearStart(utcDay(2024, 2, 10), utc), utcDay(2024, 2, 10));
+    EXPECT_EQ(DateEngine::lunarYearStart(utcDate(2024, 3, 1), utc), utcDate(2024, 2, 10));
+    EXPECT_EQ(DateEngine::lunarYearStart(utcDate(2024, 2, 9), utc), utcDate(2023, 1, 22));
+    EXPECT_EQ(DateEngine::lunarYearStart(utcDate(2024, 2, 10), utc), utcDate(2024, 2, 10));
 
     EXPECT_EQ(DateEngine::shiftedLunarYear(LunarComponents(60, 5, 9, true, 78), 1), LunarComponents(1, 1, 1, false, 79));
     EXPECT_EQ(DateEngine::shiftedLunarYear(LunarComponents(1, 5, 9, false, 79), -1),

@@ -7,7 +7,7 @@ namespace kelvo {
 namespace {
 
 using testing::localTime;
-using testing::utcDay;
+using testing::utcDate;
 using testing::zone;
 
 TEST(HKOLunarCalendarTests, OrdinalCountsDaysFrom1970InTheProlepticCalendar) {
@@ -44,11 +44,11 @@ TEST(HKOLunarCalendarTests, ConvertsGregorianDaysWithinTheTable) {
         {2100, 12, 31, LunarComponents(57, 12, 1, false, 79)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HKOLunarCalendar::components(utcDay(c.year, c.month, c.day), TimeZone::utc()), c.lunar)
+        EXPECT_EQ(HKOLunarCalendar::components(utcDate(c.year, c.month, c.day), TimeZone::utc()), c.lunar)
             << c.year << "-" << c.month << "-" << c.day;
     }
-    EXPECT_EQ(HKOLunarCalendar::components(utcDay(2101, 1, 1), TimeZone::utc()), std::nullopt);
-    EXPECT_EQ(HKOLunarCalendar::components(utcDay(1900, 12, 31), TimeZone::utc()), std::nullopt);
+    EXPECT_EQ(HKOLunarCalendar::components(utcDate(2101, 1, 1), TimeZone::utc()), std::nullopt);
+    EXPECT_EQ(HKOLunarCalendar::components(utcDate(1900, 12, 31), TimeZone::utc()), std::nullopt);
     EXPECT_EQ(HKOLunarCalendar::components(Date(std::nan("")), TimeZone::utc()), std::nullopt);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "KelvoCore/Engine/DateEngine.hpp"
+#include "TestSupport.hpp"
 
 namespace kelvo {
 
@@ -17,13 +18,7 @@ inline void PrintTo(const LunarComponents& lunar, std::ostream* out) {
 
 namespace kelvo::testing {
 
-inline TimeZone zone(const std::string& identifier) {
-    auto found = TimeZone::named(identifier);
-    if (!found) throw std::invalid_argument("unknown zone " + identifier);
-    return *found;
-}
-
-// A wall-clock time in the Gregorian calendar of the zone.
+// A wall-clock time in the zone's own Gregorian calendar, including its historical offsets.
 inline Date localTime(const TimeZone& timeZone, int year, int month, int day, int hour = 0, int minute = 0) {
     DateComponents components;
     components.year = year;
@@ -34,10 +29,6 @@ inline Date localTime(const TimeZone& timeZone, int year, int month, int day, in
     auto date = DateEngine::gregorianCalendar(timeZone).date(components);
     if (!date) throw std::invalid_argument("unformable date");
     return *date;
-}
-
-inline Date utcDay(int year, int month, int day) {
-    return localTime(TimeZone::utc(), year, month, day);
 }
 
 }  // namespace kelvo::testing
