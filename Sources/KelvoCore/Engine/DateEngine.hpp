@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "KelvoCore/Engine/LunarComponents.hpp"
 #include "KelvoCore/Support/Calendar.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
@@ -14,6 +18,38 @@ public:
     // Cached per zone; each call hands out its own copy, so callers on any thread may use it freely.
     static Calendar gregorianCalendar(const TimeZone& timeZone);
     static Calendar chineseCalendar(const TimeZone& timeZone);
+
+    // The lunar date of the calendar day on which the instant falls in the zone: from the
+    // month table for 1901–2100, from the platform's Chinese calendar outside it.
+    static LunarComponents lunarComponents(Date date, const TimeZone& timeZone);
+
+    // The start of the Gregorian day with this lunar date; absent when the date does not exist.
+    // Without an era, the current cycle is meant.
+    static std::optional<Date> gregorianDate(int chineseYear, std::optional<int> era, int month, int day,
+                                             bool isLeapMonth, const TimeZone& timeZone);
+    // The same with the day moved down to the last day the lunar month has.
+    static std::optional<Date> gregorianDateClamped(int chineseYear, std::optional<int> era, int month, int day,
+                                                    bool isLeapMonth, const TimeZone& timeZone);
+
+    // The lunar date of 1 July of a Gregorian year: its year and era name the lunar year that
+    // stands for that Gregorian year.
+    static std::optional<LunarComponents> lunarYear(int solarYear, const TimeZone& timeZone);
+    // The first day of the lunar year that contains the date.
+    static std::optional<Date> lunarYearStart(Date containing, const TimeZone& timeZone);
+    // Month 1, day 1 of the lunar year `years` away (callers read only year and era).
+    static std::optional<LunarComponents> shiftedLunarYear(const std::optional<LunarComponents>& components,
+                                                           int years);
+
+    // The first of the date's month at midnight; the date itself when the calendar cannot form it.
+    static Date monthStart(Date date, const Calendar& calendar);
+    // The same calendar day in another zone (at midnight there); unchanged for the same zone.
+    static Date preservingDay(Date date, const TimeZone& from, const TimeZone& to);
+    // Whole calendar days from the first date's day to the second's in the zone.
+    static int daysBetween(Date from, Date to, const TimeZone& timeZone);
+
+    static std::string lunarMonthName(int month, bool isLeap);
+    static std::string lunarDayName(int day);
+    static std::string lunarDescription(const LunarComponents& components);
 };
 
 }  // namespace kelvo

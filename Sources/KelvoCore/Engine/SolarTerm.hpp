@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "KelvoCore/Model/StringEnumeration.hpp"
+#include "KelvoCore/Support/Date.hpp"
+#include "KelvoCore/Support/TimeZone.hpp"
 
 namespace kelvo {
 
@@ -41,8 +44,24 @@ public:
     // From lichun to dongzhi, then xiaohan and dahan: the order the festival library shows.
     static std::array<SolarTerm, 24> seasonalOrder();
 
-    // The sun longitude, the preset icon and the dates of a term in a year go here; they are
-    // defined in SolarTermDates.cpp.
+    // Gregorian years for which a term's date is computed.
+    struct YearRange {
+        std::int64_t lowerBound;
+        std::int64_t upperBound;
+        constexpr bool contains(std::int64_t year) const { return year >= lowerBound && year <= upperBound; }
+    };
+    static constexpr YearRange supportedYears{1900, 2100};
+
+    // The sun's apparent ecliptic longitude at the term, in degrees: 285 for xiaohan, 0 for chunfen.
+    double longitude() const;
+    // The raw value of the term's preset icon, "term_<raw value>".
+    std::string icon() const;
+
+    // The moment the sun reaches the term's longitude in that Gregorian year; absent outside
+    // `supportedYears`. Computed once per term and year, then kept for the life of the process.
+    std::optional<Date> instant(std::int64_t year) const;
+    // The start of the calendar day, in the zone, that holds the term's moment.
+    std::optional<Date> date(std::int64_t year, const TimeZone& timeZone) const;
 };
 
 }  // namespace kelvo
