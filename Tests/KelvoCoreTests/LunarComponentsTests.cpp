@@ -8,13 +8,13 @@ namespace {
 
 TEST(LunarComponentsTests, JsonRoundTripsWithAndWithoutEra) {
     const LunarComponents withEra(41, 8, 15, true, 78);
-    EXPECT_EQ(withEra.encode(), json::parse(R"({"year":41,"era":78,"month":8,"day":15,"isLeapMonth":true})"));
-    EXPECT_EQ(LunarComponents::decode(withEra.encode()), withEra);
+    EXPECT_EQ(withEra.toJson(), json::parse(R"({"year":41,"era":78,"month":8,"day":15,"isLeapMonth":true})"));
+    EXPECT_EQ(LunarComponents::fromJson(withEra.toJson()), withEra);
 
     const LunarComponents withoutEra(1, 1, 30, false);
-    EXPECT_FALSE(withoutEra.encode().contains("era"));
-    EXPECT_EQ(LunarComponents::decode(withoutEra.encode()), withoutEra);
-    EXPECT_EQ(LunarComponents::decode(json::parse(R"({"year":1,"era":null,"month":1,"day":30,"isLeapMonth":false})")),
+    EXPECT_FALSE(withoutEra.toJson().contains("era"));
+    EXPECT_EQ(LunarComponents::fromJson(withoutEra.toJson()), withoutEra);
+    EXPECT_EQ(LunarComponents::fromJson(json::parse(R"({"year":1,"era":null,"month":1,"day":30,"isLeapMonth":false})")),
               withoutEra);
 }
 
@@ -30,7 +30,7 @@ TEST(LunarComponentsTests, JsonReadingIsStrict) {
     };
     for (const auto& c : cases) {
         try {
-            LunarComponents::decode(json::parse(c.text));
+            LunarComponents::fromJson(json::parse(c.text));
             ADD_FAILURE() << c.text << " was accepted";
         } catch (const json::DecodingError& error) {
             EXPECT_EQ(error.kind(), c.kind) << c.text;

@@ -2,7 +2,7 @@
 
 namespace kelvo {
 
-json::Value LunarComponents::encode() const {
+json::Value LunarComponents::toJson() const {
     json::Value value = json::Value::object();
     value["year"] = year;
     if (era) value["era"] = *era;
@@ -12,7 +12,7 @@ json::Value LunarComponents::encode() const {
     return value;
 }
 
-LunarComponents LunarComponents::decode(const json::Value& value, const std::string& path) {
+LunarComponents LunarComponents::fromJson(const json::Value& value, const std::string& path) {
     const json::ObjectReader reader(value, path);
     return LunarComponents(reader.integer<int>("year"), reader.integer<int>("month"), reader.integer<int>("day"),
                            reader.boolean("isLeapMonth"), reader.optionalInteger<int>("era"));

@@ -23,8 +23,8 @@ struct LunarComponents {
     bool operator==(const LunarComponents&) const = default;
 
     // Keys "year", "era", "month", "day", "isLeapMonth"; "era" only when present.
-    json::Value encode() const;
-    static LunarComponents decode(const json::Value& value, const std::string& path = "");
+    json::Value toJson() const;
+    static LunarComponents fromJson(const json::Value& value, const std::string& path = "");
 };
 
 }  // namespace kelvo
