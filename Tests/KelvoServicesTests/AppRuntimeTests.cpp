@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include "Kelvo/Services/AppRuntime.hpp"
+#include "KelvoPlatform/AppPaths.hpp"
+#include "KelvoPlatform/BundleInfo.hpp"
 
 namespace kelvo {
 namespace {
@@ -79,6 +81,14 @@ TEST(AppRuntimeTests, ThePreviewBuildIsThePreviewBundleATestRunOrABundleWithoutI
     EXPECT_TRUE(AppRuntime::isPreview(std::nullopt, false));
     EXPECT_FALSE(AppRuntime::isPreview("com.kelvo.app.preview", false));
     EXPECT_FALSE(AppRuntime::isPreview("COM.KELVO.PREVIEW", false));
+}
+
+// The test programs are test runs: whatever flavour was built, they take the preview's identity,
+// so no test reads or writes the release application's settings or folders.
+TEST(AppRuntimeTests, ATestProgramRunsAsThePreviewBuildInThePreviewsFolders) {
+    EXPECT_TRUE(AppRuntime::isPreview());
+    EXPECT_EQ(BundleInfo::main().bundleIdentifier(), "com.kelvo.preview");
+    EXPECT_EQ(AppPaths::current().bundleIdentifier(), "com.kelvo.preview");
 }
 
 TEST(AppRuntimeTests, BackupsCarrySevenSettingsButNeverMenuBarOnly) {
