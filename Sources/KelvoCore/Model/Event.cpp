@@ -1,0 +1,158 @@
+#include "KelvoCore/Model/Event.hpp"
+
+#include "KelvoCore/Support/Clock.hpp"
+
+namespace kelvo {
+namespace {
+
+std::string rawString(std::string_view raw) {
+    return std::string(raw);
+}
+
+}  // namespace
+
+Event::Event()
+    : id_(UUID::random()),
+      calendarKindRaw_("solar"),
+      targetDate_(Date::fromSecondsSince1970(0)),
+      recurrenceRaw_("none"),
+      reminderEnabled_(false),
+      reminderHour_(9),
+      reminderMinute_(0),
+      reminderAdvanceDays_(0),
+      displayUnitRaw_("day"),
+      displayStyleRaw_("text"),
+      createdAt_(Clock::now()) {}
+
+Event::Event(Arguments arguments)
+    : id_(arguments.id),
+      name_(std::move(arguments.name)),
+      calendarKindRaw_(rawString(arguments.calendarKind.rawValue())),
+      targetDate_(arguments.targetDate),
+      lunarMonth_(arguments.lunarMonth),
+      lunarDay_(arguments.lunarDay),
+      isLeapMonth_(arguments.isLeapMonth),
+      recurrenceRaw_(rawString(arguments.recurrence.rawValue())),
+      startDate_(arguments.startDate),
+      reminderEnabled_(arguments.reminderEnabled),
+      reminderHour_(arguments.reminderHour),
+      reminderMinute_(arguments.reminderMinute),
+      reminderAdvanceDays_(arguments.reminderAdvanceDays),
+      note_(std::move(arguments.note)),
+      iconFile_(std::move(arguments.iconFile)),
+      dateTimeZoneID_(std::move(arguments.dateTimeZoneID)),
+      displayUnitRaw_(rawString(arguments.displayUnit.rawValue())),
+      displayStyleRaw_(rawString(arguments.displayStyle.rawValue())),
+      createdAt_(arguments.createdAt),
+      deletedAt_(arguments.deletedAt) {
+    setPresetIcon(arguments.presetIcon);
+}
+
+CalendarKind Event::calendarKind() const {
+    return calendarKindRaw_ == CalendarKind(CalendarKind::lunar).rawValue() ? CalendarKind::lunar
+                                                                            : CalendarKind::solar;
+}
+
+void Event::setCalendarKind(CalendarKind calendarKind) {
+    calendarKindRaw_ = rawString(calendarKind.rawValue());
+}
+
+Recurrence Event::recurrence() const {
+    return Recurrence::decode(recurrenceRaw_).value_or(Recurrence::none);
+}
+
+void Event::setRecurrence(Recurrence recurrence) {
+    recurrenceRaw_ = rawString(recurrence.rawValue());
+}
+
+MonthlyPolicy Event::monthlyPolicy() const {
+    const MonthlyPolicy monthEnd = MonthlyPolicy::monthEnd;
+    return recurrenceRaw_ == monthEnd.recurrenceRaw() ? MonthlyPolicy::monthEnd : MonthlyPolicy::fixedDay;
+}
+
+void Event::setMonthlyPolicy(MonthlyPolicy policy) {
+    if (recurrence() == Recurrence::monthly) recurrenceRaw_ = rawString(policy.recurrenceRaw());
+}
+
+LeapDayPolicy Event::leapDayPolicy() const {
+    const LeapDayPolicy februaryEnd = LeapDayPolicy::februaryEnd;
+    return recurrenceRaw_ == februaryEnd.recurrenceRaw() ? LeapDayPolicy::februaryEnd : LeapDayPolicy::exactDate;
+}
+
+void Event::setLeapDayPolicy(LeapDayPolicy policy) {
+    if (recurrence() == Recurrence::yearly) recurrenceRaw_ = rawString(policy.recurrenceRaw());
+}
+
+std::optional<YearlyWeekdayRule> Event::weekdayRule() const {
+    return YearlyWeekdayRule::fromRawValue(recurrenceRaw_);
+}
+
+void Event::setWeekdayRule(const std::optional<YearlyWeekdayRule>& rule) {
+    recurrenceRaw_ = rule ? rule->rawValue() : rawString(Recurrence(Recurrence::none).rawValue());
+}
+
+std::optional<SolarTerm> Event::solarTerm() const {
+    return SolarTerm::fromRecurrenceRaw(recurrenceRaw_);
+}
+
+void Event::setSolarTerm(std::optional<SolarTerm> term) {
+    recurrenceRaw_ = term ? term->recurrenceRaw() : rawString(Recurrence(Recurrence::none).rawValue());
+}
+
+DisplayUnit Event::displayUnit() const {
+    return DisplayUnit::fromRawValue(displayUnitRaw_).value_or(DisplayUnit::day);
+}
+
+void Event::setDisplayUnit(DisplayUnit unit) {
+    displayUnitRaw_ = rawString(unit.rawValue());
+}
+
+DisplayStyle Event::displayStyle() const {
+    return DisplayStyle::fromRawValue(displayStyleRaw_).value_or(DisplayStyle::text);
+}
+
+void Event::setDisplayStyle(DisplayStyle style) {
+    displayStyleRaw_ = rawString(style.rawValue());
+}
+
+std::optional<EventIcon> Event::presetIcon() const {
+    if (!presetIconRaw_) return std::nullopt;
+    return EventIcon::fromRawValue(*presetIconRaw_);
+}
+
+void Event::setPresetIcon(std::optional<EventIcon> icon) {
+    presetIconRaw_ = icon ? std::optional<std::string>(rawString(icon->rawValue())) : std::nullopt;
+}
+
+const std::array<SchemaAttribute, 22>& Event::schemaMetadata() {
+    using Type = SchemaAttribute::Type;
+    using Generated = SchemaAttribute::GeneratedDefault;
+    constexpr std::monostate absent;
+    static const std::array<SchemaAttribute, 22> attributes{{
+        {"id", Type::uuid, false, Generated::randomUUID, false},
+        {"name", Type::string, false, std::string(), false},
+        {"calendarKindRaw", Type::string, false, std::string("solar"), false},
+        {"targetDate", Type::date, false, Date::fromSecondsSince1970(0), false},
+        {"lunarMonth", Type::integer, true, absent, false},
+        {"lunarDay", Type::integer, true, absent, false},
+        {"isLeapMonth", Type::boolean, true, absent, false},
+        {"recurrenceRaw", Type::string, false, std::string("none"), false},
+        {"startDate", Type::date, true, absent, false},
+        {"reminderEnabled", Type::boolean, false, false, false},
+        {"reminderHour", Type::integer, false, std::int64_t{9}, false},
+        {"reminderMinute", Type::integer, false, std::int64_t{0}, false},
+        {"reminderAdvanceDays", Type::integer, false, std::int64_t{0}, false},
+        {"note", Type::string, false, std::string(), false},
+        {"iconFile", Type::string, true, absent, false},
+        {"iconImageData", Type::data, true, absent, true},
+        {"dateTimeZoneID", Type::string, true, absent, false},
+        {"presetIconRaw", Type::string, true, absent, false},
+        {"displayUnitRaw", Type::string, false, std::string("day"), false},
+        {"displayStyleRaw", Type::string, false, std::string("text"), false},
+        {"createdAt", Type::date, false, Generated::currentTime, false},
+        {"deletedAt", Type::date, true, absent, false},
+    }};
+    return attributes;
+}
+
+}  // namespace kelvo

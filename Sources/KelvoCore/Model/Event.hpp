@@ -1,0 +1,168 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "KelvoCore/Engine/SolarTerm.hpp"
+#include "KelvoCore/Engine/YearlyWeekdayRule.hpp"
+#include "KelvoCore/Model/CalendarKind.hpp"
+#include "KelvoCore/Model/DisplayStyle.hpp"
+#include "KelvoCore/Model/DisplayUnit.hpp"
+#include "KelvoCore/Model/EventIcon.hpp"
+#include "KelvoCore/Model/LeapDayPolicy.hpp"
+#include "KelvoCore/Model/MonthlyPolicy.hpp"
+#include "KelvoCore/Model/Recurrence.hpp"
+#include "KelvoCore/Model/SchemaAttribute.hpp"
+#include "KelvoCore/Support/Date.hpp"
+#include "KelvoCore/Support/UUID.hpp"
+
+namespace kelvo {
+
+// The record of one day. The store keeps it, sync and backups convert it field by field, and it
+// also serves as a transient value that is never stored (the editor's preview, imports).
+//
+// Kind, repetition, unit, style and preset icon are kept as the raw strings that were stored or
+// received, unchecked; the typed accessors read an unknown string as their default case and
+// leave it in place until they are written.
+class Event {
+public:
+    // Every argument of a new day, in this order, none of them optional to write: build it with
+    // designated initialisers, which keep the order and, with the warnings we build with, refuse
+    // a missing field. The repetition's parameter and the image are set after construction.
+    struct Arguments {
+        UUID id;
+        std::string name;
+        CalendarKind calendarKind;
+        Date targetDate;
+        std::optional<std::int64_t> lunarMonth;
+        std::optional<std::int64_t> lunarDay;
+        std::optional<bool> isLeapMonth;
+        Recurrence recurrence;
+        std::optional<Date> startDate;
+        bool reminderEnabled;
+        std::int64_t reminderHour;
+        std::int64_t reminderMinute;
+        std::int64_t reminderAdvanceDays;
+        std::string note;
+        std::optional<std::string> iconFile;
+        std::optional<EventIcon> presetIcon;
+        std::optional<std::string> dateTimeZoneID;
+        DisplayUnit displayUnit;
+        DisplayStyle displayStyle;
+        Date createdAt;
+        std::optional<Date> deletedAt;
+    };
+
+    // Every field at its default: a new random id, created now (from the injectable clock).
+    Event();
+    explicit Event(Arguments arguments);
+
+    // The stored fields, in schema order.
+    const UUID& id() const { return id_; }
+    void setId(const UUID& id) { id_ = id; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& calendarKindRaw() const { return calendarKindRaw_; }
+    void setCalendarKindRaw(std::string raw) { calendarKindRaw_ = std::move(raw); }
+    // For a lunar day, a Gregorian date inside the lunar year its month and day are counted in.
+    Date targetDate() const { return targetDate_; }
+    void setTargetDate(Date date) { targetDate_ = date; }
+    std::optional<std::int64_t> lunarMonth() const { return lunarMonth_; }
+    void setLunarMonth(std::optional<std::int64_t> month) { lunarMonth_ = month; }
+    std::optional<std::int64_t> lunarDay() const { return lunarDay_; }
+    void setLunarDay(std::optional<std::int64_t> day) { lunarDay_ = day; }
+    std::optional<bool> isLeapMonth() const { return isLeapMonth_; }
+    void setIsLeapMonth(std::optional<bool> isLeapMonth) { isLeapMonth_ = isLeapMonth; }
+    const std::string& recurrenceRaw() const { return recurrenceRaw_; }
+    void setRecurrenceRaw(std::string raw) { recurrenceRaw_ = std::move(raw); }
+    // Absent means the progress span starts at the creation date.
+    std::optional<Date> startDate() const { return startDate_; }
+    void setStartDate(std::optional<Date> date) { startDate_ = date; }
+    bool reminderEnabled() const { return reminderEnabled_; }
+    void setReminderEnabled(bool enabled) { reminderEnabled_ = enabled; }
+    std::int64_t reminderHour() const { return reminderHour_; }
+    void setReminderHour(std::int64_t hour) { reminderHour_ = hour; }
+    std::int64_t reminderMinute() const { return reminderMinute_; }
+    void setReminderMinute(std::int64_t minute) { reminderMinute_ = minute; }
+    std::int64_t reminderAdvanceDays() const { return reminderAdvanceDays_; }
+    void setReminderAdvanceDays(std::int64_t days) { reminderAdvanceDays_ = days; }
+    const std::string& note() const { return note_; }
+    void setNote(std::string note) { note_ = std::move(note); }
+    // As received: check it with isSafeIconFileName before it becomes part of a path.
+    const std::optional<std::string>& iconFile() const { return iconFile_; }
+    void setIconFile(std::optional<std::string> fileName) { iconFile_ = std::move(fileName); }
+    const std::optional<std::string>& iconImageData() const { return iconImageData_; }
+    void setIconImageData(std::optional<std::string> bytes) { iconImageData_ = std::move(bytes); }
+    const std::optional<std::string>& dateTimeZoneID() const { return dateTimeZoneID_; }
+    void setDateTimeZoneID(std::optional<std::string> identifier) { dateTimeZoneID_ = std::move(identifier); }
+    const std::optional<std::string>& presetIconRaw() const { return presetIconRaw_; }
+    void setPresetIconRaw(std::optional<std::string> raw) { presetIconRaw_ = std::move(raw); }
+    const std::string& displayUnitRaw() const { return displayUnitRaw_; }
+    void setDisplayUnitRaw(std::string raw) { displayUnitRaw_ = std::move(raw); }
+    const std::string& displayStyleRaw() const { return displayStyleRaw_; }
+    void setDisplayStyleRaw(std::string raw) { displayStyleRaw_ = std::move(raw); }
+    Date createdAt() const { return createdAt_; }
+    void setCreatedAt(Date date) { createdAt_ = date; }
+    // Set while the day is in the trash.
+    std::optional<Date> deletedAt() const { return deletedAt_; }
+    void setDeletedAt(std::optional<Date> date) { deletedAt_ = date; }
+
+    // Typed views of the raw fields.
+    CalendarKind calendarKind() const;
+    void setCalendarKind(CalendarKind calendarKind);
+    // Writing drops any parameter folded into the repetition string.
+    Recurrence recurrence() const;
+    void setRecurrence(Recurrence recurrence);
+    // Written only while the day repeats monthly.
+    MonthlyPolicy monthlyPolicy() const;
+    void setMonthlyPolicy(MonthlyPolicy policy);
+    // Written only while the day repeats yearly.
+    LeapDayPolicy leapDayPolicy() const;
+    void setLeapDayPolicy(LeapDayPolicy policy);
+    // Writing replaces the whole repetition; no rule writes "none".
+    std::optional<YearlyWeekdayRule> weekdayRule() const;
+    void setWeekdayRule(const std::optional<YearlyWeekdayRule>& rule);
+    // Writing replaces the whole repetition; no term writes "none".
+    std::optional<SolarTerm> solarTerm() const;
+    void setSolarTerm(std::optional<SolarTerm> term);
+    DisplayUnit displayUnit() const;
+    void setDisplayUnit(DisplayUnit unit);
+    DisplayStyle displayStyle() const;
+    void setDisplayStyle(DisplayStyle style);
+    std::optional<EventIcon> presetIcon() const;
+    void setPresetIcon(std::optional<EventIcon> icon);
+
+    bool isDeleted() const { return deletedAt_.has_value(); }
+
+    // One entry per stored field, in field order, for the store's table.
+    static const std::array<SchemaAttribute, 22>& schemaMetadata();
+
+private:
+    UUID id_;
+    std::string name_;
+    std::string calendarKindRaw_;
+    Date targetDate_;
+    std::optional<std::int64_t> lunarMonth_;
+    std::optional<std::int64_t> lunarDay_;
+    std::optional<bool> isLeapMonth_;
+    std::string recurrenceRaw_;
+    std::optional<Date> startDate_;
+    bool reminderEnabled_;
+    std::int64_t reminderHour_;
+    std::int64_t reminderMinute_;
+    std::int64_t reminderAdvanceDays_;
+    std::string note_;
+    std::optional<std::string> iconFile_;
+    std::optional<std::string> iconImageData_;
+    std::optional<std::string> dateTimeZoneID_;
+    std::optional<std::string> presetIconRaw_;
+    std::string displayUnitRaw_;
+    std::string displayStyleRaw_;
+    Date createdAt_;
+    std::optional<Date> deletedAt_;
+};
+
+}  // namespace kelvo
