@@ -44,6 +44,7 @@ TEST(EventIconTests, TermIconsFollowTheTermsInCaseOrder) {
         const EventIcon icon = icons[31 + static_cast<std::size_t>(term.index())];
         EXPECT_EQ(icon.rawValue(), "term_" + std::string(term.rawValue()));
         EXPECT_EQ(icon.title(), term.name());
+        EXPECT_EQ(term.icon(), icon);
     }
     EXPECT_EQ(EventIcon(EventIcon::termShuangjiang).rawValue(), "term_shuangjiang");
     EXPECT_EQ(EventIcon(EventIcon::termDongzhi).title(), "冬至");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -388,6 +389,41 @@ TEST(EventTests, EnumerationAccessorsRoundTripEveryCase) {
     event.setPresetIcon(std::nullopt);
     EXPECT_EQ(event.presetIconRaw(), std::nullopt);
     EXPECT_EQ(event.presetIcon(), std::nullopt);
+}
+
+TEST(EventTests, LunarComponentsNeedALunarDayWithMonthAndDay) {
+    const struct {
+        std::string_view label;
+        CalendarKind kind;
+        std::optional<std::int64_t> month;
+        std::optional<std::int64_t> day;
+        std::optional<bool> leap;
+        std::optional<LunarComponents> expected;
+    } cases[] = {
+        {"complete", CalendarKind::lunar, 8, 15, false, LunarComponents(0, 8, 15, false)},
+        {"leap month", CalendarKind::lunar, 4, 1, true, LunarComponents(0, 4, 1, true)},
+        {"no leap flag", CalendarKind::lunar, 12, 30, std::nullopt, LunarComponents(0, 12, 30, false)},
+        {"no day", CalendarKind::lunar, 8, std::nullopt, false, std::nullopt},
+        {"no month", CalendarKind::lunar, std::nullopt, 15, false, std::nullopt},
+        {"solar day", CalendarKind::solar, 8, 15, false, std::nullopt},
+        // Out of range values are kept for the resolver to refuse, never wrapped onto a real month.
+        {"huge month", CalendarKind::lunar, (std::int64_t{1} << 32) + 8, 15, false,
+         LunarComponents(0, std::numeric_limits<int>::max(), 15, false)},
+    };
+    for (const auto& c : cases) {
+        Event event = makeDay(Recurrence::lunarYearly, c.kind);
+        event.setLunarMonth(c.month);
+        event.setLunarDay(c.day);
+        event.setIsLeapMonth(c.leap);
+        // Equality covers the absent era too.
+        EXPECT_EQ(event.lunarComponents(), c.expected) << c.label;
+    }
+
+    Event misspelled = makeDay(Recurrence::lunarYearly, CalendarKind::lunar);
+    misspelled.setLunarMonth(8);
+    misspelled.setLunarDay(15);
+    misspelled.setCalendarKindRaw("Lunar");
+    EXPECT_EQ(misspelled.lunarComponents(), std::nullopt);
 }
 
 TEST(EventTests, TrashStateFollowsDeletedAt) {

@@ -24,7 +24,8 @@ TEST(SolarTermDatesTests, LongitudesStepFifteenDegreesFromXiaohan) {
     EXPECT_EQ(SolarTerm(SolarTerm::xiazhi).longitude(), 90.0);
     EXPECT_EQ(SolarTerm(SolarTerm::qiufen).longitude(), 180.0);
     EXPECT_EQ(SolarTerm(SolarTerm::dongzhi).longitude(), 270.0);
-    EXPECT_EQ(SolarTerm(SolarTerm::shuangjiang).icon(), "term_shuangjiang");
+    EXPECT_EQ(SolarTerm(SolarTerm::shuangjiang).icon(), EventIcon::termShuangjiang);
+    EXPECT_EQ(SolarTerm(SolarTerm::shuangjiang).icon().rawValue(), "term_shuangjiang");
     EXPECT_EQ(SolarTerm::supportedYears.lowerBound, 1900);
     EXPECT_EQ(SolarTerm::supportedYears.upperBound, 2100);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "KelvoCore/Model/EventIcon.hpp"
 #include "KelvoCore/Model/StringEnumeration.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
@@ -54,8 +55,8 @@ public:
 
     // The sun's apparent ecliptic longitude at the term, in degrees: 285 for xiaohan, 0 for chunfen.
     double longitude() const;
-    // The raw value of the term's preset icon, "term_<raw value>".
-    std::string icon() const;
+    // The term's preset icon, whose raw value is "term_<raw value>".
+    EventIcon icon() const;
 
     // The moment the sun reaches the term's longitude in that Gregorian year; absent outside
     // `supportedYears`. Computed once per term and year, then kept for the life of the process.

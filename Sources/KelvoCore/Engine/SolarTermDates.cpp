@@ -51,8 +51,19 @@ double SolarTerm::longitude() const {
     return static_cast<double>((index() * 15 + 285) % 360);
 }
 
-std::string SolarTerm::icon() const {
-    return "term_" + std::string(rawValue());
+// The term icons follow the general ones, in term order, each named "term_" + the term's raw value.
+constexpr int firstTermIcon = static_cast<int>(EventIcon::termXiaohan);
+static_assert([] {
+    if (EventIcon::rawValues.size() != static_cast<std::size_t>(firstTermIcon) + SolarTerm::rawValues.size()) return false;
+    for (std::size_t index = 0; index < SolarTerm::rawValues.size(); ++index) {
+        const std::string_view icon = EventIcon::rawValues[static_cast<std::size_t>(firstTermIcon) + index];
+        if (!icon.starts_with("term_") || icon.substr(5) != SolarTerm::rawValues[index]) return false;
+    }
+    return true;
+}());
+
+EventIcon SolarTerm::icon() const {
+    return EventIcon(static_cast<EventIcon::Case>(firstTermIcon + index()));
 }
 
 std::optional<Date> SolarTerm::instant(std::int64_t year) const {

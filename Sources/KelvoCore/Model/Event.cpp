@@ -1,5 +1,8 @@
 #include "KelvoCore/Model/Event.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "KelvoCore/Support/Clock.hpp"
 
 namespace kelvo {
@@ -7,6 +10,12 @@ namespace {
 
 std::string rawString(std::string_view raw) {
     return std::string(raw);
+}
+
+// Stored values beyond int stay out of range instead of wrapping onto a real month or day.
+int saturated(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -122,6 +131,11 @@ std::optional<EventIcon> Event::presetIcon() const {
 
 void Event::setPresetIcon(std::optional<EventIcon> icon) {
     presetIconRaw_ = icon ? std::optional<std::string>(rawString(icon->rawValue())) : std::nullopt;
+}
+
+std::optional<LunarComponents> Event::lunarComponents() const {
+    if (calendarKind() != CalendarKind::lunar || !lunarMonth_ || !lunarDay_) return std::nullopt;
+    return LunarComponents(0, saturated(*lunarMonth_), saturated(*lunarDay_), isLeapMonth_.value_or(false));
 }
 
 const std::array<SchemaAttribute, 22>& Event::schemaMetadata() {

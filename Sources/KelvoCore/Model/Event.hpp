@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "KelvoCore/Engine/LunarComponents.hpp"
 #include "KelvoCore/Engine/SolarTerm.hpp"
 #include "KelvoCore/Engine/YearlyWeekdayRule.hpp"
 #include "KelvoCore/Model/CalendarKind.hpp"
@@ -135,6 +136,9 @@ public:
     std::optional<EventIcon> presetIcon() const;
     void setPresetIcon(std::optional<EventIcon> icon);
 
+    // Month, day and leap flag of a lunar day that has both month and day, with year 0 and no
+    // era: the year comes from whoever resolves the date.
+    std::optional<LunarComponents> lunarComponents() const;
     bool isDeleted() const { return deletedAt_.has_value(); }
 
     // One entry per stored field, in field order, for the store's table.

@@ -14,13 +14,9 @@ constexpr std::array<std::string_view, 31> generalTitles{
     "纪念", "追思", "庆祝", "花朵", "劳动", "龙舟", "登高",
 };
 
+// The solar-term icons follow the general ones.
 constexpr int firstTermIndex = static_cast<int>(EventIcon::termXiaohan);
 static_assert(firstTermIndex == static_cast<int>(generalTitles.size()));
-static_assert(EventIcon::rawValues.size() - generalTitles.size() == SolarTerm::rawValues.size());
-
-EventIcon termIcon(SolarTerm term) {
-    return EventIcon(static_cast<EventIcon::Case>(firstTermIndex + term.index()));
-}
 
 struct FestivalIconRow {
     std::array<std::string_view, 3> keywords;
@@ -65,7 +61,7 @@ std::vector<EventIcon> EventIcon::Group::icons() const {
         case occasions: return {anniversary, memorial, celebration, flower, tools, boat, mountain};
         case terms: {
             std::vector<EventIcon> icons;
-            for (const SolarTerm term : SolarTerm::seasonalOrder()) icons.push_back(termIcon(term));
+            for (const SolarTerm term : SolarTerm::seasonalOrder()) icons.push_back(term.icon());
             return icons;
         }
     }
@@ -87,7 +83,7 @@ EventIcon EventIcon::automatic(std::string_view name, CalendarKind calendarKind)
         case EventCategory::memorial: return memorial;
         case EventCategory::solarTerm: {
             const auto term = SolarTerm::matching(name);
-            return term ? termIcon(*term) : EventIcon(nature);
+            return term ? term->icon() : EventIcon(nature);
         }
         case EventCategory::general: return calendarKind == CalendarKind::lunar ? moon : calendar;
         case EventCategory::festival: return festivalIcon(name);
