@@ -23,7 +23,7 @@ struct FestivalIconRow {
     EventIcon icon;
 };
 
-// Searched top to bottom, each row's keywords in order; the first keyword in the name wins.
+// Searched top to bottom: the first row with a keyword in the name gives the icon.
 constexpr FestivalIconRow festivalIconRows[] = {
     {{"中秋", "元宵"}, EventIcon::moon},
     {{"七夕", "情人", "父亲"}, EventIcon::heart},
