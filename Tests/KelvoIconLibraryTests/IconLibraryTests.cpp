@@ -16,21 +16,16 @@
 
 #include "BundleFixture.hpp"
 #include "GlyphPixels.hpp"
-#include "KelvoCore/Engine/SolarTerm.hpp"
+#include "KelvoCore/Model/EventIcon.hpp"
 #include "KelvoIconLibrary/IconLibrary.hpp"
 
 namespace kelvo {
 namespace {
 
-// Every preset icon's raw value in the icon list's order: the general icons, then one per solar term.
+// Every preset icon's raw value, in the order of the icon list.
 std::vector<std::string> presetIconRawValues() {
-    std::vector<std::string> values = {
-        "birthday", "repayment", "loan", "document", "festival", "calendar", "moon", "heart",
-        "gift", "travel", "home", "car", "health", "fitness", "coffee", "pet",
-        "work", "study", "reading", "flag", "star", "reminder", "camera", "nature",
-        "anniversary", "memorial", "celebration", "flower", "tools", "boat", "mountain",
-    };
-    for (const std::string_view term : SolarTerm::rawValues) values.push_back("term_" + std::string(term));
+    std::vector<std::string> values;
+    for (const EventIcon icon : EventIcon::allCases()) values.emplace_back(icon.rawValue());
     return values;
 }
 
