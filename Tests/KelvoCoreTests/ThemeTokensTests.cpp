@@ -1,4 +1,3 @@
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "KelvoCore/Themes/CustomThemeLibrary.hpp"
@@ -15,7 +14,6 @@ namespace kelvo {
 namespace {
 
 using json::DecodingError;
-using testing::HasSubstr;
 
 ThemeTokens read(const std::string& text, const std::string& path = "") {
     return ThemeTokens::fromJson(json::parse(text), path);
@@ -106,7 +104,7 @@ TEST(ThemeTokensTests, NumbersOutsideTheirRangesFailAtTheThemeObject) {
         } catch (const DecodingError& error) {
             EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
             EXPECT_EQ(error.path(), "records.x.theme");
-            EXPECT_THAT(error.what(), HasSubstr(rangeMessage));
+            EXPECT_EQ(error.description(), rangeMessage);
         }
     }
 }

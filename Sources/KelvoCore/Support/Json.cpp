@@ -46,7 +46,8 @@ void requireNotNull(const Value& value, const std::string& path) {
 DecodingError::DecodingError(Kind kind, std::string path, const std::string& description)
     : std::runtime_error((path.empty() ? std::string("<root>") : path) + ": " + description),
       kind_(kind),
-      path_(std::move(path)) {}
+      path_(std::move(path)),
+      description_(description) {}
 
 std::string writeCompact(const Value& value, bool escapeSlashes) {
     std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);

@@ -27,10 +27,13 @@ public:
 
     Kind kind() const { return kind_; }
     const std::string& path() const { return path_; }
+    // The reason alone, without the path that `what()` puts before it: the text a reader may show.
+    const std::string& description() const { return description_; }
 
 private:
     Kind kind_;
     std::string path_;
+    std::string description_;
 };
 
 // Compact text with sorted keys; `escapeSlashes` writes "/" as "\/" for formats that fix it.
