@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "KelvoPlatform/ModelStore/FetchDescriptor.hpp"
+#include "KelvoPlatform/ModelStore/ModelObject.hpp"
+#include "KelvoPlatform/ModelStore/OwnerThread.hpp"
+#include "KelvoPlatform/ModelStore/VersionedSchema.hpp"
+
+namespace kelvo {
+
+class SqliteConnection;
+
+// What one save wrote: new rows, rows whose values differ from the last save, and removed rows
+// (which still carry their former key and values).
+struct SaveChanges {
+    std::vector<std::shared_ptr<ModelObject>> inserted;
+    std::vector<std::shared_ptr<ModelObject>> updated;
+    std::vector<std::shared_ptr<ModelObject>> deleted;
+
+    bool isEmpty() const { return inserted.empty() && updated.empty() && deleted.empty(); }
+};
+
+// The objects of one store. Every change is written to the store at once inside one open
+// transaction, so fetches see unsaved inserts, deletions and values; save() commits it and
+// rollback() discards it and puts the objects back as they were at the last save.
+class ModelContext {
+public:
+    // Runs inside the save's transaction, before the commit; it may write tables of its own through
+    // the connection. An exception fails the save and leaves the changes pending.
+    using SaveHook = std::function<void(const SaveChanges&, SqliteConnection&)>;
+    // Runs after a save that changed something.
+    using ChangeObserver = std::function<void(const SaveChanges&)>;
+
+    ModelContext(SqliteConnection& connection, const VersionedSchema& schema);
+    ~ModelContext();
+    ModelContext(const ModelContext&) = delete;
+    ModelContext& operator=(const ModelContext&) = delete;
+
+    const VersionedSchema& schema() const { return schema_; }
+
+    // Adds a transient object as a new row; an object already in this context is left as it is.
+    void insert(const std::shared_ptr<ModelObject>& object);
+    // Removes the object's row. An inserted object that was never saved becomes transient again.
+    void deleteObject(const std::shared_ptr<ModelObject>& object);
+
+    // Matching rows in store order, one object per row; bytes kept outside the row are not read.
+    std::vector<std::shared_ptr<ModelObject>> fetch(const FetchDescriptor& descriptor);
+    std::int64_t fetchCount(const FetchDescriptor& descriptor);
+
+    // Whether anything differs from the last save; writing a value an attribute already holds is no change.
+    bool hasChanges() const;
+    // Commits. When the store itself has ended the transaction (an I/O failure), the context is
+    // rolled back as well before the error is thrown.
+    void save();
+    // Discards everything since the last save: inserted objects become transient, deleted ones come
+    // back, changed values return.
+    void rollback();
+
+    void setSaveHook(SaveHook hook) { saveHook_ = std::move(hook); }
+    int addChangeObserver(ChangeObserver observer);
+    void removeChangeObserver(int token);
+
+private:
+    friend class ModelObject;
+    using IdentityMap = std::unordered_map<std::int64_t, std::weak_ptr<ModelObject>>;
+
+    StoreValue readExternalValue(const ModelObject& object, std::size_t index);
+    void writeValue(ModelObject& object, std::size_t index, StoreValue value);
+
+    void requireEntity(const EntityDescription& entity) const;
+    void beginTransactionIfNeeded();
+    void throwIfTransactionWasLost();
+    void writeColumn(const ModelObject& object, std::size_t index, const StoreValue& value);
+    void loadExternalValues(const ModelObject& object);
+    bool differsFromSave(const ModelObject& object) const;
+    void restoreObjectsToLastSave();
+    void forgetTracking();
+    static void makeTransient(ModelObject& object);
+
+    SqliteConnection& connection_;
+    const VersionedSchema& schema_;
+    OwnerThread ownerThread_;
+    std::unordered_map<const EntityDescription*, IdentityMap> registered_;
+    std::vector<std::shared_ptr<ModelObject>> inserted_;
+    std::vector<std::shared_ptr<ModelObject>> changed_;
+    std::vector<std::shared_ptr<ModelObject>> deleted_;
+    SaveHook saveHook_;
+    std::vector<std::pair<int, ChangeObserver>> observers_;
+    int nextObserverToken_ = 1;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,46 @@
+#include "KelvoPlatform/ModelStore/ModelObject.hpp"
+
+#include <stdexcept>
+
+#include "KelvoPlatform/ModelStore/ModelContext.hpp"
+
+namespace kelvo {
+
+std::shared_ptr<ModelObject> ModelObject::make(const EntityDescription& entity) {
+    std::vector<StoreValue> values;
+    values.reserve(entity.attributes().size());
+    for (const AttributeDescription& attribute : entity.attributes()) {
+        values.push_back(attribute.makeDefault ? attribute.makeDefault() : StoreValue());
+    }
+    std::vector<bool> loaded(values.size(), true);
+    return std::shared_ptr<ModelObject>(new ModelObject(entity, std::move(values), std::move(loaded)));
+}
+
+ModelObject::ModelObject(const EntityDescription& entity, std::vector<StoreValue> values, std::vector<bool> loaded)
+    : entity_(&entity), values_(std::move(values)), loaded_(std::move(loaded)) {}
+
+const StoreValue& ModelObject::storedValue(std::size_t index) const {
+    if (!loaded_.at(index)) {
+        if (!context_) {
+            throw std::logic_error("the bytes of a row are read through the context the row came from");
+        }
+        values_[index] = context_->readExternalValue(*this, index);
+        loaded_[index] = true;
+    }
+    return values_[index];
+}
+
+void ModelObject::setStoredValue(std::size_t index, StoreValue value) {
+    if (!entity_->accepts(index, value)) {
+        throw std::invalid_argument("a value of the wrong kind for " + entity_->name() + "." +
+                                    entity_->attributes().at(index).name);
+    }
+    if (context_) {
+        context_->writeValue(*this, index, std::move(value));
+    } else {
+        values_[index] = std::move(value);
+        loaded_[index] = true;
+    }
+}
+
+}  // namespace kelvo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "KelvoPlatform/ModelStore/AttributeKey.hpp"
+#include "KelvoPlatform/ModelStore/EntityDescription.hpp"
+
+namespace kelvo {
+
+class ModelContext;
+
+// One row of an entity. Objects are shared: a context hands out at most one object per stored row.
+// An object that belongs to no context (transient) is a plain bag of values.
+class ModelObject : public std::enable_shared_from_this<ModelObject> {
+public:
+    // A transient object holding the entity's declared defaults.
+    static std::shared_ptr<ModelObject> make(const EntityDescription& entity);
+
+    ModelObject(const ModelObject&) = delete;
+    ModelObject& operator=(const ModelObject&) = delete;
+
+    const EntityDescription& entity() const { return *entity_; }
+    // The row's key in its table; absent while the object is not in a store.
+    std::optional<std::int64_t> persistentID() const { return persistentID_; }
+    ModelContext* context() const { return context_; }
+    // Deleted from its context, and the deletion not yet saved.
+    bool isDeleted() const { return state_ == State::deleted; }
+
+    template <typename Value>
+    Value get(AttributeKey<Value> key) const {
+        return AttributeCoding<Value>::decode(storedValue(checkedIndex(key.index, key.name)));
+    }
+
+    template <typename Value>
+    void set(AttributeKey<Value> key, const Value& value) {
+        setStoredValue(checkedIndex(key.index, key.name), AttributeCoding<Value>::encode(value));
+    }
+
+    // Untyped access for code that copies rows as they stand (migration checks, the cloud mirror).
+    // External bytes are read from the store at the first access.
+    const StoreValue& storedValue(std::size_t index) const;
+    // Refuses a value of the wrong storage class, and none for a required attribute.
+    void setStoredValue(std::size_t index, StoreValue value);
+
+private:
+    friend class ModelContext;
+    enum class State { transient, inserted, stored, deleted };
+
+    ModelObject(const EntityDescription& entity, std::vector<StoreValue> values, std::vector<bool> loaded);
+    std::size_t checkedIndex(std::size_t index, std::string_view name) const {
+        assert(index < entity_->attributes().size() && entity_->attributes()[index].name == name);
+        (void)name;
+        return index;
+    }
+
+    const EntityDescription* entity_;
+    mutable std::vector<StoreValue> values_;
+    // False for an external attribute whose bytes have not been read yet.
+    mutable std::vector<bool> loaded_;
+    std::optional<std::int64_t> persistentID_;
+    ModelContext* context_ = nullptr;
+    State state_ = State::transient;
+    // The value each changed attribute had at the last save, for rollback and change detection.
+    std::map<std::size_t, StoreValue> savedValues_;
+};
+
+}  // namespace kelvo

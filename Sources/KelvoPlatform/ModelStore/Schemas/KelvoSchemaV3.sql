@@ -1,0 +1,30 @@
+-- Kelvo day store, schema version 3.0.0. Frozen: never edit a released version.
+-- Build a store file of this version with: sqlite3 days.store < KelvoSchemaV3.sql
+PRAGMA application_id = 1263294031;
+PRAGMA user_version = 3;
+
+CREATE TABLE Event (
+    pk INTEGER PRIMARY KEY AUTOINCREMENT,
+    id TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    calendarKindRaw TEXT NOT NULL,
+    targetDate REAL NOT NULL,
+    lunarMonth INTEGER,
+    lunarDay INTEGER,
+    isLeapMonth INTEGER,
+    recurrenceRaw TEXT NOT NULL,
+    startDate REAL,
+    reminderEnabled INTEGER NOT NULL,
+    reminderHour INTEGER NOT NULL,
+    reminderMinute INTEGER NOT NULL,
+    reminderAdvanceDays INTEGER NOT NULL,
+    note TEXT NOT NULL,
+    iconFile TEXT,
+    presetIconRaw TEXT,
+    deletedAt REAL,
+    displayUnitRaw TEXT NOT NULL,
+    displayStyleRaw TEXT NOT NULL,
+    pinned INTEGER NOT NULL,
+    sortOrder REAL NOT NULL,
+    createdAt REAL NOT NULL
+) STRICT;

@@ -1,0 +1,77 @@
+#include "KelvoPlatform/ModelStore/Sqlite/SqliteConnection.hpp"
+
+#include <sqlite3.h>
+
+namespace kelvo {
+
+SqliteConnection::SqliteConnection(const std::filesystem::path& path, Mode mode) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
+    std::string name = path.string();
+    if (mode == Mode::newFile) flags |= SQLITE_OPEN_CREATE;
+    if (mode == Mode::memory) {
+        flags |= SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY;
+        name = ":memory:";
+    }
+    const int result = sqlite3_open_v2(name.c_str(), &database_, flags, nullptr);
+    if (result != SQLITE_OK) {
+        auto error = errorFor(database_, result);
+        sqlite3_close(database_);
+        throw error;
+    }
+    sqlite3_extended_result_codes(database_, 1);
+}
+
+SqliteConnection::~SqliteConnection() {
+    statements_.clear();
+    if (isInTransaction()) sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(database_);
+}
+
+void SqliteConnection::execute(std::string_view sql) {
+    const std::string text(sql);
+    const int result = sqlite3_exec(database_, text.c_str(), nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK) throw errorFor(database_, result);
+}
+
+SqliteStatement& SqliteConnection::statement(std::string_view sql) {
+    auto found = statements_.find(std::string(sql));
+    if (found == statements_.end()) {
+        found = statements_.emplace(std::string(sql), std::make_unique<SqliteStatement>(database_, sql)).first;
+    }
+    found->second->reset();
+    return *found->second;
+}
+
+void SqliteConnection::begin() { execute("BEGIN IMMEDIATE"); }
+
+void SqliteConnection::commit() { execute("COMMIT"); }
+
+void SqliteConnection::rollback() {
+    // SQLite may already have ended the transaction after an I/O error.
+    if (isInTransaction()) execute("ROLLBACK");
+}
+
+bool SqliteConnection::isInTransaction() const { return sqlite3_get_autocommit(database_) == 0; }
+
+std::int64_t SqliteConnection::lastInsertRowID() const { return sqlite3_last_insert_rowid(database_); }
+
+ModelStoreError SqliteConnection::errorFor(sqlite3* database, int result) {
+    const int primary = result & 0xff;
+    std::string detail = database ? sqlite3_errmsg(database) : sqlite3_errstr(result);
+    if (primary == SQLITE_NOTADB) {
+        return ModelStoreError(ModelStoreError::Kind::notAStoreFile, "这个文件不是 Kelvo 的数据文件（" + detail + "）。");
+    }
+    return ModelStoreError(ModelStoreError::Kind::storage, "数据存储出错：" + detail + "。");
+}
+
+std::string quotedIdentifier(std::string_view name) {
+    std::string quoted = "\"";
+    for (const char character : name) {
+        if (character == '"') quoted += '"';
+        quoted += character;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "KelvoPlatform/ModelStore/ModelStoreError.hpp"
+#include "KelvoPlatform/ModelStore/Sqlite/SqliteStatement.hpp"
+
+struct sqlite3;
+
+namespace kelvo {
+
+// One SQLite connection with a cache of prepared statements.
+class SqliteConnection {
+public:
+    enum class Mode {
+        existingFile,  // read and write; the file must exist
+        newFile,       // read and write; created when missing
+        memory,        // a private database in memory
+    };
+
+    SqliteConnection(const std::filesystem::path& path, Mode mode);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Runs a script of our own fixed statements; never pass text that holds values.
+    void execute(std::string_view sql);
+
+    // A prepared statement for a fixed SQL text, reset and kept for the next call with the same text.
+    SqliteStatement& statement(std::string_view sql);
+
+    void begin();
+    void commit();
+    void rollback();
+    bool isInTransaction() const;
+
+    std::int64_t lastInsertRowID() const;
+
+    sqlite3* handle() const { return database_; }
+
+    static ModelStoreError errorFor(sqlite3* database, int result);
+
+private:
+    sqlite3* database_ = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;
+};
+
+// Quotes a name of our own table definitions for use in SQL.
+std::string quotedIdentifier(std::string_view name);
+
+}  // namespace kelvo
