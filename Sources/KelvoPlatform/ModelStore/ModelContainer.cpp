@@ -42,9 +42,9 @@ void createStoreFile(const std::filesystem::path& path, const VersionedSchema& s
 }
 
 std::int64_t readPragma(SqliteConnection& connection, const char* pragma) {
-    auto& statement = connection.statement(pragma);
-    statement.step();
-    return statement.columnInteger(0);
+    auto statement = connection.statement(pragma);
+    statement->step();
+    return statement->columnInteger(0);
 }
 
 const VersionedSchema* schemaOfVersion(const SchemaMigrationPlan& plan, std::int64_t version) {

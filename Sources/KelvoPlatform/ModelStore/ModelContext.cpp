@@ -110,12 +110,12 @@ void ModelContext::insert(const std::shared_ptr<ModelObject>& object) {
 
     beginTransactionIfNeeded();
     WriteSavepoint savepoint(connection_);
-    auto& statement = connection_.statement("INSERT INTO " + quotedIdentifier(entity.name()) + " (" + columns +
+    auto statement = connection_.statement("INSERT INTO " + quotedIdentifier(entity.name()) + " (" + columns +
                                             ") VALUES (" + parameters + ")");
     for (std::size_t position = 0; position < rowAttributes.size(); ++position) {
-        statement.bind(static_cast<int>(position + 1), object->values_[rowAttributes[position]]);
+        statement->bind(static_cast<int>(position + 1), object->values_[rowAttributes[position]]);
     }
-    statement.run();
+    statement->run();
     object->persistentID_ = connection_.lastInsertRowID();
     for (std::size_t index = 0; index < entity.attributes().size(); ++index) {
         if (isExternal(entity, index)) writeColumn(*object, index, object->values_[index]);
@@ -140,12 +140,12 @@ void ModelContext::deleteObject(const std::shared_ptr<ModelObject>& object) {
     beginTransactionIfNeeded();
     WriteSavepoint savepoint(connection_);
     connection_.statement("DELETE FROM " + quotedIdentifier(entity.name()) + " WHERE pk = ?1")
-        .bind(1, *object->persistentID_)
+        ->bind(1, *object->persistentID_)
         .run();
     for (std::size_t index = 0; index < entity.attributes().size(); ++index) {
         if (!isExternal(entity, index)) continue;
         connection_.statement("DELETE FROM " + quotedIdentifier(entity.externalTableName(index)) + " WHERE pk = ?1")
-            .bind(1, *object->persistentID_)
+            ->bind(1, *object->persistentID_)
             .run();
     }
     savepoint.release();
@@ -164,16 +164,16 @@ std::vector<std::shared_ptr<ModelObject>> ModelContext::fetch(const FetchDescrip
     ownerThread_.check();
     const EntityDescription& entity = *descriptor.entity;
     requireEntity(entity);
-    auto& statement = connection_.statement("SELECT " + selectColumns(entity) + " FROM " +
+    auto statement = connection_.statement("SELECT " + selectColumns(entity) + " FROM " +
                                             quotedIdentifier(entity.name()) +
                                             whereClause(entity, descriptor.predicate) + " ORDER BY pk");
-    if (descriptor.predicate.kind() == Predicate::Kind::equals) statement.bind(1, descriptor.predicate.operand());
+    if (descriptor.predicate.kind() == Predicate::Kind::equals) statement->bind(1, descriptor.predicate.operand());
 
     IdentityMap& objects = registered_[&entity];
     const std::size_t attributeCount = entity.attributes().size();
     std::vector<std::shared_ptr<ModelObject>> result;
-    while (statement.step()) {
-        const std::int64_t key = statement.columnInteger(0);
+    while (statement->step()) {
+        const std::int64_t key = statement->columnInteger(0);
         auto& slot = objects[key];
         if (auto existing = slot.lock()) {
             result.push_back(std::move(existing));
@@ -186,7 +186,7 @@ std::vector<std::shared_ptr<ModelObject>> ModelContext::fetch(const FetchDescrip
             if (isExternal(entity, index)) {
                 loaded[index] = false;
             } else {
-                values[index] = statement.column(column++);
+                values[index] = statement->column(column++);
             }
         }
         std::shared_ptr<ModelObject> object(new ModelObject(entity, std::move(values), std::move(loaded)));
@@ -203,11 +203,11 @@ std::int64_t ModelContext::fetchCount(const FetchDescriptor& descriptor) {
     ownerThread_.check();
     const EntityDescription& entity = *descriptor.entity;
     requireEntity(entity);
-    auto& statement = connection_.statement("SELECT count(*) FROM " + quotedIdentifier(entity.name()) +
+    auto statement = connection_.statement("SELECT count(*) FROM " + quotedIdentifier(entity.name()) +
                                             whereClause(entity, descriptor.predicate));
-    if (descriptor.predicate.kind() == Predicate::Kind::equals) statement.bind(1, descriptor.predicate.operand());
-    statement.step();
-    return statement.columnInteger(0);
+    if (descriptor.predicate.kind() == Predicate::Kind::equals) statement->bind(1, descriptor.predicate.operand());
+    statement->step();
+    return statement->columnInteger(0);
 }
 
 bool ModelContext::hasChanges() const {
@@ -265,11 +265,11 @@ void ModelContext::removeChangeObserver(int token) {
 StoreValue ModelContext::readExternalValue(const ModelObject& object, std::size_t index) {
     ownerThread_.check();
     const EntityDescription& entity = object.entity();
-    auto& statement =
+    auto statement =
         connection_.statement("SELECT bytes FROM " + quotedIdentifier(entity.externalTableName(index)) + " WHERE pk = ?1");
-    statement.bind(1, *object.persistentID_);
-    if (statement.step()) {
-        StoreValue bytes = statement.column(0);
+    statement->bind(1, *object.persistentID_);
+    if (statement->step()) {
+        StoreValue bytes = statement->column(0);
         if (std::holds_alternative<Blob>(bytes)) return bytes;
         throwUnreadableValue("bytes");
     }
@@ -318,19 +318,19 @@ void ModelContext::writeColumn(const ModelObject& object, std::size_t index, con
         connection_
             .statement("UPDATE " + quotedIdentifier(entity.name()) + " SET " +
                        quotedIdentifier(entity.attributes()[index].name) + " = ?1 WHERE pk = ?2")
-            .bind(1, value)
+            ->bind(1, value)
             .bind(2, key)
             .run();
         return;
     }
     const std::string table = quotedIdentifier(entity.externalTableName(index));
     if (std::holds_alternative<std::monostate>(value)) {
-        connection_.statement("DELETE FROM " + table + " WHERE pk = ?1").bind(1, key).run();
+        connection_.statement("DELETE FROM " + table + " WHERE pk = ?1")->bind(1, key).run();
     } else {
         connection_
             .statement("INSERT INTO " + table +
                        " (pk, bytes) VALUES (?1, ?2) ON CONFLICT (pk) DO UPDATE SET bytes = excluded.bytes")
-            .bind(1, key)
+            ->bind(1, key)
             .bind(2, value)
             .run();
     }

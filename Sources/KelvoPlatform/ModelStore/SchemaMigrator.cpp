@@ -41,9 +41,9 @@ void rebuildTable(SqliteConnection& connection, const TableShape& former, const 
     connection.execute("INSERT INTO " + table + " (" + columns + ") SELECT " + columns + " FROM " + formerTable +
                        " ORDER BY pk");
     // Keys of deleted rows are never handed out again, across the rebuild too.
-    connection.statement("DELETE FROM sqlite_sequence WHERE name = ?1").bind(1, next.name).run();
+    connection.statement("DELETE FROM sqlite_sequence WHERE name = ?1")->bind(1, next.name).run();
     connection.statement("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, seq FROM sqlite_sequence WHERE name = ?2")
-        .bind(1, next.name)
+        ->bind(1, next.name)
         .bind(2, formerName)
         .run();
     connection.execute("DROP TABLE " + formerTable);

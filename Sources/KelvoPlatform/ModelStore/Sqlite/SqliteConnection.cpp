@@ -33,13 +33,12 @@ void SqliteConnection::execute(std::string_view sql) {
     if (result != SQLITE_OK) throw errorFor(database_, result);
 }
 
-SqliteStatement& SqliteConnection::statement(std::string_view sql) {
+CachedStatement SqliteConnection::statement(std::string_view sql) {
     auto found = statements_.find(std::string(sql));
     if (found == statements_.end()) {
         found = statements_.emplace(std::string(sql), std::make_unique<SqliteStatement>(database_, sql)).first;
     }
-    found->second->reset();
-    return *found->second;
+    return CachedStatement(*found->second);
 }
 
 void SqliteConnection::begin() { execute("BEGIN IMMEDIATE"); }

@@ -14,6 +14,21 @@ struct sqlite3;
 
 namespace kelvo {
 
+// A cached statement in use; reset when the use ends, so no finished read keeps a table locked.
+class CachedStatement {
+public:
+    explicit CachedStatement(SqliteStatement& statement) : statement_(statement) {}
+    ~CachedStatement() { statement_.reset(); }
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+
+    SqliteStatement* operator->() const { return &statement_; }
+    SqliteStatement& operator*() const { return statement_; }
+
+private:
+    SqliteStatement& statement_;
+};
+
 // One SQLite connection with a cache of prepared statements.
 class SqliteConnection {
 public:
@@ -31,8 +46,8 @@ public:
     // Runs a script of our own fixed statements; never pass text that holds values.
     void execute(std::string_view sql);
 
-    // A prepared statement for a fixed SQL text, reset and kept for the next call with the same text.
-    SqliteStatement& statement(std::string_view sql);
+    // A prepared statement for a fixed SQL text, kept for the next call with the same text.
+    CachedStatement statement(std::string_view sql);
 
     void begin();
     void commit();

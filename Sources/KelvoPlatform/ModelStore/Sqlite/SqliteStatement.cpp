@@ -58,6 +58,8 @@ void SqliteStatement::reset() {
 
 int SqliteStatement::columnCount() const { return sqlite3_column_count(statement_); }
 
+std::string SqliteStatement::columnName(int index) const { return sqlite3_column_name(statement_, index); }
+
 StoreValue SqliteStatement::column(int index) const {
     switch (sqlite3_column_type(statement_, index)) {
     case SQLITE_INTEGER:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "KelvoPlatform/ModelStore/StoreValue.hpp"
@@ -29,6 +30,7 @@ public:
     void reset();
 
     int columnCount() const;
+    std::string columnName(int index) const;
     StoreValue column(int index) const;
     std::int64_t columnInteger(int index) const;
     bool columnIsNull(int index) const;
