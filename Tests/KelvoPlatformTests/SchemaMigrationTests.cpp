@@ -73,6 +73,7 @@ Row keepColumns(const Row& row, const TableShape& table) {
 void buildStoreFile(const std::filesystem::path& file, int version) {
     SqliteConnection connection(file, SqliteConnection::Mode::newFile);
     connection.execute(frozenSchemaScript(version));
+    connection.begin();
     const VersionedSchema& schema = *KelvoMigrationPlan().schemas.at(static_cast<std::size_t>(version - 1));
     const TableShape& events = *schema.shape().table("Event");
     auto rows = eventRows();
@@ -110,6 +111,7 @@ void buildStoreFile(const std::filesystem::path& file, int version) {
         insertRow(connection, "EventAttachment", {{"contentHash", text(sha256Hex("small").c_str())}});
         insertRow(connection, "EventAttachment_content", {{"pk", integer(1)}, {"bytes", blob("small")}});
     }
+    connection.commit();
 }
 
 std::map<std::string, std::vector<Row>> snapshotTables(const std::filesystem::path& file, const VersionedSchema& schema) {

@@ -279,15 +279,15 @@ StoreValue ModelContext::readExternalValue(const ModelObject& object, std::size_
 void ModelContext::writeValue(ModelObject& object, std::size_t index, StoreValue value) {
     ownerThread_.check();
     if (object.storedValue(index) == value) return;
-    const bool isTracked = object.state_ == ModelObject::State::stored || object.state_ == ModelObject::State::deleted;
+    // A deleted object's row is gone: its values change in memory only, for a rollback to restore.
+    const bool hasRow = object.state_ != ModelObject::State::deleted;
+    if (hasRow) beginTransactionIfNeeded();
+    const bool isTracked = object.state_ != ModelObject::State::inserted;
     if (isTracked && !object.savedValues_.contains(index)) {
         if (object.savedValues_.empty()) changed_.push_back(object.shared_from_this());
         object.savedValues_.emplace(index, object.values_[index]);
     }
-    if (object.state_ != ModelObject::State::deleted) {
-        beginTransactionIfNeeded();
-        writeColumn(object, index, value);
-    }
+    if (hasRow) writeColumn(object, index, value);
     object.values_[index] = std::move(value);
 }
 
