@@ -227,6 +227,25 @@ TEST_F(SchemaMigrationTest, LegacyPlanCarriesVersionsOneToThreeToFourAndReadsThe
     }
 }
 
+TEST_F(SchemaMigrationTest, AfterThePinReadTheCurrentPlanCarriesTheFileOnToVersionEight) {
+    const auto file = folder.file("v2.store");
+    buildStoreFile(file, 2);
+    {
+        ModelContainer legacy(KelvoSchemaV4(), KelvoLegacyToV4MigrationPlan(), ModelConfiguration::file(file, true));
+        EXPECT_EQ(legacy.mainContext().fetchCount(SchemaV4Event::withPin()), 2);
+    }
+    {
+        ModelContainer current(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(file));
+        const auto days = current.mainContext().fetch(EventEntity::all());
+        ASSERT_EQ(days.size(), 3u);
+        EXPECT_EQ(days[0]->get(EventEntity::deletedAt), std::optional(Date(99.75)));
+        EXPECT_EQ(days[0]->get(EventEntity::presetIconRaw), std::nullopt);
+    }
+    SqliteConnection after(file, SqliteConnection::Mode::existingFile);
+    EXPECT_EQ(pragmaValue(after, "user_version"), 8);
+    EXPECT_EQ(schemaDefinitions(after), freshDefinitions(KelvoSchemaV8()));
+}
+
 TEST_F(SchemaMigrationTest, LegacyPlanOpensVersionFourWithoutChangingTheFile) {
     const auto file = folder.file("v4.store");
     buildStoreFile(file, 4);
