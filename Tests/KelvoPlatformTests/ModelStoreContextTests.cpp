@@ -47,6 +47,8 @@ protected:
         context().save();
     }
 
+    // New rows take their creation time from the clock.
+    Clock::ScopedOverride clock{Date(1000.5)};
     TemporaryFolder folder;
     std::filesystem::path file = folder.file("days.store");
     std::unique_ptr<ModelContainer> container;

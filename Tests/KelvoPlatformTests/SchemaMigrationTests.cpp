@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
@@ -154,6 +155,8 @@ protected:
         return schemaDefinitions(connection);
     }
 
+    // New rows take their creation time from the clock.
+    Clock::ScopedOverride clock{Date(1000.5)};
     TemporaryFolder folder;
 };
 

@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "KelvoCore/Model/SchemaAttribute.hpp"
 #include "KelvoPlatform/ModelStore/StoreValue.hpp"
 
 namespace kelvo {
@@ -30,6 +32,8 @@ struct AttributeDescription {
 class EntityDescription {
 public:
     EntityDescription(std::string name, std::vector<AttributeDescription> attributes);
+    // The entity of a record type of the core, from the attributes the type declares for itself.
+    static EntityDescription fromSchemaMetadata(std::string name, std::span<const SchemaAttribute> metadata);
 
     const std::string& name() const { return name_; }
     const std::vector<AttributeDescription>& attributes() const { return attributes_; }

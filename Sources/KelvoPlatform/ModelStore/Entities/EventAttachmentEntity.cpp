@@ -1,14 +1,12 @@
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
 
+#include "KelvoCore/Model/EventAttachment.hpp"
+
 namespace kelvo {
 
 const EntityDescription& EventAttachmentEntity::description() {
-    static const EntityDescription entity(
-        "EventAttachment",
-        {
-            requiredAttribute("contentHash", AttributeType::text, constantDefault(std::string())),
-            externalAttribute("content", false, constantDefault(Blob{})),
-        });
+    static const EntityDescription entity =
+        EntityDescription::fromSchemaMetadata("EventAttachment", EventAttachment::schemaMetadata());
     return entity;
 }
 

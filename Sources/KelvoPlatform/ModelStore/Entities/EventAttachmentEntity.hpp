@@ -8,7 +8,8 @@
 
 namespace kelvo {
 
-// Image bytes kept under their digest (schema version 8); the bytes are kept outside the row.
+// Image bytes kept under their digest (schema version 8), as the core's EventAttachment declares
+// them; the bytes are kept outside the row.
 struct EventAttachmentEntity {
     static const EntityDescription& description();
 

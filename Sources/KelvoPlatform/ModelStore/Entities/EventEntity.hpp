@@ -12,8 +12,8 @@
 
 namespace kelvo {
 
-// The stored day of schema versions 7 and 8: 22 attributes in declaration order, each with its
-// default; iconImageData is kept outside the row.
+// The stored day of schema versions 7 and 8, as the core's Event declares its attributes: 22 in
+// declaration order, each required one with its default; iconImageData is kept outside the row.
 struct EventEntity {
     static const EntityDescription& description();
 

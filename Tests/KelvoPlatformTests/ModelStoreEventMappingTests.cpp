@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "KelvoCore/Support/Clock.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventAttachmentRowMapping.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
+#include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
+#include "KelvoPlatform/ModelStore/ModelContainer.hpp"
+#include "ModelStoreTestSupport.hpp"
+
+namespace kelvo {
+namespace {
+
+using namespace kelvo::testing;
+
+// A day with every optional field present and values that a careless mapping would lose.
+Event fullDay() {
+    Clock::ScopedOverride clock(Date(12.75));
+    Event event;
+    event.setName("妈妈的生日 🎂");
+    event.setCalendarKindRaw("lunar");
+    event.setTargetDate(Date(-1234.5));
+    event.setLunarMonth(8);
+    event.setLunarDay(15);
+    event.setIsLeapMonth(true);
+    event.setRecurrenceRaw("monthly:monthEnd");
+    event.setStartDate(Date(0.25));
+    event.setReminderEnabled(true);
+    event.setReminderHour(23);
+    event.setReminderMinute(59);
+    event.setReminderAdvanceDays(365);
+    event.setNote("第一行\n第二行");
+    event.setIconFile("icons/cake.png");
+    event.setIconImageData(std::string("\x89PNG\0\1\2", 7));
+    event.setDateTimeZoneID("Asia/Shanghai");
+    event.setPresetIconRaw("not an icon");
+    event.setDisplayUnitRaw("hour");
+    event.setDisplayStyleRaw("ring");
+    event.setDeletedAt(Date(99.5));
+    return event;
+}
+
+void expectSameDay(const Event& actual, const Event& expected) {
+    EXPECT_EQ(actual.id(), expected.id());
+    EXPECT_EQ(actual.name(), expected.name());
+    EXPECT_EQ(actual.calendarKindRaw(), expected.calendarKindRaw());
+    EXPECT_EQ(actual.targetDate(), expected.targetDate());
+    EXPECT_EQ(actual.lunarMonth(), expected.lunarMonth());
+    EXPECT_EQ(actual.lunarDay(), expected.lunarDay());
+    EXPECT_EQ(actual.isLeapMonth(), expected.isLeapMonth());
+    EXPECT_EQ(actual.recurrenceRaw(), expected.recurrenceRaw());
+    EXPECT_EQ(actual.startDate(), expected.startDate());
+    EXPECT_EQ(actual.reminderEnabled(), expected.reminderEnabled());
+    EXPECT_EQ(actual.reminderHour(), expected.reminderHour());
+    EXPECT_EQ(actual.reminderMinute(), expected.reminderMinute());
+    EXPECT_EQ(actual.reminderAdvanceDays(), expected.reminderAdvanceDays());
+    EXPECT_EQ(actual.note(), expected.note());
+    EXPECT_EQ(actual.iconFile(), expected.iconFile());
+    EXPECT_EQ(actual.iconImageData(), expected.iconImageData());
+    EXPECT_EQ(actual.dateTimeZoneID(), expected.dateTimeZoneID());
+    EXPECT_EQ(actual.presetIconRaw(), expected.presetIconRaw());
+    EXPECT_EQ(actual.displayUnitRaw(), expected.displayUnitRaw());
+    EXPECT_EQ(actual.displayStyleRaw(), expected.displayStyleRaw());
+    EXPECT_EQ(actual.createdAt(), expected.createdAt());
+    EXPECT_EQ(actual.deletedAt(), expected.deletedAt());
+}
+
+class EventMappingTest : public ::testing::Test {
+protected:
+    ModelContext& reopen() {
+        container.reset();
+        container = std::make_unique<ModelContainer>(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(file));
+        return container->mainContext();
+    }
+
+    // New rows take their creation time from the clock.
+    Clock::ScopedOverride clock{Date(1000.5)};
+    TemporaryFolder folder;
+    std::filesystem::path file = folder.file("days.store");
+    std::unique_ptr<ModelContainer> container;
+};
+
+TEST_F(EventMappingTest, ADayComesBackFromTheStoreFieldForField) {
+    for (const Event& day : {fullDay(), Event()}) {
+        auto row = ModelObject::make(EventEntity::description());
+        EventRowMapping::write(day, *row, ImageBytes::included);
+        reopen().insert(row);
+        container->mainContext().save();
+
+        const auto rows = reopen().fetch(EventEntity::withID(day.id()));
+        ASSERT_EQ(rows.size(), 1u);
+        expectSameDay(EventRowMapping::event(*rows[0], ImageBytes::included), day);
+    }
+}
+
+TEST_F(EventMappingTest, WithTheImageOmittedTheBytesAreNeitherReadNorCleared) {
+    auto row = ModelObject::make(EventEntity::description());
+    const Event day = fullDay();
+    EventRowMapping::write(day, *row, ImageBytes::included);
+    reopen().insert(row);
+    container->mainContext().save();
+
+    auto& context = reopen();
+    const auto stored = context.fetch(EventEntity::all())[0];
+    Event withoutImage = EventRowMapping::event(*stored, ImageBytes::omitted);
+    EXPECT_EQ(withoutImage.iconImageData(), std::nullopt);
+
+    EventRowMapping::write(withoutImage, *stored, ImageBytes::omitted);
+    EXPECT_FALSE(context.hasChanges()) << "writing back what the row holds is no change";
+    withoutImage.setName("renamed");
+    EventRowMapping::write(withoutImage, *stored, ImageBytes::omitted);
+    context.save();
+    const auto reread = reopen().fetch(EventEntity::all())[0];
+    EXPECT_EQ(reread->get(EventEntity::name), "renamed");
+    EXPECT_EQ(EventRowMapping::event(*reread, ImageBytes::included).iconImageData(), day.iconImageData());
+}
+
+TEST_F(EventMappingTest, AnAttachmentComesBackWithItsHashAndBytes) {
+    const EventAttachment attachment(std::string(3'000'000, '\x5a'));
+    auto row = ModelObject::make(EventAttachmentEntity::description());
+    EventAttachmentRowMapping::write(attachment, *row);
+    reopen().insert(row);
+    container->mainContext().save();
+
+    const auto rows = reopen().fetch(EventAttachmentEntity::withContentHash(attachment.contentHash()));
+    ASSERT_EQ(rows.size(), 1u);
+    const EventAttachment reread = EventAttachmentRowMapping::attachment(*rows[0]);
+    EXPECT_EQ(reread.contentHash(), attachment.contentHash());
+    EXPECT_EQ(reread.content(), attachment.content());
+}
+
+TEST_F(EventMappingTest, RowsOfAnotherEntityAreRefused) {
+    const auto revision = ModelObject::make(EventRevisionEntity::description());
+    EXPECT_THROW(EventRowMapping::event(*revision, ImageBytes::omitted), std::logic_error);
+    EXPECT_THROW(EventAttachmentRowMapping::write(EventAttachment(), *revision), std::logic_error);
+}
+
+}  // namespace
+}  // namespace kelvo
