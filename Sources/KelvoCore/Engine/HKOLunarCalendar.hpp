@@ -24,9 +24,9 @@ struct Month {
 
 // Day number of a proleptic Gregorian date; days past the month's end roll into the next month.
 constexpr int ordinal(int year, int month, int day) {
-    using namespace std::chrono;
-    const year_month_day first{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)), 1d};
-    return static_cast<int>((sys_days(first) + days(day - 1)).time_since_epoch().count());
+    const std::chrono::year_month_day first{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                            std::chrono::day(1)};
+    return static_cast<int>((std::chrono::sys_days(first) + std::chrono::days(day - 1)).time_since_epoch().count());
 }
 
 // The Gregorian days the table converts: 1901-01-01 to 2100-12-31.
