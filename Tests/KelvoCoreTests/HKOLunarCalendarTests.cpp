@@ -49,6 +49,8 @@ TEST(HKOLunarCalendarTests, ConvertsGregorianDaysWithinTheTable) {
     }
     EXPECT_EQ(HKOLunarCalendar::components(utcDate(2101, 1, 1), TimeZone::utc()), std::nullopt);
     EXPECT_EQ(HKOLunarCalendar::components(utcDate(1900, 12, 31), TimeZone::utc()), std::nullopt);
+    // 2000 BCE is year 2000 of the era before the common era: not a year of the table.
+    EXPECT_EQ(HKOLunarCalendar::components(utcDate(-1999, 6, 1), TimeZone::utc()), std::nullopt);
     EXPECT_EQ(HKOLunarCalendar::components(Date(std::nan("")), TimeZone::utc()), std::nullopt);
 }
 
