@@ -67,6 +67,9 @@ TEST(DateEngineLunarTests, TheResultIsTheStartOfTheDayInTheRequestedZone) {
     ASSERT_TRUE(skipped);
     EXPECT_EQ(*skipped, DateEngine::gregorianCalendar(santiago).startOfDay(localTime(santiago, 2023, 9, 3, 12)));
     EXPECT_EQ(DateEngine::lunarComponents(*skipped, santiago), LunarComponents(40, 7, 19, false, 78));
+    // Samoa skipped 2011-12-30 whole: that day's lunar date has no day there, not the day after.
+    EXPECT_EQ(gregorian({28, 78, 12, 6, false}), utcDate(2011, 12, 30));
+    EXPECT_EQ(gregorian({28, 78, 12, 6, false}, zone("Pacific/Apia")), std::nullopt);
 }
 
 TEST(DateEngineLunarTests, AnAbsentEraMeansTheCurrentCycle) {
