@@ -1,9 +1,36 @@
 #pragma once
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
+
+namespace kelvo {
+
+// Failure messages show an instant as its UTC wall time, with the seconds since 1970.
+inline void PrintTo(Date date, std::ostream* stream) {
+    const double seconds = date.timeIntervalSince1970();
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e13) {
+        *stream << seconds << " s since 1970";
+        return;
+    }
+    const auto whole = static_cast<long long>(std::floor(seconds));
+    const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(whole)));
+    const std::chrono::year_month_day civil(day);
+    const long long secondOfDay = whole - day.time_since_epoch().count() * 86400;
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ (%.3f s since 1970)",
+                  static_cast<int>(civil.year()), static_cast<unsigned>(civil.month()),
+                  static_cast<unsigned>(civil.day()), secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60,
+                  seconds);
+    *stream << text;
+}
+
+}  // namespace kelvo
 
 namespace kelvo::testing {
 

@@ -4,6 +4,11 @@
 #include <string>
 
 #include "KelvoCore/Engine/LunarComponents.hpp"
+#include "KelvoCore/Engine/SolarTerm.hpp"
+#include "KelvoCore/Engine/YearlyWeekdayRule.hpp"
+#include "KelvoCore/Model/LeapDayPolicy.hpp"
+#include "KelvoCore/Model/MonthlyPolicy.hpp"
+#include "KelvoCore/Model/Recurrence.hpp"
 #include "KelvoCore/Support/Calendar.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
@@ -46,6 +51,23 @@ public:
     static Date preservingDay(Date date, const TimeZone& from, const TimeZone& to);
     // Whole calendar days from the first date's day to the second's in the zone.
     static int daysBetween(Date from, Date to, const TimeZone& timeZone);
+
+    // The first occurrence on or after the calendar day of `after`, as the start of its day in the
+    // zone; absent when there is none in the supported range. `solarTarget` anchors the solar
+    // repetitions, `lunar` (month, day, leap flag) the lunar one; the rule and the term belong to
+    // their kinds. Remembered in the process-wide occurrence cache.
+    static std::optional<Date> nextOccurrence(Recurrence recurrence, std::optional<Date> solarTarget,
+                                              const std::optional<LunarComponents>& lunar,
+                                              const std::optional<YearlyWeekdayRule>& weekdayRule,
+                                              std::optional<SolarTerm> solarTerm, LeapDayPolicy leapDayPolicy,
+                                              MonthlyPolicy monthlyPolicy, Date after, const TimeZone& timeZone);
+    // The occurrence one repetition period before the occurrence `before`; absent for a day that
+    // does not repeat and outside the supported range. Cached like the next occurrence.
+    static std::optional<Date> previousOccurrence(Date before, Recurrence recurrence, Date solarTarget,
+                                                  const std::optional<LunarComponents>& lunar,
+                                                  const std::optional<YearlyWeekdayRule>& weekdayRule,
+                                                  std::optional<SolarTerm> solarTerm, LeapDayPolicy leapDayPolicy,
+                                                  MonthlyPolicy monthlyPolicy, const TimeZone& timeZone);
 
     static std::string lunarMonthName(int month, bool isLeap);
     static std::string lunarDayName(int day);
