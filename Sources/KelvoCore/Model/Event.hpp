@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "KelvoCore/Engine/CountdownResult.hpp"
 #include "KelvoCore/Engine/LunarComponents.hpp"
 #include "KelvoCore/Engine/SolarTerm.hpp"
 #include "KelvoCore/Engine/YearlyWeekdayRule.hpp"
@@ -18,6 +19,7 @@
 #include "KelvoCore/Model/Recurrence.hpp"
 #include "KelvoCore/Model/SchemaAttribute.hpp"
 #include "KelvoCore/Support/Date.hpp"
+#include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 
 namespace kelvo {
@@ -140,6 +142,36 @@ public:
     // era: the year comes from whoever resolves the date.
     std::optional<LunarComponents> lunarComponents() const;
     bool isDeleted() const { return deletedAt_.has_value(); }
+
+    // The day's dates, countdown, progress and labels (EventDates.cpp). The day's own zone is the
+    // one `dateTimeZoneID` names, when the platform knows it; each operation says what stands in
+    // for it otherwise. Nothing fails: a missing result is absent.
+
+    // The calendar day `date` has in the day's own zone, as the start of that day in `timeZone`;
+    // `date` unchanged without a known own zone or when it is `timeZone`.
+    Date calendarDate(Date date, const TimeZone& timeZone) const;
+    // The solar date the repetition is anchored on: the solar term's day in the target's year,
+    // the target's calendar day, or the stored lunar date in the target's lunar year.
+    std::optional<Date> dateAnchor(const TimeZone& timeZone) const;
+    // The next occurrence from `now`'s day on; a day that does not repeat keeps its date, so its
+    // countdown counts up once it has passed.
+    std::optional<Date> nextDate(Date now, const TimeZone& timeZone) const;
+    std::optional<CountdownResult> countdown(Date now, const TimeZone& timeZone) const;
+    // The countdown as a sentence, or "支持范围内无下一次".
+    std::string sentence(Date now, const TimeZone& timeZone) const;
+    // The date of the next occurrence, or "支持范围内无下一次".
+    std::string dateLabel(Date now, const TimeZone& timeZone) const;
+    // "2025-03-07"; for a lunar day "农历 二月初八 · 2025-03-07", the lunar date of `date` itself.
+    std::string dateLabelOn(Date date, const TimeZone& timeZone) const;
+    // The way, 0 to 1, from the start of the current span to the next occurrence; absent for the
+    // text style.
+    std::optional<double> progress(Date now, const TimeZone& timeZone) const;
+    // The same toward a given occurrence.
+    std::optional<double> progress(Date occurrence, Date now, const TimeZone& timeZone) const;
+    // "每月15日", "每年 2 月末", "每年 5 月第二个星期日" …
+    std::string recurrenceLabel() const;
+    // "每月", "每年" …; empty for a day that does not repeat.
+    std::string shortRecurrenceLabel() const;
 
     // One entry per stored field, in field order, for the store's table.
     static const std::array<SchemaAttribute, 22>& schemaMetadata();
