@@ -26,6 +26,14 @@ TEST(DateEngineDaysTests, DaysBetweenCountsCalendarDays) {
                                       newYork),
               1);
     EXPECT_EQ(DateEngine::daysBetween(Date(std::nan("")), lateEvening, shanghai), 0);
+    // São Paulo skipped midnight on 2018-11-04, so that day starts at 01:00; stepping whole days
+    // from there would overshoot the next midnight and count nothing.
+    const Date skippedStart = testing::utcDate(2018, 11, 4, 3);
+    EXPECT_EQ(DateEngine::daysBetween(skippedStart, testing::utcDate(2018, 11, 5, 3), zone("America/Sao_Paulo")), 1);
+    EXPECT_EQ(DateEngine::daysBetween(testing::utcDate(2018, 11, 5, 3), skippedStart, zone("America/Sao_Paulo")), -1);
+    // Far apart and across the 1582 reform, the proleptic calendar's day numbers.
+    EXPECT_EQ(DateEngine::daysBetween(testing::utcDate(1, 1, 1), testing::utcDate(2100, 12, 31), TimeZone::utc()),
+              767008);
 }
 
 TEST(DateEngineDaysTests, PreservingDayKeepsTheCalendarDay) {

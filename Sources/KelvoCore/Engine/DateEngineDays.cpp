@@ -26,9 +26,13 @@ Date DateEngine::preservingDay(Date date, const TimeZone& from, const TimeZone& 
 }
 
 int DateEngine::daysBetween(Date from, Date to, const TimeZone& timeZone) {
+    // Local day numbers rather than stepping day by day: constant time, and a day that starts at
+    // 01:00 (its midnight skipped) still counts as a whole day.
     const Calendar calendar = gregorianCalendar(timeZone);
-    return calendar.difference({CalendarUnit::day}, calendar.startOfDay(from), calendar.startOfDay(to))
-        .day.value_or(0);
+    const auto first = calendar.dayNumber(from);
+    const auto second = calendar.dayNumber(to);
+    if (!first || !second) return 0;
+    return *second - *first;
 }
 
 }  // namespace kelvo

@@ -194,6 +194,14 @@ std::optional<DayRange> Calendar::rangeOfDaysInMonth(Date date) const {
     return DayRange{first, last + 1};
 }
 
+std::optional<int> Calendar::dayNumber(Date date) const {
+    if (!setTime(date)) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const int julianDay = calendar_->get(UCAL_JULIAN_DAY, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return julianDay;
+}
+
 DateComponents Calendar::difference(std::initializer_list<CalendarUnit> units, Date from, Date to) const {
     DateComponents result;
     if (!to.isFinite() || !setTime(from)) return result;

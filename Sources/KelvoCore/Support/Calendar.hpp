@@ -83,6 +83,10 @@ public:
 
     std::optional<DayRange> rangeOfDaysInMonth(Date date) const;
 
+    // The number of the local calendar day on which the instant falls (Julian day); consecutive
+    // days have consecutive numbers, whatever the zone does to their length.
+    std::optional<int> dayNumber(Date date) const;
+
     // Differences taken from the largest unit to the smallest, each after the larger ones.
     DateComponents difference(std::initializer_list<CalendarUnit> units, Date from, Date to) const;
 
