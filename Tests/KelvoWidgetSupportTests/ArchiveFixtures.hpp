@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "KelvoCore/Support/FileError.hpp"
+#include "KelvoCore/WidgetArchive/WidgetArchive.hpp"
+
+namespace kelvo::fixtures {
+
+inline UUID numberedID(int number) {
+    char text[37];
+    std::snprintf(text, sizeof text, "00000000-0000-0000-0000-%012d", number);
+    return *UUID::parse(text);
+}
+
+inline WidgetEvent record(int number) {
+    WidgetEvent event;
+    event.id = numberedID(number);
+    event.name = "日子 " + std::to_string(number);
+    event.targetDate = Date(86400.0 * number);
+    event.recurrenceRaw = "none";
+    event.symbol = "calendar";
+    return event;
+}
+
+// An archive of `count` days whose generation time tells it apart from others.
+inline WidgetArchive archive(int count = 2, double generatedAt = 0) {
+    std::vector<WidgetEvent> events;
+    for (int number = 1; number <= count; ++number) events.push_back(record(number));
+    return WidgetArchive(std::move(events), Date(generatedAt), std::nullopt, "Asia/Shanghai", SortMode::daysAsc,
+                         ThemeTokens::fallback(), ThemeTokens::fallback());
+}
+
+inline std::string contents(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+inline void expectFileError(const std::function<void()>& action, FileError::Kind kind) {
+    try {
+        action();
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.kind(), kind) << error.what();
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "not a file error: " << error.what();
+    }
+}
+
+// Sets (or, with no value, unsets) one environment variable for its scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
+        if (const char* previous = std::getenv(name_.c_str())) previous_ = previous;
+        apply(value);
+    }
+    ~ScopedEnvironment() { apply(previous_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    void apply(const std::optional<std::string>& value) {
+        if (value) ::setenv(name_.c_str(), value->c_str(), 1);
+        else ::unsetenv(name_.c_str());
+    }
+
+    std::string name_;
+    std::optional<std::string> previous_;
+};
+
+}  // namespace kelvo::fixtures
