@@ -1,6 +1,9 @@
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
 
+#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Digest.hpp"
+#include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 
 namespace kelvo {
@@ -37,7 +40,49 @@ std::optional<Date> optionalDate(const json::ObjectReader& reader, std::string_v
     return Date(*number);
 }
 
+// The oldest format that carries the day's rule: 6 for lunar days, 4 for monthly days, 3 for
+// solar days that repeat yearly on 29 February, 2 for every other day.
+std::int64_t formatVersionOf(const Event& event) {
+    const Recurrence recurrence = event.recurrence();
+    if (event.calendarKind() == CalendarKind::lunar) return 6;
+    if (recurrence == Recurrence::monthly) return 4;
+    const TimeZone zone = event.dateTimeZoneID() ? TimeZone::named(*event.dateTimeZoneID()).value_or(TimeZone::system())
+                                                 : TimeZone::system();
+    const DateComponents day = DateEngine::gregorianCalendar(zone).components(event.targetDate());
+    if (recurrence == Recurrence::yearly && day.month == 2 && day.day == 29) return 3;
+    return 2;
+}
+
 }  // namespace
+
+EventSyncPayload::EventSyncPayload(const Event& event, bool purged)
+    : formatVersion(formatVersionOf(event)),
+      id(event.id()),
+      name(event.name()),
+      calendarKindRaw(event.calendarKindRaw()),
+      targetDate(event.targetDate()),
+      lunarMonth(event.lunarMonth()),
+      lunarDay(event.lunarDay()),
+      isLeapMonth(event.isLeapMonth()),
+      recurrenceRaw(event.recurrence() == Recurrence::monthly ? std::string(event.monthlyPolicy().recurrenceRaw())
+                                                              : event.recurrenceRaw()),
+      startDate(event.startDate()),
+      reminderEnabled(event.reminderEnabled()),
+      reminderHour(event.reminderHour()),
+      reminderMinute(event.reminderMinute()),
+      reminderAdvanceDays(event.reminderAdvanceDays()),
+      note(event.note()),
+      iconFile(event.iconFile()),
+      presetIconRaw(event.presetIconRaw()),
+      dateTimeZoneID(event.dateTimeZoneID()),
+      displayUnitRaw(event.displayUnitRaw()),
+      displayStyleRaw(event.displayStyleRaw()),
+      createdAt(event.createdAt()),
+      deletedAt(event.deletedAt()),
+      purged(purged) {
+    // Zero bytes are an image too: only a day without image data has no digest.
+    if (event.iconImageData()) iconImageHash = imageHash(*event.iconImageData());
+}
 
 std::string EventSyncPayload::imageHash(std::string_view bytes) {
     return sha256Hex(bytes);

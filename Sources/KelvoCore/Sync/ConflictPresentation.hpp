@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "KelvoCore/Model/Event.hpp"
+#include "KelvoCore/Sync/EventSyncPayload.hpp"
+
+namespace kelvo {
+
+// What the conflict view shows of each competing version of a day.
+class ConflictPresentation {
+public:
+    // Labels of the field groups in which the version at `index` differs from at least one other
+    // version, in group order. Empty for fewer than two versions and for an index that names none.
+    static std::vector<std::string> differingFields(std::int64_t index, const std::vector<EventSyncPayload>& payloads);
+
+    // A day that belongs to no store, made from a version only to compute its labels: its date
+    // fields and the whole repetition string, every other field at the default.
+    static Event payloadEvent(const EventSyncPayload& payload);
+};
+
+}  // namespace kelvo
