@@ -1,5 +1,6 @@
 #include "KelvoCore/Sync/ConflictPresentation.hpp"
 
+#include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 
 namespace kelvo {
@@ -19,7 +20,40 @@ bool same(const std::optional<std::string>& a, const std::optional<std::string>&
     return !a || unicode::canonicallyEqual(*a, *b);
 }
 
+std::optional<std::string> deletedLabel(const EventSyncPayload& payload) {
+    if (payload.purged) return "已彻底删除";
+    if (payload.deletedAt) return "在回收站";
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::vector<ConflictVersionSummary> ConflictPresentation::summaries(const ConflictGroup& group,
+                                                                    const TimeZone& timeZone,
+                                                                    const std::string& localDeviceID) {
+    const std::vector<EventSyncPayload> tips = group.tips();
+    std::vector<ConflictVersionSummary> result;
+    result.reserve(tips.size());
+    for (std::size_t index = 0; index < tips.size(); ++index) {
+        const EventSyncPayload& payload = tips[index];
+        const ConflictCandidate& candidate = group.candidates[index];
+        const Event event = payloadEvent(payload);
+        const std::optional<Date> next = event.nextDate(Clock::now(), timeZone);
+        result.push_back({
+            .revisionID = candidate.revisionID,
+            .name = payload.name,
+            .dateLabel = next ? event.dateLabelOn(*next, timeZone) : "支持范围内无下一次",
+            .recurrenceLabel = event.recurrenceLabel(),
+            .notePreview = payload.note,
+            .deletedLabel = deletedLabel(payload),
+            .purged = payload.purged,
+            .isLocalDevice = unicode::canonicallyEqual(candidate.deviceID, localDeviceID),
+            .createdAt = candidate.createdAt,
+            .differingFields = differingFields(static_cast<std::int64_t>(index), tips),
+        });
+    }
+    return result;
+}
 
 std::vector<std::string> ConflictPresentation::differingFields(std::int64_t index,
                                                                const std::vector<EventSyncPayload>& payloads) {
