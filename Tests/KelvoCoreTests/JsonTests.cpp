@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
+
 #include "KelvoCore/Support/Json.hpp"
 
 namespace kelvo {
@@ -27,6 +31,50 @@ TEST(JsonTests, CompactWriterSortsKeysAndEscapesSlashesOnRequest) {
     // Doubles are written as the shortest text that reads back to the same value.
     EXPECT_EQ(json::writeCompact(json::Value(0.1)), "0.1");
     EXPECT_EQ(json::parse(json::writeCompact(json::Value(757382400.123456789))).get<double>(), 757382400.123456789);
+}
+
+TEST(JsonTests, CompactWriterWritesTheShortestDigitsThatReadBack) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        // The JSON library's own writer gives 3435150521.8746138 here.
+        {3435150521.874614, "3435150521.874614"},
+        {0.30000000000000004, "0.30000000000000004"},
+        {10.0, "10.0"},
+        {-978307200.0, "-978307200.0"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {123456789012345.0, "123456789012345.0"},
+        {1e15, "1e+15"},
+        {1234567890123456.0, "1.234567890123456e+15"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {-1.5e-300, "-1.5e-300"},
+        {5e-324, "5e-324"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json::writeCompact(json::Value(c.value)), c.text) << c.text;
+
+    // Any bit pattern that is a finite number reads back to the same bits.
+    std::mt19937_64 random(20010101);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        const double back = json::parse(json::writeCompact(json::Value(value))).get<double>();
+        ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0) << json::writeCompact(json::Value(value));
+    }
+}
+
+TEST(JsonTests, CompactWriterRefusesWhatJsonCannotHold) {
+    for (double value : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_THROW(json::writeCompact(json::Value{{"a", {1, value}}}), json::EncodingError) << value;
+    }
+    EXPECT_THROW(json::writeCompact(json::Value("\xff")), json::EncodingError);
+    EXPECT_THROW(json::writeCompact(json::Value{{"\xff", 1}}), json::EncodingError);
 }
 
 TEST(JsonTests, ParserRefusesBadDocumentsAndDeepNesting) {

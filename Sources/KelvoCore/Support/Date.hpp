@@ -15,6 +15,8 @@ public:
     constexpr explicit Date(double secondsSinceReferenceDate) : seconds_(secondsSinceReferenceDate) {}
 
     static constexpr Date fromSecondsSince1970(double seconds) { return Date(seconds - secondsFrom1970To2001); }
+    // The start of year 1, UTC, in the proleptic Gregorian calendar: the date of "long ago".
+    static constexpr Date distantPast() { return Date(-63113904000.0); }
 
     constexpr double timeIntervalSinceReferenceDate() const { return seconds_; }
     constexpr double timeIntervalSince1970() const { return seconds_ + secondsFrom1970To2001; }

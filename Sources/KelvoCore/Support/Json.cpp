@@ -1,6 +1,8 @@
 #include "KelvoCore/Support/Json.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace kelvo::json {
 namespace {
@@ -41,6 +43,116 @@ void requireNotNull(const Value& value, const std::string& path) {
     if (value.is_null()) throw DecodingError(DecodingError::Kind::valueNotFound, path, "value is null");
 }
 
+// The library's own number writer does not always find the shortest digits, so numbers are
+// written from the shortest digits of std::to_chars in the library's layout: fixed notation, with
+// ".0" on whole numbers, for values from 0.0001 up to 15 integer digits, else "d.ddde+XX".
+void appendDouble(std::string& out, double value) {
+    if (!std::isfinite(value)) throw EncodingError("a number that is not finite has no JSON form");
+    if (std::signbit(value)) out.push_back('-');
+    if (value == 0) {
+        out += "0.0";
+        return;
+    }
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const std::size_t exponentMark = scientific.find('e');
+    std::string digits(1, scientific.front());
+    if (exponentMark > 1) digits += scientific.substr(2, exponentMark - 2);
+    const bool negativeExponent = scientific[exponentMark + 1] == '-';
+    int exponent = 0;
+    std::from_chars(scientific.data() + exponentMark + 2, scientific.data() + scientific.size(), exponent);
+    if (negativeExponent) exponent = -exponent;
+
+    constexpr int smallestFixedPoint = -3;
+    constexpr int largestFixedPoint = 15;
+    const int count = static_cast<int>(digits.size());
+    const int point = exponent + 1;  // position of the decimal point after the first digit
+    if (count <= point && point <= largestFixedPoint) {
+        out += digits;
+        out.append(static_cast<std::size_t>(point - count), '0');
+        out += ".0";
+    } else if (0 < point && point <= largestFixedPoint) {
+        out += digits.substr(0, static_cast<std::size_t>(point));
+        out.push_back('.');
+        out += digits.substr(static_cast<std::size_t>(point));
+    } else if (smallestFixedPoint <= point && point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else {
+        out.push_back(digits.front());
+        if (count > 1) {
+            out.push_back('.');
+            out += digits.substr(1);
+        }
+        out.push_back('e');
+        out.push_back(exponent < 0 ? '-' : '+');
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10) out.push_back('0');
+        out += std::to_string(magnitude);
+    }
+}
+
+void appendString(std::string& out, const std::string& text, bool escapeSlashes) {
+    std::string quoted;
+    try {
+        quoted = Value(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+    } catch (const nlohmann::json::exception&) {
+        throw EncodingError("text that is not UTF-8 has no JSON form");
+    }
+    if (!escapeSlashes) {
+        out += quoted;
+        return;
+    }
+    // Escape sequences never contain "/", so every one in the quoted text is a character of it.
+    for (char c : quoted) {
+        if (c == '/') out.push_back('\\');
+        out.push_back(c);
+    }
+}
+
+void appendValue(std::string& out, const Value& value, bool escapeSlashes) {
+    switch (value.type()) {
+        case Value::value_t::object: {
+            out.push_back('{');
+            bool first = true;
+            for (auto member = value.begin(); member != value.end(); ++member) {
+                if (!first) out.push_back(',');
+                first = false;
+                appendString(out, member.key(), escapeSlashes);
+                out.push_back(':');
+                appendValue(out, member.value(), escapeSlashes);
+            }
+            out.push_back('}');
+            return;
+        }
+        case Value::value_t::array: {
+            out.push_back('[');
+            bool first = true;
+            for (const Value& element : value) {
+                if (!first) out.push_back(',');
+                first = false;
+                appendValue(out, element, escapeSlashes);
+            }
+            out.push_back(']');
+            return;
+        }
+        case Value::value_t::string:
+            appendString(out, value.get_ref<const std::string&>(), escapeSlashes);
+            return;
+        case Value::value_t::number_float:
+            appendDouble(out, value.get<double>());
+            return;
+        case Value::value_t::binary:
+        case Value::value_t::discarded:
+            throw EncodingError("binary and discarded values have no JSON form");
+        default:  // null, Booleans and integers
+            out += value.dump();
+            return;
+    }
+}
+
 }  // namespace
 
 DecodingError::DecodingError(Kind kind, std::string path, const std::string& description)
@@ -50,16 +162,9 @@ DecodingError::DecodingError(Kind kind, std::string path, const std::string& des
       description_(description) {}
 
 std::string writeCompact(const Value& value, bool escapeSlashes) {
-    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
-    if (!escapeSlashes) return text;
-    // A "/" can only stand inside a string in JSON text, so every one of them is escaped.
-    std::string escaped;
-    escaped.reserve(text.size() + 8);
-    for (char c : text) {
-        if (c == '/') escaped.push_back('\\');
-        escaped.push_back(c);
-    }
-    return escaped;
+    std::string text;
+    appendValue(text, value, escapeSlashes);
+    return text;
 }
 
 Value parse(std::string_view text) {

@@ -36,7 +36,16 @@ private:
     std::string description_;
 };
 
+// A value the writer cannot put into JSON text: a number that is not finite, or text that is not
+// UTF-8.
+class EncodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Compact text with sorted keys; `escapeSlashes` writes "/" as "\/" for formats that fix it.
+// Floating-point numbers are written with the fewest digits that read back to the same double.
+// Throws EncodingError.
 std::string writeCompact(const Value& value, bool escapeSlashes = false);
 
 // Parses a whole document; fails on bad syntax, invalid UTF-8, trailing content or nesting

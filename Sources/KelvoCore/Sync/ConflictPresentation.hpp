@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "KelvoCore/Model/Event.hpp"
+#include "KelvoCore/Support/TimeZone.hpp"
+#include "KelvoCore/Sync/ConflictGroup.hpp"
+#include "KelvoCore/Sync/ConflictVersionSummary.hpp"
+#include "KelvoCore/Sync/EventSyncPayload.hpp"
+
+namespace kelvo {
+
+// What the conflict view shows of each competing version of a day.
+class ConflictPresentation {
+public:
+    // One summary per candidate, in candidate order. Dates are computed in `timeZone` from the
+    // current time (the injectable clock), read anew for each version; a version is local when
+    // its device id is `localDeviceID`.
+    static std::vector<ConflictVersionSummary> summaries(const ConflictGroup& group, const TimeZone& timeZone,
+                                                         const std::string& localDeviceID);
+
+    // Labels of the field groups in which the version at `index` differs from at least one other
+    // version, in group order. Empty for fewer than two versions and for an index that names none.
+    static std::vector<std::string> differingFields(std::int64_t index, const std::vector<EventSyncPayload>& payloads);
+
+    // A day that belongs to no store, made from a version only to compute its labels: its date
+    // fields and the whole repetition string, every other field at the default.
+    static Event payloadEvent(const EventSyncPayload& payload);
+};
+
+}  // namespace kelvo
