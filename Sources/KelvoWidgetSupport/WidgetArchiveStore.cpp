@@ -89,9 +89,7 @@ void WidgetArchiveStore::write(const WidgetArchive& archive, const std::filesyst
     std::string bytes;
     try {
         bytes = json::writeCompact(archive.toJson());
-    } catch (const std::domain_error&) {  // a number that JSON cannot hold
-        throw FileError(FileError::Kind::corrupt);
-    } catch (const nlohmann::json::exception&) {  // a text that is not UTF-8
+    } catch (const json::EncodingError&) {  // a number or a text that JSON cannot hold
         throw FileError(FileError::Kind::corrupt);
     }
     if (bytes.size() > sizeLimit) throw FileError(FileError::Kind::outOfSpace);

@@ -172,10 +172,10 @@ TEST(ThemeTokensTests, FallbackFollowsTheSystem) {
 TEST(ThemeTokensTests, ANumberJSONCannotHoldIsNotWritten) {
     ThemeTokens theme = ThemeTokens::fallback();
     theme.fontScale = std::nan("");
-    EXPECT_THROW(theme.toJson(), std::domain_error);
+    EXPECT_THROW(theme.toJson(), json::EncodingError);
     theme.fontScale = 1;
     theme.cornerRadiusLarge = INFINITY;
-    EXPECT_THROW(theme.toJson(), std::domain_error);
+    EXPECT_THROW(theme.toJson(), json::EncodingError);
 }
 
 TEST(ThemeTokensTests, BuiltInThemeFilesReadAndCanBeImportedOnceExported) {

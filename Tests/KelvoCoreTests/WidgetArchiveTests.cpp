@@ -306,13 +306,13 @@ TEST(WidgetArchiveJsonTests, EveryFieldSurvivesTheRoundTrip) {
 TEST(WidgetArchiveJsonTests, NumbersJsonCannotHoldAreAnEncodingError) {
     WidgetArchive subject = archive({record(1)});
     subject.events[0].createdAt = Date(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_THROW(subject.toJson(), std::domain_error);
+    EXPECT_THROW(subject.toJson(), json::EncodingError);
     subject = archive({record(1)});
     subject.events[0].sortOrder = std::numeric_limits<double>::infinity();
-    EXPECT_THROW(subject.toJson(), std::domain_error);
+    EXPECT_THROW(subject.toJson(), json::EncodingError);
     subject = archive({});
     subject.generatedAt = Date(std::numeric_limits<double>::infinity());
-    EXPECT_THROW(subject.toJson(), std::domain_error);
+    EXPECT_THROW(subject.toJson(), json::EncodingError);
 }
 
 TEST(WidgetArchiveTests, TimeZoneIsTheConfiguredOneWhenValidElseTheReadersOwn) {

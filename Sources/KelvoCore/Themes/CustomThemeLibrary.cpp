@@ -136,7 +136,7 @@ std::string CustomThemeLibrary::encoded() const {
     json::Value recordsJSON = json::Value::object();
     for (const auto& [id, record] : records) {
         if (!std::isfinite(record.modifiedAt)) {
-            throw std::domain_error("theme record \"" + id + "\" has a time that JSON cannot hold");
+            throw json::EncodingError("theme record \"" + id + "\" has a time that JSON cannot hold");
         }
         recordsJSON[id] = recordJSON(record);
     }

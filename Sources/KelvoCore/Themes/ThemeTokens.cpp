@@ -90,7 +90,7 @@ ThemeTokens ThemeTokens::fromJson(const json::Value& object, const std::string& 
 json::Value ThemeTokens::toJson() const {
     // JSON has no text for these; writing null would read back as a silently different theme.
     if (!std::isfinite(cornerRadiusSmall) || !std::isfinite(cornerRadiusLarge) || !std::isfinite(fontScale)) {
-        throw std::domain_error("theme \"" + id + "\" has a number that JSON cannot hold");
+        throw json::EncodingError("theme \"" + id + "\" has a number that JSON cannot hold");
     }
     return json::Value{
         {"id", id},

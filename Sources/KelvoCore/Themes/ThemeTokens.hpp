@@ -48,7 +48,7 @@ struct ThemeTokens {
     static ThemeTokens fromJson(const json::Value& object, const std::string& path = "");
 
     // All eighteen members; the enclosing document decides layout and key order. Throws
-    // std::domain_error for a number that is not finite.
+    // json::EncodingError for a number that is not finite.
     json::Value toJson() const;
 
     // Texts compare by canonical equivalence, numbers by value.

@@ -58,7 +58,7 @@ json::Value WidgetArchive::toJson() const {
     for (const WidgetEvent& event : events) records.push_back(event.toJson());
     json::Value object = json::Value::object();
     object["version"] = version;
-    if (!generatedAt.isFinite()) throw std::domain_error("the widget archive's time is not a number JSON can hold");
+    if (!generatedAt.isFinite()) throw json::EncodingError("the widget archive's time is not a number JSON can hold");
     object["generatedAt"] = generatedAt.timeIntervalSinceReferenceDate();
     if (configuredTimeZoneID) object["configuredTimeZoneID"] = *configuredTimeZoneID;
     object["systemTimeZoneID"] = systemTimeZoneID;

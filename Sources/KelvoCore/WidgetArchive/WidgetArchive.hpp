@@ -49,7 +49,7 @@ struct WidgetArchive {
     // zone that names no zone.
     static WidgetArchive decode(std::string_view bytes);
 
-    // Throws std::domain_error for a number that JSON cannot hold.
+    // Throws json::EncodingError for a number that JSON cannot hold.
     json::Value toJson() const;
     static WidgetArchive fromJson(const json::Value& value, const std::string& path = "");
 

@@ -26,7 +26,7 @@ std::string archivedRecurrence(const Event& event) {
 
 json::Value number(double value, const UUID& id) {
     if (!std::isfinite(value)) {
-        throw std::domain_error("widget record " + id.uuidString() + " has a number that JSON cannot hold");
+        throw json::EncodingError("widget record " + id.uuidString() + " has a number that JSON cannot hold");
     }
     return value;
 }

@@ -49,7 +49,7 @@ struct WidgetEvent {
     Event event() const;
 
     // Dates as seconds since 2001, the id in upper case, the icon as Base64; absent fields are
-    // left out. Throws std::domain_error for a date or sort order that JSON cannot hold.
+    // left out. Throws json::EncodingError for a date or sort order that JSON cannot hold.
     json::Value toJson() const;
     // Absent and null optional members read as absent; unknown members are ignored. Throws
     // json::DecodingError.
