@@ -300,7 +300,7 @@ TEST_F(ModelContextTest, SaveRunsTheHookInsideItsTransactionAndThenTellsObserver
         EXPECT_EQ(tableRows(other, "MirrorOutbox").size(), 3u);
     }
 
-    // A failing hook fails the save; the changes stay pending until rolled back, the hook's rows with them.
+    // A failing hook fails the save; the changes stay pending until rolled back.
     context().setSaveHook([](const SaveChanges&, SqliteConnection& connection) {
         insertRow(connection, "MirrorOutbox", {{"entry", text("never")}});
         throw std::runtime_error("hook failed");
@@ -324,6 +324,29 @@ TEST_F(ModelContextTest, SaveRunsTheHookInsideItsTransactionAndThenTellsObserver
     open();
     SqliteConnection other(file, SqliteConnection::Mode::existingFile);
     EXPECT_EQ(tableRows(other, "MirrorOutbox").size(), 3u);
+}
+
+TEST_F(ModelContextTest, AFailedSaveHookLeavesNoneOfItsWritesForTheNextSave) {
+    open();
+    saveThreeDays();
+    const auto outbox = [](SqliteConnection& connection, const char* entry) {
+        connection.execute("CREATE TABLE IF NOT EXISTS MirrorOutbox (pk INTEGER PRIMARY KEY, entry TEXT NOT NULL)");
+        insertRow(connection, "MirrorOutbox", {{"entry", text(entry)}});
+    };
+    context().setSaveHook([&](const SaveChanges&, SqliteConnection& connection) {
+        outbox(connection, "half-written");
+        throw std::runtime_error("hook failed");
+    });
+    x->set(EventEntity::note, std::string("changed"));
+    EXPECT_THROW(context().save(), std::runtime_error);
+
+    // The same changes saved again: only the second attempt's entry is committed.
+    context().setSaveHook([&](const SaveChanges&, SqliteConnection& connection) { outbox(connection, "update"); });
+    context().save();
+    SqliteConnection other(file, SqliteConnection::Mode::existingFile);
+    const auto rows = tableRows(other, "MirrorOutbox");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].at("entry") == text("update"));
 }
 
 TEST_F(ModelContextTest, UnsavedChangesAreDiscardedWhenTheContainerCloses) {

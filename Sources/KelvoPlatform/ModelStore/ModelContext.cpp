@@ -231,7 +231,12 @@ void ModelContext::save() {
     }
     changes.deleted = deleted_;
 
-    if (!changes.isEmpty() && saveHook_) saveHook_(changes, connection_);
+    if (!changes.isEmpty() && saveHook_) {
+        // A hook that fails takes back what it wrote, so a later save does not commit half of it.
+        WriteSavepoint savepoint(connection_);
+        saveHook_(changes, connection_);
+        savepoint.release();
+    }
     try {
         connection_.commit();
     } catch (...) {
