@@ -190,6 +190,24 @@ TEST_F(ModelContextTest, RowsWithTheSameDayIdAreAllStoredAndFetched) {
               (std::vector<std::string>{"first", "second"}));
 }
 
+TEST_F(ModelContextTest, UUIDsWrittenUntypedInLowerCaseAreStoredUpperCaseAndFound) {
+    open();
+    const std::string lower = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
+    const auto object = day("imported");
+    object->setStoredValue(EventEntity::id.index, lower);
+    context().insert(object);
+    const auto revision = ModelObject::make(EventRevisionEntity::description());
+    revision->setStoredValue(EventRevisionEntity::parentRevisionID.index, lower);
+    context().insert(revision);
+    context().save();
+
+    EXPECT_EQ(context().fetch(EventEntity::withID(*UUID::parse(lower))), Objects{object});
+    SqliteConnection other(file, SqliteConnection::Mode::existingFile);
+    EXPECT_TRUE(tableRows(other, "Event")[0].at("id") == text("3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
+    EXPECT_TRUE(tableRows(other, "EventRevision")[0].at("parentRevisionID") ==
+                text("3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
+}
+
 TEST_F(ModelContextTest, RevisionsAndAttachmentsAreFoundByTheirKeys) {
     open();
     const UUID eventID = UUID::random();

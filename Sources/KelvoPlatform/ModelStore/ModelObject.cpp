@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "KelvoCore/Support/UUID.hpp"
 #include "KelvoPlatform/ModelStore/ModelContext.hpp"
 
 namespace kelvo {
@@ -34,6 +35,10 @@ void ModelObject::setStoredValue(std::size_t index, StoreValue value) {
     if (!entity_->accepts(index, value)) {
         throw std::invalid_argument("a value of the wrong kind for " + entity_->name() + "." +
                                     entity_->attributes().at(index).name);
+    }
+    // UUIDs are stored in their one upper-case form, which is the form fetches by id compare with.
+    if (entity_->attributes()[index].type == AttributeType::uuid) {
+        if (const auto* text = std::get_if<std::string>(&value)) value = UUID::parse(*text)->uuidString();
     }
     if (context_) {
         context_->writeValue(*this, index, std::move(value));

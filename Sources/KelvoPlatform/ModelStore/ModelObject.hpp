@@ -45,7 +45,8 @@ public:
     // Untyped access for code that copies rows as they stand (migration checks, the cloud mirror).
     // External bytes are read from the store at the first access.
     const StoreValue& storedValue(std::size_t index) const;
-    // Refuses a value of the wrong storage class, and none for a required attribute.
+    // Refuses a value of the wrong storage class, and none for a required attribute; UUID text in
+    // either case is kept upper-case.
     void setStoredValue(std::size_t index, StoreValue value);
 
 private:
