@@ -277,14 +277,19 @@ TEST_F(SchemaMigrationTest, LegacyPlanRefusesCloudReadyVersionsAndLeavesThemByte
 }
 
 TEST_F(SchemaMigrationTest, AFileThatMustExistIsNotCreated) {
-    const auto file = folder.file("missing.store");
-    try {
-        ModelContainer(KelvoSchemaV4(), KelvoLegacyToV4MigrationPlan(), ModelConfiguration::file(file, true));
-        ADD_FAILURE() << "opened";
-    } catch (const ModelStoreError& error) {
-        EXPECT_EQ(error.kind(), ModelStoreError::Kind::missingFile);
+    // The legacy pin read, and a recovery store that has gone missing.
+    for (const auto& [schema, plan] : {std::pair(&KelvoSchemaV4(), KelvoLegacyToV4MigrationPlan()),
+                                       std::pair(&KelvoSchemaV8(), KelvoMigrationPlan())}) {
+        SCOPED_TRACE(schema->versionIdentifier());
+        const auto file = folder.file("missing.store");
+        try {
+            ModelContainer(*schema, plan, ModelConfiguration::file(file, true));
+            ADD_FAILURE() << "opened";
+        } catch (const ModelStoreError& error) {
+            EXPECT_EQ(error.kind(), ModelStoreError::Kind::missingFile);
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
     }
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 TEST_F(SchemaMigrationTest, AMissingFileIsCreatedAtTheTargetAndNothingElseIsLeftInItsFolder) {
