@@ -163,6 +163,25 @@ TEST_F(ModelContextTest, HasChangesComparesValues) {
     EXPECT_TRUE(context().hasChanges());
 }
 
+TEST_F(ModelContextTest, ASaveWithNothingChangedLeavesTheFileAsItWas) {
+    open();
+    saveThreeDays();
+    open();
+    const auto bytes = fileBytes(file);
+    const auto first = context().fetch(EventEntity::all())[0];
+    first->set(EventEntity::name, std::string("renamed"));
+    first->set(EventEntity::name, std::string("x"));
+    ASSERT_FALSE(context().hasChanges());
+    context().save();
+    EXPECT_EQ(fileBytes(file), bytes);
+
+    // The context goes on as after any save.
+    first->set(EventEntity::note, std::string("kept"));
+    context().save();
+    open();
+    EXPECT_EQ(context().fetch(EventEntity::all())[0]->get(EventEntity::note), "kept");
+}
+
 TEST_F(ModelContextTest, OneObjectPerRowAcrossFetches) {
     open();
     saveThreeDays();

@@ -230,8 +230,15 @@ void ModelContext::save() {
         if (object->state_ == ModelObject::State::stored && differsFromSave(*object)) changes.updated.push_back(object);
     }
     changes.deleted = deleted_;
+    if (changes.isEmpty()) {
+        // Every value written since the last save has been written back: commit nothing, so the
+        // file stays exactly as it was.
+        connection_.rollback();
+        restoreObjectsToLastSave();
+        return;
+    }
 
-    if (!changes.isEmpty() && saveHook_) {
+    if (saveHook_) {
         // A hook that fails takes back what it wrote, so a later save does not commit half of it.
         WriteSavepoint savepoint(connection_);
         saveHook_(changes, connection_);
@@ -247,7 +254,6 @@ void ModelContext::save() {
     for (const auto& object : inserted_) object->state_ = ModelObject::State::stored;
     for (const auto& object : deleted_) makeTransient(*object);
     forgetTracking();
-    if (changes.isEmpty()) return;
     const auto observers = observers_;
     for (const auto& [token, observer] : observers) observer(changes);
 }

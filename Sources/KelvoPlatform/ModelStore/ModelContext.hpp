@@ -56,8 +56,8 @@ public:
 
     // Whether anything differs from the last save; writing a value an attribute already holds is no change.
     bool hasChanges() const;
-    // Commits. When the store itself has ended the transaction (an I/O failure), the context is
-    // rolled back as well before the error is thrown.
+    // Commits; with nothing changed the file is not written. When the store itself has ended the
+    // transaction (an I/O failure), the context is rolled back as well before the error is thrown.
     void save();
     // Discards everything since the last save: inserted objects become transient, deleted ones come
     // back, changed values return.
