@@ -17,7 +17,7 @@ namespace kelvo {
 class SqliteConnection;
 
 // What one save wrote: new rows, rows whose values differ from the last save, and removed rows
-// (which still carry their former key and values).
+// (which keep their values; their former key only while the save hook runs).
 struct SaveChanges {
     std::vector<std::shared_ptr<ModelObject>> inserted;
     std::vector<std::shared_ptr<ModelObject>> updated;
