@@ -363,7 +363,7 @@ TEST_F(ModelContextTest, SaveRunsTheHookInsideItsTransactionAndThenTellsObserver
     EXPECT_EQ(tableRows(other, "MirrorOutbox").size(), 3u);
 }
 
-TEST_F(ModelContextTest, AFailedSaveHookLeavesNoneOfItsWritesForTheNextSave) {
+TEST_F(ModelContextTest, AFailedSaveLeavesNoneOfTheHooksWritesForTheNextSave) {
     open();
     saveThreeDays();
     const auto outbox = [](SqliteConnection& connection, const char* entry) {
@@ -377,8 +377,18 @@ TEST_F(ModelContextTest, AFailedSaveHookLeavesNoneOfItsWritesForTheNextSave) {
     x->set(EventEntity::note, std::string("changed"));
     EXPECT_THROW(context().save(), std::runtime_error);
 
-    // The same changes saved again: only the second attempt's entry is committed.
+    // A commit that fails while the transaction stays open (another reader holds the file) takes
+    // the hook's writes back as well.
     context().setSaveHook([&](const SaveChanges&, SqliteConnection& connection) { outbox(connection, "update"); });
+    {
+        SqliteConnection reader(file, SqliteConnection::Mode::existingFile);
+        SqliteStatement reading(reader.handle(), "SELECT pk FROM Event");
+        ASSERT_TRUE(reading.step());
+        EXPECT_THROW(context().save(), ModelStoreError);
+        ASSERT_TRUE(context().hasChanges());
+    }
+
+    // The same changes saved again: only the last attempt's entry is committed.
     context().save();
     SqliteConnection other(file, SqliteConnection::Mode::existingFile);
     const auto rows = tableRows(other, "MirrorOutbox");

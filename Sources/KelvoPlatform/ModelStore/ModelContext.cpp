@@ -54,6 +54,8 @@ public:
         connection_.execute("RELEASE kelvo_write");
         released_ = true;
     }
+    // The enclosing transaction was committed with the savepoint in it.
+    void endedByCommit() { released_ = true; }
 
 private:
     SqliteConnection& connection_;
@@ -238,18 +240,17 @@ void ModelContext::save() {
         return;
     }
 
-    if (saveHook_) {
-        // A hook that fails takes back what it wrote, so a later save does not commit half of it.
-        WriteSavepoint savepoint(connection_);
-        saveHook_(changes, connection_);
-        savepoint.release();
-    }
+    // When the hook or the commit fails, the hook's writes are taken back, so that a later save
+    // does not commit them twice or half.
+    WriteSavepoint hookWrites(connection_);
+    if (saveHook_) saveHook_(changes, connection_);
     try {
         connection_.commit();
     } catch (...) {
         if (!connection_.isInTransaction()) restoreObjectsToLastSave();
         throw;
     }
+    hookWrites.endedByCommit();
 
     for (const auto& object : inserted_) object->state_ = ModelObject::State::stored;
     for (const auto& object : deleted_) makeTransient(*object);

@@ -32,8 +32,8 @@ struct SaveChanges {
 class ModelContext {
 public:
     // Runs inside the save's transaction, before the commit; it may write tables of its own through
-    // the connection. An exception fails the save, undoes the hook's own writes and leaves the
-    // changes pending.
+    // the connection. An exception fails the save and leaves the changes pending; the hook's own
+    // writes are undone then, and also when the commit that follows fails.
     using SaveHook = std::function<void(const SaveChanges&, SqliteConnection&)>;
     // Runs after a save that changed something.
     using ChangeObserver = std::function<void(const SaveChanges&)>;
