@@ -5,6 +5,7 @@
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventRevisionRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
 #include "KelvoPlatform/ModelStore/ModelContainer.hpp"
@@ -131,10 +132,41 @@ TEST_F(EventMappingTest, AnAttachmentComesBackWithItsHashAndBytes) {
     EXPECT_EQ(reread.content(), attachment.content());
 }
 
+TEST_F(EventMappingTest, ARevisionComesBackFieldByField) {
+    const UUID parent = UUID::random();
+    const UUID settled = UUID::random();
+    EventSyncPayload payload;
+    payload.name = "春节 \"/";
+    const EventRevision revision(UUID::random(), UUID::random(), parent, "设备-1", Date(-0.5), payload, {settled, parent});
+    auto row = ModelObject::make(EventRevisionEntity::description());
+    EventRevisionRowMapping::write(revision, *row);
+    reopen().insert(row);
+    container->mainContext().save();
+
+    const auto rows = reopen().fetch(EventRevisionEntity::withEventID(revision.eventID()));
+    ASSERT_EQ(rows.size(), 1u);
+    const EventRevision reread = EventRevisionRowMapping::revision(*rows[0]);
+    EXPECT_EQ(reread.revisionID(), revision.revisionID());
+    EXPECT_EQ(reread.parentRevisionID(), parent);
+    EXPECT_EQ(reread.deviceID(), "设备-1");
+    EXPECT_EQ(reread.createdAt(), Date(-0.5));
+    EXPECT_EQ(reread.payloadData(), revision.payloadData());
+    EXPECT_EQ(reread.resolvedRevisionIDs(), (std::vector<UUID>{settled, parent}));
+    ASSERT_TRUE(reread.payload());
+    EXPECT_EQ(reread.payload()->name, payload.name);
+
+    EventRevision firstRevision = revision;
+    firstRevision.setParentRevisionID(std::nullopt);
+    EventRevisionRowMapping::write(firstRevision, *rows[0]);
+    EXPECT_EQ(EventRevisionRowMapping::revision(*rows[0]).parentRevisionID(), std::nullopt);
+}
+
 TEST_F(EventMappingTest, RowsOfAnotherEntityAreRefused) {
     const auto revision = ModelObject::make(EventRevisionEntity::description());
     EXPECT_THROW(EventRowMapping::event(*revision, ImageBytes::omitted), std::logic_error);
     EXPECT_THROW(EventAttachmentRowMapping::write(EventAttachment(), *revision), std::logic_error);
+    const auto day = ModelObject::make(EventEntity::description());
+    EXPECT_THROW(EventRevisionRowMapping::revision(*day), std::logic_error);
 }
 
 }  // namespace

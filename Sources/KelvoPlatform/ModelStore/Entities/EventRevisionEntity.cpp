@@ -1,20 +1,12 @@
 #include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
 
+#include "KelvoCore/Sync/EventRevision.hpp"
+
 namespace kelvo {
 
 const EntityDescription& EventRevisionEntity::description() {
-    using Type = AttributeType;
-    static const EntityDescription entity(
-        "EventRevision",
-        {
-            requiredAttribute("revisionID", Type::uuid, randomUUIDDefault()),
-            requiredAttribute("eventID", Type::uuid, randomUUIDDefault()),
-            optionalAttribute("parentRevisionID", Type::uuid),
-            requiredAttribute("deviceID", Type::text, constantDefault(std::string())),
-            requiredAttribute("createdAt", Type::date, currentTimeDefault()),
-            requiredAttribute("payloadData", Type::bytes, constantDefault(Blob{})),
-            requiredAttribute("resolvedRaw", Type::text, constantDefault(std::string())),
-        });
+    static const EntityDescription entity =
+        EntityDescription::fromSchemaMetadata("EventRevision", EventRevision::schemaMetadata());
     return entity;
 }
 

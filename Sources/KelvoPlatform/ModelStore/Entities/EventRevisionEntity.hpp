@@ -11,7 +11,8 @@
 
 namespace kelvo {
 
-// One revision of a day's history, the same in schema versions 5 to 8.
+// One revision of a day's history, as the core's EventRevision declares it; the same shape in schema
+// versions 5 to 8.
 struct EventRevisionEntity {
     static const EntityDescription& description();
 
