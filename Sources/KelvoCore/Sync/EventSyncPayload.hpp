@@ -57,12 +57,12 @@ struct EventSyncPayload {
     // SHA-256 of the bytes as 64 lower-case hexadecimal digits: the system's text digest of bytes.
     static std::string imageHash(std::string_view bytes);
 
-    // Throws json::EncodingError for an instant that is not finite (or text that is not UTF-8).
     json::Value toJson() const;
     // Any JSON failure of a field fails the whole payload with json::DecodingError.
     static EventSyncPayload fromJson(const json::Value& value, const std::string& path = "");
 
-    // The compact JSON bytes; the same payload always gives the same bytes.
+    // The compact JSON bytes; the same payload always gives the same bytes. Throws
+    // json::EncodingError for an instant that is not finite (or text that is not UTF-8).
     static std::string encode(const EventSyncPayload& payload);
     // Reads without validating; received payloads are validated before use.
     static EventSyncPayload decode(std::string_view bytes);
