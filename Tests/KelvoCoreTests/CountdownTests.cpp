@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
+
+#include <unistd.h>
 
 #include "KelvoCore/Engine/CountdownEngine.hpp"
 #include "StringEnumerationPrinting.hpp"
@@ -12,6 +18,47 @@ namespace {
 using testing::offsetDate;
 using testing::utcDate;
 using testing::zone;
+
+// Switches the process's numeric locale to one that writes a decimal comma, as the application
+// runs under the user's locale. Uses an installed German or French locale, else compiles one into
+// a temporary folder; `active()` is false when neither works.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale() : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+            if (std::setlocale(LC_NUMERIC, name)) return;
+        }
+        folder_ = std::filesystem::temp_directory_path() / ("kelvo-locale-" + std::to_string(::getpid()));
+        std::error_code failed;
+        if (!std::filesystem::create_directories(*folder_, failed)) return;
+        const std::string command = "localedef -i de_DE -f UTF-8 '" + (*folder_ / "de_DE.UTF-8").string() +
+                                    "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return;
+        if (const char* path = std::getenv("LOCPATH")) savedPath_ = path;
+        ::setenv("LOCPATH", folder_->c_str(), 1);
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    }
+    ~DecimalCommaLocale() {
+        std::setlocale(LC_NUMERIC, saved_.c_str());
+        if (!folder_) return;
+        if (savedPath_) {
+            ::setenv("LOCPATH", savedPath_->c_str(), 1);
+        } else {
+            ::unsetenv("LOCPATH");
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(*folder_, ignored);
+    }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+    bool active() const { return std::localeconv()->decimal_point == std::string(","); }
+
+private:
+    std::string saved_;
+    std::optional<std::filesystem::path> folder_;
+    std::optional<std::string> savedPath_;
+};
 
 CountdownResult countdown(Date from, Date to, DisplayUnit unit) {
     return CountdownEngine::compute(from, to, unit, TimeZone::utc());
@@ -60,6 +107,15 @@ TEST(CountdownTests, WeeksShowOneDecimalUnlessWhole) {
         EXPECT_EQ(result.unitText, "周") << days << " days";
     }
     EXPECT_EQ(countdown(utcDate(2024, 1, 1), utcDate(2024, 1, 11), DisplayUnit::week).sentence(), "还有 1.4 周");
+}
+
+TEST(CountdownTests, WeeksKeepTheDecimalPointUnderAnyLocale) {
+    const DecimalCommaLocale locale;
+    if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma could be set";
+    const Date from = utcDate(2024, 1, 1);
+    const CountdownResult result = countdown(from, from.addingTimeInterval(10 * 86400.0), DisplayUnit::week);
+    EXPECT_EQ(result.text, "1.4");
+    EXPECT_EQ(result.sentence(), "还有 1.4 周");
 }
 
 // The month and year units read the calendar's differences between the two days.

@@ -1,7 +1,7 @@
 #include "KelvoCore/Engine/CountdownEngine.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <utility>
 
@@ -20,11 +20,13 @@ struct Wording {
     std::string unitText;
 };
 
+// One digit after a decimal point, the same in every locale: printf would follow the process's
+// LC_NUMERIC, which the Qt application takes from the user's environment ("1,4" in German).
 std::string weeks(int days) {
     if (days % 7 == 0) return std::to_string(days / 7);
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", days / 7.0);
-    return text;
+    const auto written = std::to_chars(text, text + sizeof text, days / 7.0, std::chars_format::fixed, 1);
+    return std::string(text, written.ptr);
 }
 
 // The calendar's differences between the two day starts, earlier first, so that the direction
