@@ -209,6 +209,12 @@ TEST(OccurrenceTests, DaysAreCalendarDaysOfTheRequestedZone) {
     EXPECT_EQ(next(solarTerm(SolarTerm::qingming), offsetDate(8, 2023, 4, 1), shanghai), offsetDate(8, 2023, 4, 5));
     EXPECT_EQ(next(solarTerm(SolarTerm::qingming), offsetDate(-4, 2023, 4, 1), newYork), offsetDate(-4, 2023, 4, 4));
     EXPECT_EQ(next(lunarYearly(8, 15), offsetDate(8, 2024, 9, 1), shanghai), offsetDate(8, 2024, 9, 17));
+    // São Paulo skipped midnight on Sunday 2018-11-04, so that day starts at 01:00; its later weeks
+    // still start at midnight.
+    const TimeZone saoPaulo = zone("America/Sao_Paulo");
+    const Repetition sundays = solar(Recurrence::weekly, offsetDate(-2, 2018, 11, 4, 1));
+    EXPECT_EQ(next(sundays, offsetDate(-2, 2018, 11, 4, 12), saoPaulo), offsetDate(-2, 2018, 11, 4, 1));
+    EXPECT_EQ(next(sundays, offsetDate(-2, 2018, 11, 5), saoPaulo), offsetDate(-2, 2018, 11, 11));
 }
 
 TEST(OccurrenceTests, PreviousOccurrenceOfEachRepetition) {

@@ -211,7 +211,10 @@ std::optional<Date> computeNextOccurrence(const Repetition& repetition, Date bas
         case Recurrence::weekly: {
             if (!target) return std::nullopt;
             const int days = std::max(0, DateEngine::daysBetween(*target, baseDay, repetition.timeZone));
-            return calendar.adding(CalendarUnit::day, (days + 6) / 7 * 7, *target);
+            // From a day whose midnight the zone skipped, the weeks after would keep its 01:00.
+            const auto occurrence = calendar.adding(CalendarUnit::day, (days + 6) / 7 * 7, *target);
+            if (!occurrence) return std::nullopt;
+            return calendar.startOfDay(*occurrence);
         }
         case Recurrence::monthly:
             if (!target) return std::nullopt;
