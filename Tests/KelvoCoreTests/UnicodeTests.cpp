@@ -58,6 +58,51 @@ TEST(UnicodeTests, CanonicallyEquivalentTextsCompareAndHashEqual) {
     EXPECT_FALSE(unicode::canonicallyEqual("ﬁ", "fi"));
 }
 
+TEST(UnicodeTests, CharacterPrefixWithinABudgetOfBytesKeepsWholeCharacters) {
+    const std::string family = "👨‍👩‍👧‍👦";  // 25 bytes, one character
+    const struct {
+        std::string text;
+        std::size_t bytes;
+        std::string expected;
+    } cases[] = {
+        {"日子", 6, "日子"},        {"日子", 5, "日"},   {"日子", 2, ""},
+        {"e\u0301x", 2, ""},       {"e\u0301x", 3, "e\u0301"}, {family + "a", 25, family},
+        {family + "a", 24, ""},     {"abc", 0, ""},      {"", 10, ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(unicode::characterPrefixWithin(testCase.text, testCase.bytes), testCase.expected)
+            << testCase.text << " within " << testCase.bytes;
+    }
+}
+
+TEST(UnicodeTests, CaselessSearchFoldsCaseAndCompositionOnly) {
+    const struct {
+        const char* text;
+        const char* search;
+        bool found;
+    } cases[] = {
+        {"Happy BIRTHDAY", "birthday", true},
+        {"happy birthday", "BIRTH", true},
+        {"Caf\u00e9", "CAFE\u0301", true},   // composed text, decomposed search
+        {"Cafe\u0301", "caf\u00c9", true},
+        {"Caf\u00e9", "cafe", false},         // accents are kept
+        {"Stra\u00dfe", "STRASSE", true},     // full case folding
+        {"\u00c4RGER", "\u00e4rger", true},
+        {"ΣΊΣΥΦΟΣ", "σίσυφος", true},
+        {"ＡＢＣ", "abc", false},              // widths are kept
+        {"ＡＢＣ", "ａｂｃ", true},
+        {"生日快乐", "快乐", true},
+        {"生日快乐", "快乐 ", false},
+        {"anything", "", true},
+        {"", "a", false},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(unicode::CaselessSearch(testCase.search).isFoundIn(testCase.text), testCase.found)
+            << testCase.text << " / " << testCase.search;
+    }
+    EXPECT_EQ(unicode::caselessForm("ÉCOLE"), unicode::caselessForm("e\u0301cole"));
+}
+
 TEST(UnicodeTests, Utf8Validation) {
     EXPECT_TRUE(unicode::isValidUTF8("日子 ok"));
     EXPECT_FALSE(unicode::isValidUTF8("\xff"));

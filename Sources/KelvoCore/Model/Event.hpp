@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -200,5 +201,9 @@ private:
     Date createdAt_;
     std::optional<Date> deletedAt_;
 };
+
+// A day held by reference: the lists and snapshots drawn from a set of days point at the days
+// themselves. A null reference stands for no day.
+using EventReference = std::shared_ptr<const Event>;
 
 }  // namespace kelvo

@@ -1,6 +1,8 @@
 #include "KelvoCore/Model/EventDateRange.hpp"
 
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "KelvoCore/Engine/DateEngine.hpp"
@@ -34,8 +36,32 @@ std::optional<DateComponents> readFields(std::string_view text) {
 
 bool EventDateRange::contains(Date date, const TimeZone& timeZone) {
     if (!date.isFinite()) return false;
-    const DateComponents components = DateEngine::gregorianCalendar(timeZone).components(date);
-    return components.era == 1 && components.year && *components.year >= 1 && *components.year <= maximumYear;
+    // Asked several times for every occurrence: the range's two ends are found once per zone, the
+    // first instant of year 1 and the first of the year after the last.
+    struct Bounds {
+        Date first;
+        Date end;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Bounds, std::less<>> known;
+    std::optional<Bounds> bounds;
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = known.find(timeZone.identifier()); found != known.end()) bounds = found->second;
+    }
+    if (!bounds) {
+        const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+        DateComponents start;
+        start.era = 1;
+        start.year = 1;
+        DateComponents after;
+        after.year = maximumYear + 1;
+        // Both days exist in every zone: a failure here is a programming error.
+        bounds = Bounds{calendar.date(start).value(), calendar.date(after).value()};
+        std::lock_guard lock(mutex);
+        if (known.size() < 1024) known.emplace(timeZone.identifier(), *bounds);
+    }
+    return bounds->first <= date && date < bounds->end;
 }
 
 Date EventDateRange::lastDay(const TimeZone& timeZone) {

@@ -1,5 +1,6 @@
 #include "KelvoCore/Support/TimeZone.hpp"
 
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -25,12 +26,28 @@ TimeZone::TimeZone(std::string identifier, std::shared_ptr<const icu::TimeZone> 
 
 std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
     if (identifier.empty()) return std::nullopt;
+    // Days name their zone and are read many times a second: each known zone is made once. ICU
+    // zones are only read after construction, so one instance serves every thread. Only zones
+    // ICU knows are kept, and at most a bounded number of them.
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const icu::TimeZone>, std::less<>> known;
+    constexpr std::size_t maximumKnown = 1024;
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = known.find(identifier); found != known.end()) {
+            return TimeZone(found->first, found->second);
+        }
+    }
     const auto id = icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(), static_cast<int32_t>(identifier.size())));
     std::shared_ptr<const icu::TimeZone> zone(icu::TimeZone::createTimeZone(id));
     if (!zone) return std::nullopt;
     icu::UnicodeString resolved;
     zone->getID(resolved);
     if (resolved == icu::UnicodeString(u"Etc/Unknown")) return std::nullopt;
+    {
+        std::lock_guard lock(mutex);
+        if (known.size() < maximumKnown) known.emplace(std::string(identifier), zone);
+    }
     return TimeZone(std::string(identifier), std::move(zone));
 }
 

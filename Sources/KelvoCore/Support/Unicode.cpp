@@ -8,6 +8,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 namespace kelvo::unicode {
@@ -23,15 +24,21 @@ std::string toUTF8(const icu::UnicodeString& text) {
     return result;
 }
 
-// Character boundaries of the text, in UTF-16 offsets; the iterator is made once per thread.
-template <typename Visit>
-void forEachCharacterBoundary(const icu::UnicodeString& text, Visit visit) {
+// The character iterator is made once per thread.
+icu::BreakIterator& characterIterator() {
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status)) throw std::runtime_error("ICU could not create a character iterator");
         return made;
     }();
+    return *iterator;
+}
+
+// Character boundaries of the text, in UTF-16 offsets.
+template <typename Visit>
+void forEachCharacterBoundary(const icu::UnicodeString& text, Visit visit) {
+    icu::BreakIterator* iterator = &characterIterator();
     iterator->setText(text);
     iterator->first();
     for (int32_t boundary = iterator->next(); boundary != icu::BreakIterator::DONE; boundary = iterator->next()) {
@@ -43,6 +50,13 @@ const icu::Normalizer2& nfcNormalizer() {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status) || !normalizer) throw std::runtime_error("ICU has no NFC normalizer");
+    return *normalizer;
+}
+
+const icu::Normalizer2& nfdNormalizer() {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || !normalizer) throw std::runtime_error("ICU has no NFD normalizer");
     return *normalizer;
 }
 
@@ -70,6 +84,26 @@ std::string characterPrefix(std::string_view text, std::size_t count) {
         return true;
     });
     return toUTF8(unicode.tempSubString(0, end));
+}
+
+std::string characterPrefixWithin(std::string_view text, std::size_t maximumBytes) {
+    if (text.size() <= maximumBytes) return std::string(text);
+    // Over UTF-8 text the iterator's boundaries are byte offsets.
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utf8 = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    icu::BreakIterator& iterator = characterIterator();
+    iterator.setText(utf8, status);
+    std::size_t end = 0;
+    if (U_SUCCESS(status)) {
+        iterator.first();
+        for (int32_t boundary = iterator.next();
+             boundary != icu::BreakIterator::DONE && static_cast<std::size_t>(boundary) <= maximumBytes;
+             boundary = iterator.next()) {
+            end = static_cast<std::size_t>(boundary);
+        }
+    }
+    utext_close(utf8);
+    return std::string(text.substr(0, end));
 }
 
 bool isWhitespace(char32_t scalar, WhitespaceSet set) {
@@ -114,6 +148,30 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
 
 std::size_t canonicalHash(std::string_view text) {
     return std::hash<std::string>{}(nfc(text));
+}
+
+std::string caselessForm(std::string_view text) {
+    // Plain ASCII folds to its lower case and is already composed.
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        std::string lowered(text);
+        for (char& c : lowered) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return lowered;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString unicode = nfdNormalizer().normalize(fromUTF8(text), status);
+    unicode.foldCase(U_FOLD_CASE_DEFAULT);
+    const icu::UnicodeString composed = nfcNormalizer().normalize(unicode, status);
+    if (U_FAILURE(status)) return std::string(text);
+    return toUTF8(composed);
+}
+
+bool CaselessSearch::isFoundIn(std::string_view text) const {
+    if (form_.empty()) return true;
+    return caselessForm(text).find(form_) != std::string::npos;
 }
 
 bool isValidUTF8(std::string_view text) {

@@ -14,6 +14,8 @@ namespace kelvo::unicode {
 // User-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view text);
 std::string characterPrefix(std::string_view text, std::size_t count);
+// The longest run of whole characters from the start that fits in `maximumBytes` bytes of UTF-8.
+std::string characterPrefixWithin(std::string_view text, std::size_t maximumBytes);
 
 // The two whitespace sets: "whitespaces" is space separators (Zs) and tab; "whitespaces and
 // newlines" adds the line and paragraph separators, U+000A to U+000D and U+0085.
@@ -27,6 +29,22 @@ std::string trimming(std::string_view text, WhitespaceSet set);
 std::string nfc(std::string_view text);
 bool canonicallyEqual(std::string_view a, std::string_view b);
 std::size_t canonicalHash(std::string_view text);
+
+// The form in which texts are compared without regard to case: case folded (the default folding,
+// not the Turkic one) over the canonical decomposition, then composed, so that canonically
+// equivalent texts share one form. Accents and widths are kept.
+std::string caselessForm(std::string_view text);
+
+// A search string, folded once, to look for in many texts without regard to case.
+class CaselessSearch {
+public:
+    explicit CaselessSearch(std::string_view search) : form_(caselessForm(search)) {}
+    // Whether the text holds the search string; every text holds an empty one.
+    bool isFoundIn(std::string_view text) const;
+
+private:
+    std::string form_;
+};
 
 bool isValidUTF8(std::string_view text);
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "KelvoCore/Engine/EventOccurrence.hpp"
+#include "KelvoCore/Support/Date.hpp"
+
+namespace kelvo {
+
+// One cell of the month grid.
+struct EventCalendarDay {
+    // The start of the cell's day; also its identity.
+    Date date;
+    // Day of the month, 1...31.
+    int day = 1;
+    // The cell belongs to the month shown, not to a neighbouring one.
+    bool isInMonth = false;
+    bool isToday = false;
+    // The days falling on this date, in display order.
+    std::vector<EventOccurrence> occurrences;
+
+    Date id() const { return date; }
+};
+
+}  // namespace kelvo

@@ -1,0 +1,122 @@
+#include "KelvoCore/Engine/EventCalendarSnapshot.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <unordered_set>
+
+#include <unicode/coll.h>
+#include <unicode/stringpiece.h>
+
+#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Model/EventIdentity.hpp"
+#include "KelvoCore/Support/Unicode.hpp"
+
+namespace kelvo {
+namespace {
+
+constexpr int maximumOccurrencesPerDay = 31;
+
+// Names in the natural order a Chinese-speaking user expects: Chinese collation (pinyin), digit
+// runs by their value, case told apart only between otherwise equal names. Set up once; comparing
+// through a const collator is safe from any thread.
+const icu::Collator& nameCollator() {
+    static const std::unique_ptr<const icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale("zh"), status));
+        if (U_FAILURE(status) || !made) throw std::runtime_error("ICU could not create a collator");
+        made->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+        if (U_FAILURE(status)) throw std::runtime_error("ICU could not set numeric collation");
+        return std::unique_ptr<const icu::Collator>(std::move(made));
+    }();
+    return *collator;
+}
+
+int compareNames(const std::string& a, const std::string& b) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result =
+        nameCollator().compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                   icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    if (U_FAILURE(status)) return 0;
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+}  // namespace
+
+EventCalendarSnapshot::EventCalendarSnapshot(const std::vector<EventReference>& events, const CalendarMonth& month,
+                                             std::string_view search, Date now, const TimeZone& timeZone,
+                                             const std::optional<UUID>& pinnedID) {
+    const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+    const Date monthStart = month.start(timeZone);
+    // Every month of years 1 to 2100 has a following month start.
+    const Date monthEnd = calendar.adding(CalendarUnit::month, 1, monthStart).value();
+
+    const std::string query = unicode::trimming(search, unicode::WhitespaceSet::whitespacesAndNewlines);
+    const unicode::CaselessSearch caseless(query);
+
+    for (const EventReference& day : EventIdentity::unique(events)) {
+        if (day->isDeleted()) continue;
+        if (!query.empty() && !caseless.isFoundIn(day->name()) && !caseless.isFoundIn(day->note())) continue;
+        const auto anchor = day->dateAnchor(timeZone);
+        if (!anchor) continue;
+        const auto recurrence = Recurrence::decode(day->recurrenceRaw());
+        const bool repeats = recurrence && *recurrence != Recurrence::none;
+
+        Date cursor = std::max(calendar.startOfDay(*anchor), monthStart);
+        for (int step = 0; step < maximumOccurrencesPerDay && cursor < monthEnd; ++step) {
+            const auto next = day->nextDate(cursor, timeZone);
+            if (!next || *next < cursor || *next < monthStart || *next >= monthEnd) break;
+            occurrences_.push_back(EventOccurrence{day, *next});
+            if (!repeats) break;
+            const auto following = calendar.adding(CalendarUnit::day, 1, *next);
+            if (!following || *following <= cursor) break;
+            cursor = *following;
+        }
+    }
+
+    std::stable_sort(occurrences_.begin(), occurrences_.end(),
+                     [&pinnedID](const EventOccurrence& a, const EventOccurrence& b) {
+                         if (a.date != b.date) return a.date < b.date;
+                         const bool aPinned = pinnedID && a.event->id() == *pinnedID;
+                         const bool bPinned = pinnedID && b.event->id() == *pinnedID;
+                         if (aPinned != bPinned) return aPinned;
+                         if (const int order = compareNames(a.event->name(), b.event->name())) return order < 0;
+                         // Upper-case hexadecimal text orders as the bytes do.
+                         return a.event->id() < b.event->id();
+                     });
+
+    // Monday-first weeks: the cells before the first of the month come from the month before.
+    const int weekday = calendar.component(CalendarUnit::weekday, monthStart).value_or(2);
+    const int leading = (weekday + 5) % 7;
+    const Date gridStart = calendar.adding(CalendarUnit::day, -leading, monthStart).value_or(monthStart);
+    const int daysInMonth = calendar.rangeOfDaysInMonth(monthStart).value_or(DayRange{1, 29}).count();
+    const int cellCount = 7 * ((leading + daysInMonth + 6) / 7);
+
+    days_.reserve(static_cast<std::size_t>(cellCount));
+    auto group = occurrences_.begin();
+    for (int index = 0; index < cellCount; ++index) {
+        EventCalendarDay cell;
+        cell.date = calendar.adding(CalendarUnit::day, index, gridStart).value_or(gridStart);
+        cell.day = calendar.component(CalendarUnit::day, cell.date).value_or(1);
+        cell.isInMonth = monthStart <= cell.date && cell.date < monthEnd;
+        cell.isToday = calendar.isDate(cell.date, now);
+        // Occurrences are sorted by date: skip those before the cell, take those on it.
+        while (group != occurrences_.end() && group->date < cell.date) ++group;
+        while (group != occurrences_.end() && group->date == cell.date) cell.occurrences.push_back(*group++);
+        days_.push_back(std::move(cell));
+    }
+}
+
+int EventCalendarSnapshot::eventCount() const {
+    std::unordered_set<UUID> ids;
+    for (const EventOccurrence& occurrence : occurrences_) ids.insert(occurrence.event->id());
+    return static_cast<int>(ids.size());
+}
+
+int EventCalendarSnapshot::occupiedDayCount() const {
+    std::unordered_set<double> dates;
+    for (const EventOccurrence& occurrence : occurrences_) dates.insert(occurrence.date.timeIntervalSinceReferenceDate());
+    return static_cast<int>(dates.size());
+}
+
+}  // namespace kelvo

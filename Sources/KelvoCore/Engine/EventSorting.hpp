@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "KelvoCore/Engine/CountdownResult.hpp"
+#include "KelvoCore/Model/Event.hpp"
+#include "KelvoCore/Model/SortMode.hpp"
+#include "KelvoCore/Support/Date.hpp"
+#include "KelvoCore/Support/TimeZone.hpp"
+#include "KelvoCore/Support/UUID.hpp"
+
+namespace kelvo {
+
+// The countdowns of a list of days by day id; a day without an entry has no next date.
+using CountdownMap = std::unordered_map<UUID, CountdownResult>;
+
+// The display order of the day list: the pinned day first, then the others by their countdowns.
+class EventSorting {
+public:
+    EventSorting() = delete;
+
+    // The first day of each id, in display order. Days with a countdown come before days without;
+    // today and future days before past ones; the nearest future day first (the farthest with
+    // `daysDesc`), the most recent past day first; then older days first. A pinned day goes first
+    // whether or not it has a countdown.
+    static std::vector<EventReference> sorted(const std::vector<EventReference>& events, SortMode mode,
+                                              const CountdownMap& countdowns, const std::optional<UUID>& pinnedID);
+    // The same with every day's countdown computed as of `now`.
+    static std::vector<EventReference> sorted(const std::vector<EventReference>& events, SortMode mode, Date now,
+                                              const TimeZone& timeZone, const std::optional<UUID>& pinnedID);
+
+    // The countdown of every day that has a next date as of `now`, in its own unit; of days
+    // sharing an id, the first that has one keeps it.
+    static CountdownMap countdowns(const std::vector<EventReference>& events, Date now, const TimeZone& timeZone);
+
+private:
+    static std::vector<EventReference> sortUnpinned(std::vector<EventReference> events, SortMode mode,
+                                                    const CountdownMap& countdowns);
+};
+
+}  // namespace kelvo
