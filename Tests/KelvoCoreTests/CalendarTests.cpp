@@ -194,7 +194,7 @@ TEST(CalendarTests, CopiesAreIndependentAndUsableFromSeveralThreads) {
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
             for (int day = 0; day < 500; ++day) {
-                const Calendar calendar = DateEngine::gregorianCalendar(zone);
+                const Calendar& calendar = DateEngine::gregorianCalendar(zone);
                 const Date date = offsetDate(8, 2024, 1, 1).addingTimeInterval(86400.0 * (day + t * 500) + 3600);
                 if (calendar.startOfDay(date) != date.addingTimeInterval(-3600)) ++failures[t];
             }

@@ -50,11 +50,11 @@ TEST(DateEngineDaysTests, PreservingDayKeepsTheCalendarDay) {
 
 TEST(DateEngineDaysTests, MonthStartIsTheFirstOfTheMonthAtMidnight) {
     const TimeZone shanghai = zone("Asia/Shanghai");
-    const Calendar gregorian = DateEngine::gregorianCalendar(shanghai);
+    const Calendar& gregorian = DateEngine::gregorianCalendar(shanghai);
     EXPECT_EQ(DateEngine::monthStart(localTime(shanghai, 2024, 2, 29, 15), gregorian), localTime(shanghai, 2024, 2, 1));
     EXPECT_EQ(DateEngine::monthStart(localTime(shanghai, 2024, 3, 1), gregorian), localTime(shanghai, 2024, 3, 1));
     // In the Chinese calendar a leap month starts on its own first day.
-    const Calendar chinese = DateEngine::chineseCalendar(shanghai);
+    const Calendar& chinese = DateEngine::chineseCalendar(shanghai);
     EXPECT_EQ(DateEngine::monthStart(localTime(shanghai, 2023, 4, 10), chinese), localTime(shanghai, 2023, 3, 22));
     const Date notADate(std::nan(""));
     EXPECT_TRUE(std::isnan(DateEngine::monthStart(notADate, gregorian).timeIntervalSinceReferenceDate()));

@@ -85,7 +85,7 @@ TEST(DateEngineLunarTests, AnAbsentEraMeansTheCurrentCycle) {
 
 TEST(DateEngineLunarTests, EveryDayOfTheTableRoundTrips) {
     const TimeZone shanghai = zone("Asia/Shanghai");
-    const Calendar calendar = DateEngine::gregorianCalendar(shanghai);
+    const Calendar& calendar = DateEngine::gregorianCalendar(shanghai);
     // Noon of every day, so that days whose midnight was skipped (Shanghai, 1919-04-13) count too.
     Date noon = localTime(shanghai, 1901, 1, 1, 12);
     const Date end = localTime(shanghai, 2101, 1, 1);
@@ -101,7 +101,7 @@ TEST(DateEngineLunarTests, EveryDayOfTheTableRoundTrips) {
 
 TEST(DateEngineLunarTests, OutsideTheTableThePlatformCalendarAnswers) {
     const TimeZone utc = TimeZone::utc();
-    const Calendar chinese = DateEngine::chineseCalendar(utc);
+    const Calendar& chinese = DateEngine::chineseCalendar(utc);
     for (Date day : {utcDate(1900, 12, 31), utcDate(1850, 5, 5), utcDate(2101, 1, 1), utcDate(2150, 7, 1)}) {
         const DateComponents platform = chinese.components(day);
         const LunarComponents lunar = DateEngine::lunarComponents(day, utc);

@@ -79,7 +79,7 @@ TEST(EventCalendarSnapshotTests, GridOfWholeMondayFirstWeeks) {
         const auto today = std::count_if(days.begin(), days.end(), [](const auto& cell) { return cell.isToday; });
         EXPECT_EQ(today, 1);
         EXPECT_TRUE(days[static_cast<std::size_t>(c.leading) + 1].isToday);
-        const Calendar calendar = DateEngine::gregorianCalendar(newYork);
+        const Calendar& calendar = DateEngine::gregorianCalendar(newYork);
         for (std::size_t index = 0; index < days.size(); ++index) {
             EXPECT_EQ(days[index].date, calendar.startOfDay(days[index].date));
             EXPECT_EQ(days[index].id(), days[index].date);

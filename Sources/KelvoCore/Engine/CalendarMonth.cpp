@@ -11,7 +11,7 @@ std::optional<CalendarMonth> CalendarMonth::make(int year, int month) {
 }
 
 CalendarMonth CalendarMonth::containing(Date date, const TimeZone& timeZone) {
-    const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
     DateComponents components = calendar.components(EventDateRange::clamped(date, timeZone));
     // An instant the calendar cannot place (not finite) reads as the last month shown.
     if (!components.year || !components.month) components = calendar.components(EventDateRange::lastDay(timeZone));
@@ -28,7 +28,7 @@ Date CalendarMonth::start(const TimeZone& timeZone) const {
 }
 
 std::optional<CalendarMonth> CalendarMonth::adding(int months, const TimeZone& timeZone) const {
-    const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
     const auto moved = calendar.adding(CalendarUnit::month, months, start(timeZone));
     if (!moved) return std::nullopt;
     const DateComponents components = calendar.components(*moved);

@@ -33,7 +33,7 @@ std::string weeks(int days) {
 // does not change the text.
 DateComponents dayDifference(std::initializer_list<CalendarUnit> units, Date from, Date to,
                              const TimeZone& timeZone) {
-    const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
     Date earlier = calendar.startOfDay(from);
     Date later = calendar.startOfDay(to);
     if (later < earlier) std::swap(earlier, later);

@@ -20,9 +20,10 @@ class DateEngine {
 public:
     DateEngine() = delete;
 
-    // Cached per zone; each call hands out its own copy, so callers on any thread may use it freely.
-    static Calendar gregorianCalendar(const TimeZone& timeZone);
-    static Calendar chineseCalendar(const TimeZone& timeZone);
+    // Cached per zone and per thread: the calendar belongs to the calling thread and stays valid
+    // while it runs, so callers keep a reference instead of a copy. Copy it to hand it elsewhere.
+    static const Calendar& gregorianCalendar(const TimeZone& timeZone);
+    static const Calendar& chineseCalendar(const TimeZone& timeZone);
 
     // The lunar date of the calendar day on which the instant falls in the zone: from the
     // month table for 1901–2100, from the platform's Chinese calendar outside it.

@@ -1,5 +1,4 @@
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "KelvoCore/Engine/DateEngine.hpp"
@@ -7,13 +6,13 @@
 namespace kelvo {
 namespace {
 
-Calendar cachedCalendar(CalendarIdentifier identifier, const TimeZone& timeZone) {
-    static std::mutex mutex;
-    static std::map<std::string, Calendar, std::less<>> calendars;
+// One calendar per identifier, zone and thread: an ICU calendar may not be used by two threads at
+// once, and making or copying one costs more than most of the arithmetic done with it.
+const Calendar& cachedCalendar(CalendarIdentifier identifier, const TimeZone& timeZone) {
+    thread_local std::map<std::string, Calendar, std::less<>> calendars;
     std::string key(calendarIdentifierName(identifier));
     key += '|';
     key += timeZone.identifier();
-    std::lock_guard lock(mutex);
     auto found = calendars.find(key);
     if (found == calendars.end()) found = calendars.emplace(std::move(key), Calendar(identifier, timeZone)).first;
     return found->second;
@@ -21,11 +20,11 @@ Calendar cachedCalendar(CalendarIdentifier identifier, const TimeZone& timeZone)
 
 }  // namespace
 
-Calendar DateEngine::gregorianCalendar(const TimeZone& timeZone) {
+const Calendar& DateEngine::gregorianCalendar(const TimeZone& timeZone) {
     return cachedCalendar(CalendarIdentifier::gregorian, timeZone);
 }
 
-Calendar DateEngine::chineseCalendar(const TimeZone& timeZone) {
+const Calendar& DateEngine::chineseCalendar(const TimeZone& timeZone) {
     return cachedCalendar(CalendarIdentifier::chinese, timeZone);
 }
 

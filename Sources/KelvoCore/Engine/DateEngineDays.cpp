@@ -28,7 +28,7 @@ Date DateEngine::preservingDay(Date date, const TimeZone& from, const TimeZone& 
 int DateEngine::daysBetween(Date from, Date to, const TimeZone& timeZone) {
     // Local day numbers rather than stepping day by day: constant time, and a day that starts at
     // 01:00 (its midnight skipped) still counts as a whole day.
-    const Calendar calendar = gregorianCalendar(timeZone);
+    const Calendar& calendar = gregorianCalendar(timeZone);
     const auto first = calendar.dayNumber(from);
     const auto second = calendar.dayNumber(to);
     if (!first || !second) return 0;

@@ -44,7 +44,7 @@ std::optional<Date> dateOfDayNumber(int dayNumber, const TimeZone& timeZone) {
     const DateComponents wanted = gregorianDay(static_cast<int>(utcDay.year()),
                                                static_cast<int>(static_cast<unsigned>(utcDay.month())),
                                                static_cast<int>(static_cast<unsigned>(utcDay.day())));
-    const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
     const std::optional<Date> date = calendar.date(wanted);
     if (!date) return std::nullopt;
     const DateComponents found = calendar.components(*date);

@@ -323,7 +323,7 @@ std::optional<Date> DateEngine::nextOccurrence(Recurrence recurrence, std::optio
                                                MonthlyPolicy monthlyPolicy, Date after, const TimeZone& timeZone) {
     if (!after.isFinite()) return std::nullopt;
     if (solarTarget && !EventDateRange::contains(*solarTarget, timeZone)) return std::nullopt;
-    const Calendar calendar = gregorianCalendar(timeZone);
+    const Calendar& calendar = gregorianCalendar(timeZone);
     const Date baseDay = calendar.startOfDay(after);
     // A day that does not repeat keeps its date whatever day it is asked on.
     if (recurrence != Recurrence::none && !EventDateRange::contains(baseDay, timeZone)) return std::nullopt;

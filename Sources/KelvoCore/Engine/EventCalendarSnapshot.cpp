@@ -46,7 +46,7 @@ int compareNames(const std::string& a, const std::string& b) {
 EventCalendarSnapshot::EventCalendarSnapshot(const std::vector<EventReference>& events, const CalendarMonth& month,
                                              std::string_view search, Date now, const TimeZone& timeZone,
                                              const std::optional<UUID>& pinnedID) {
-    const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
     const Date monthStart = month.start(timeZone);
     // Every month of years 1 to 2100 has a following month start.
     const Date monthEnd = calendar.adding(CalendarUnit::month, 1, monthStart).value();

@@ -46,7 +46,7 @@ std::vector<ReminderPlan> ReminderPlanner::plans(const Event& event, Date now, c
         return {};
     }
 
-    const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
     const auto recurrence = Recurrence::decode(event.recurrenceRaw());
     const bool repeats = recurrence && *recurrence != Recurrence::none;
 

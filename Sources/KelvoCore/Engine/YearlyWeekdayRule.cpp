@@ -58,7 +58,7 @@ YearlyWeekdayRule YearlyWeekdayRule::fromJson(const json::Value& value, const st
 
 std::optional<Date> YearlyWeekdayRule::date(std::int64_t year, const TimeZone& timeZone) const {
     if (!isValid() || year < 1 || year > 9999) return std::nullopt;
-    const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
 
     DateComponents monthStart;
     monthStart.year = static_cast<int>(year);

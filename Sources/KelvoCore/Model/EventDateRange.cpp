@@ -50,7 +50,7 @@ bool EventDateRange::contains(Date date, const TimeZone& timeZone) {
         if (const auto found = known.find(timeZone.identifier()); found != known.end()) bounds = found->second;
     }
     if (!bounds) {
-        const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+        const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
         DateComponents start;
         start.era = 1;
         start.year = 1;
@@ -85,7 +85,7 @@ std::optional<Date> EventDateRange::parse(std::string_view text, const TimeZone&
     // at its first existing instant.
     const auto fields = readFields(text);
     if (!fields) return std::nullopt;
-    const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
     const auto date = calendar.date(*fields);
     if (!date) return std::nullopt;
     if (formatDay(calendar.components(*date)) != text) return std::nullopt;

@@ -98,7 +98,7 @@ std::optional<double> Event::progress(Date occurrence, Date now, const TimeZone&
     if (displayStyle() == DisplayStyle::text) return std::nullopt;
     const auto anchor = dateAnchor(timeZone);
     if (!anchor) return std::nullopt;
-    const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
     const Date startDay = calendar.startOfDay(startDate_ ? calendarDate(*startDate_, timeZone) : createdAt_);
 
     // The span runs from the previous occurrence, or from the start day while the first

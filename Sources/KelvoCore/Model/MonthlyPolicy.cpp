@@ -19,7 +19,7 @@ std::string_view MonthlyPolicy::recurrenceRaw() const {
 
 bool MonthlyPolicy::isLastDay(Date date, const TimeZone& timeZone) {
     if (!EventDateRange::contains(date, timeZone)) return false;
-    const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
     const auto days = calendar.rangeOfDaysInMonth(date);
     const auto day = calendar.component(CalendarUnit::day, date);
     return days && day && *day == days->upperBound - 1;

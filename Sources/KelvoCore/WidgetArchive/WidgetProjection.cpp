@@ -9,7 +9,7 @@ namespace kelvo {
 std::vector<Date> WidgetProjection::timelineDates(Date start, const TimeZone& timeZone, int days) {
     std::vector<Date> dates{start};
     if (days < 1) return dates;
-    const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
     const Date today = calendar.startOfDay(start);
     const int count = std::min(days, maximumTimelineDays);
     dates.reserve(static_cast<std::size_t>(count) + 1);
