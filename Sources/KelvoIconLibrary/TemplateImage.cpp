@@ -1,11 +1,23 @@
 #include "KelvoIconLibrary/TemplateImage.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTransform>
 
 namespace kelvo {
+namespace {
+
+// Device pixels per point under the painter's transform, which includes the target's pixel density.
+qreal devicePixelsPerPoint(const QPainter& painter) {
+    const QTransform transform = painter.deviceTransform();
+    return std::max(std::hypot(transform.m11(), transform.m12()), std::hypot(transform.m21(), transform.m22()));
+}
+
+}  // namespace
 
 std::shared_ptr<const TemplateImage> TemplateImage::fromSvg(const QByteArray& data) {
     auto renderer = std::make_unique<QSvgRenderer>(data);
@@ -42,6 +54,18 @@ QImage TemplateImage::rendered(const QSize& pixelSize, const QColor& tint) const
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(bounds, tint);
     return image;
+}
+
+void TemplateImage::draw(QPainter& painter, const QRectF& target, const QColor& tint) const {
+    if (!(target.width() > 0) || !(target.height() > 0)) return;
+    const qreal density = devicePixelsPerPoint(painter);
+    const QSize pixelSize(std::max(1, static_cast<int>(std::ceil(target.width() * density))),
+                          std::max(1, static_cast<int>(std::ceil(target.height() * density))));
+    const QImage image = rendered(pixelSize, tint);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+    painter.restore();
 }
 
 }  // namespace kelvo

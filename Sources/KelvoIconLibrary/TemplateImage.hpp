@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 
+class QPainter;
 class QSvgRenderer;
 
 namespace kelvo {
@@ -33,6 +35,10 @@ public:
 
     // The glyph stretched over `pixelSize`: every pixel is `tint`, with the glyph's coverage as alpha.
     QImage rendered(const QSize& pixelSize, const QColor& tint) const;
+
+    // The glyph stretched over `target`, rendered at the painter's own resolution (its transform and
+    // the target's pixel density included) so it stays sharp when scaled.
+    void draw(QPainter& painter, const QRectF& target, const QColor& tint) const;
 
 private:
     explicit TemplateImage(std::unique_ptr<QSvgRenderer> vector);

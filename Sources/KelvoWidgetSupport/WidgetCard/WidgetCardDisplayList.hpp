@@ -1,0 +1,100 @@
+#pragma once
+
+#include <variant>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include "KelvoWidgetSupport/WidgetCard/TextStyle.hpp"
+
+namespace kelvo {
+
+// A laid-out card: what to draw, in order, in logical pixels from the card's top-left corner.
+// Plain values, so a layout can be checked number by number and drawn by any painter.
+struct WidgetCardDisplayList {
+    // One run of text on one baseline.
+    struct Text {
+        QString text;
+        TextStyle style;
+        QColor color;
+        // The start of the baseline.
+        QPointF origin;
+        qreal width = 0;
+
+        // The run's line box.
+        QRectF bounds() const {
+            return {origin.x(), origin.y() - style.ascent(), width, style.lineHeight()};
+        }
+    };
+
+    // A bitmap (a custom icon, a trimmed glyph raster) drawn from `source` into `target`.
+    struct Image {
+        QImage image;
+        QRectF source;
+        QRectF target;
+    };
+
+    // A glyph of the icon library or an interface symbol, tinted and drawn sharp at any scale.
+    struct Glyph {
+        enum class Source { icon, symbol };
+        Source source = Source::icon;
+        QString name;
+        QRectF rect;
+        QColor color;
+    };
+
+    // A circle stroked from the top, clockwise, over `fraction` of its length (1: the whole circle).
+    struct Arc {
+        QPointF centre;
+        qreal radius = 0;
+        qreal lineWidth = 0;
+        qreal fraction = 1;
+        Qt::PenCapStyle cap = Qt::FlatCap;
+        QColor color;
+    };
+
+    // A filled rectangle whose ends are half circles.
+    struct Capsule {
+        QRectF rect;
+        QColor color;
+    };
+
+    // Everything up to the matching `EndClip` is clipped to this rounded rectangle.
+    struct Clip {
+        QRectF rect;
+        qreal radius = 0;
+    };
+    struct EndClip {};
+
+    // Not drawn: a region that opens `url` when clicked.
+    struct Link {
+        QRectF rect;
+        QString url;
+        QString accessibilityLabel;
+    };
+
+    using Item = std::variant<Text, Image, Glyph, Arc, Capsule, Clip, EndClip, Link>;
+
+    QSizeF size;
+    std::vector<Item> items;
+
+    // Appends another list's items moved by `offset`.
+    void append(const WidgetCardDisplayList& other, const QPointF& offset);
+
+    // The items of one kind, in drawing order.
+    template <typename Kind>
+    std::vector<Kind> all() const {
+        std::vector<Kind> found;
+        for (const Item& item : items) {
+            if (const Kind* match = std::get_if<Kind>(&item)) found.push_back(*match);
+        }
+        return found;
+    }
+};
+
+}  // namespace kelvo
