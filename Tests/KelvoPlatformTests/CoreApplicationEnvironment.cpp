@@ -1,26 +1,11 @@
-#include <memory>
-
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
+
+#include "QtApplicationEnvironment.hpp"
 
 namespace {
 
-// The change signal of a write made on another thread reaches the main thread through the event
-// loop, which wants an application object.
-class CoreApplicationEnvironment : public testing::Environment {
-public:
-    void SetUp() override { application_ = std::make_unique<QCoreApplication>(argc_, argv_); }
-    void TearDown() override { application_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[24] = "KelvoPlatformTests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QCoreApplication> application_;
-};
-
-[[maybe_unused]] testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
+// The change signal of a write made on another thread reaches the main thread through the event loop.
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new kelvo::testing::QtApplicationEnvironment<QCoreApplication>);
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "KelvoCore/Support/FileError.hpp"
 #include "KelvoCore/WidgetArchive/WidgetArchive.hpp"
+#include "ScopedEnvironment.hpp"
 
 namespace kelvo::fixtures {
 
@@ -57,25 +58,5 @@ inline void expectFileError(const std::function<void()>& action, FileError::Kind
     }
 }
 
-// Sets (or, with no value, unsets) one environment variable for its scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-        if (const char* previous = std::getenv(name_.c_str())) previous_ = previous;
-        apply(value);
-    }
-    ~ScopedEnvironment() { apply(previous_); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    void apply(const std::optional<std::string>& value) {
-        if (value) ::setenv(name_.c_str(), value->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-
-    std::string name_;
-    std::optional<std::string> previous_;
-};
 
 }  // namespace kelvo::fixtures

@@ -53,7 +53,7 @@ TEST_F(WidgetArchiveStoreTests, IsPreviewWhenTheIdentifierHoldsDotPreviewAnywher
 }
 
 TEST_F(WidgetArchiveStoreTests, TheFolderLiesInThePrivateAppGroupContainerAndIsNotMadeHere) {
-    const fixtures::ScopedEnvironment dataHome("XDG_DATA_HOME", root.string());
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", root.string());
     const fs::path container = root / "kelvo-app-groups" / "group.com.kelvo.preview";
     EXPECT_EQ(WidgetArchiveStore::directory("group.com.kelvo.preview"),
               container / "Library" / "Application Support" / "Widgets");
@@ -63,14 +63,14 @@ TEST_F(WidgetArchiveStoreTests, TheFolderLiesInThePrivateAppGroupContainerAndIsN
     EXPECT_FALSE(fs::exists(container / "Library"));
 
     // Without an absolute data home the user's own is used.
-    const fixtures::ScopedEnvironment relative("XDG_DATA_HOME", "relative/data");
-    const fixtures::ScopedEnvironment home("HOME", (root / "home").string());
+    const ScopedEnvironment relative("XDG_DATA_HOME", "relative/data");
+    const ScopedEnvironment home("HOME", (root / "home").string());
     EXPECT_EQ(WidgetArchiveStore::directory("group.com.kelvo.app"),
               root / "home" / ".local/share/kelvo-app-groups/group.com.kelvo.app/Library/Application Support/Widgets");
 }
 
 TEST_F(WidgetArchiveStoreTests, WithoutAUsableAppGroupThereIsNoReadPermission) {
-    const fixtures::ScopedEnvironment dataHome("XDG_DATA_HOME", root.string());
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", root.string());
     for (const std::optional<std::string>& group :
          {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>(".."),
           std::optional<std::string>("../escape"), std::optional<std::string>("a/b"),
