@@ -6,17 +6,17 @@ namespace kelvo {
 
 std::string BackupCodec::encode(const BackupFile& file) {
     std::string bytes = json::writePretty(file.toJson());
-    if (bytes.size() > maxBytes) throw EventValidationError(std::string("备份文件超过 32 MB，请分批导出"));
+    if (bytes.size() > maxBytes) throw EventValidationError("备份文件超过 32 MB，请分批导出");
     return bytes;
 }
 
 BackupFile BackupCodec::decode(std::string_view bytes) {
-    if (bytes.size() > maxBytes) throw EventValidationError(std::string("备份文件超过 32 MB"));
+    if (bytes.size() > maxBytes) throw EventValidationError("备份文件超过 32 MB");
     BackupFile file = BackupFile::fromJson(json::parse(bytes));
     if (file.version != 1 && file.version != 2) {
         throw EventValidationError("暂不支持备份版本 " + std::to_string(file.version));
     }
-    if (file.events.size() > maxEvents) throw EventValidationError(std::string("单份备份最多包含 10,000 个日子"));
+    if (file.events.size() > maxEvents) throw EventValidationError("单份备份最多包含 10,000 个日子");
     for (const BackupEvent& record : file.events) record.validate();
     return file;
 }

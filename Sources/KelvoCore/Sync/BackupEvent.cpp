@@ -48,16 +48,12 @@ std::string quotedName(const std::string& name) {
     return quoted;
 }
 
-[[noreturn]] void refuse(std::string message) {
-    throw EventValidationError(std::move(message));
+[[noreturn]] void refuse(std::string_view message) {
+    throw EventValidationError(message);
 }
 
 [[noreturn]] void refuseRecord(const std::string& name, const char* suffix) {
     refuse("备份中的「" + quotedName(name) + suffix);
-}
-
-bool isFinite(Date date) {
-    return std::isfinite(date.timeIntervalSince1970());
 }
 
 // The checks that share the "invalid field" message; the repetition kind when they all pass.
@@ -72,10 +68,10 @@ std::optional<Recurrence> checkedFields(const BackupEvent& record) {
     if (unicode::trimming(record.name, unicode::WhitespaceSet::whitespacesAndNewlines).empty()) return std::nullopt;
     if (unicode::characterCount(record.name) > maximumNameCharacters) return std::nullopt;
     if (unicode::characterCount(record.note) > maximumNoteCharacters) return std::nullopt;
-    if (!std::isfinite(record.sortOrder) || !isFinite(record.targetDate) || !isFinite(record.createdAt)) {
+    if (!std::isfinite(record.sortOrder) || !record.targetDate.isFinite() || !record.createdAt.isFinite()) {
         return std::nullopt;
     }
-    if (record.startDate && !isFinite(*record.startDate)) return std::nullopt;
+    if (record.startDate && !record.startDate->isFinite()) return std::nullopt;
     if (record.reminderHour < 0 || record.reminderHour > 23 || record.reminderMinute < 0 ||
         record.reminderMinute > 59 || record.reminderAdvanceDays < 0 || record.reminderAdvanceDays > 365) {
         return std::nullopt;
@@ -153,7 +149,7 @@ void BackupEvent::validate() const {
     const TimeZone zone = namedZone ? *namedZone : TimeZone::system();
     // Also refuses dates before year 1, which the one range message does not name.
     if (!EventDateRange::contains(targetDate, zone) || (startDate && !EventDateRange::contains(*startDate, zone))) {
-        refuse(std::string(EventDateRange::message));
+        refuse(EventDateRange::message);
     }
     if (recurrence == MonthlyPolicy(MonthlyPolicy::monthEnd).recurrenceRaw() &&
         (lunar || !MonthlyPolicy::isLastDay(targetDate, zone))) {

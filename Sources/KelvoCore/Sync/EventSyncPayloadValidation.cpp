@@ -15,7 +15,7 @@ constexpr std::int64_t newestReadableFormat = 6;
 // One message for a newer format and for a payload of another day: either way this version can
 // only keep the raw data.
 [[noreturn]] void refuseAsNewer() {
-    throw EventValidationError(std::string("此修订需要更新版本的Kelvo，暂时只能保留原始数据。"));
+    throw EventValidationError("此修订需要更新版本的Kelvo，暂时只能保留原始数据。");
 }
 
 bool isLowerHexDigest(const std::string& text) {
@@ -56,13 +56,13 @@ void EventSyncPayload::validate(const std::optional<UUID>& eventID) const {
     }
     if (eventID && *eventID != id) refuseAsNewer();
     if (!targetDate.isFinite() || !createdAt.isFinite() || (deletedAt && !deletedAt->isFinite())) {
-        throw EventValidationError(std::string("修订包含无效日期"));
+        throw EventValidationError("修订包含无效日期");
     }
     // A tombstone keeps only identity and trash date; its other fields mean nothing.
     if (purged) return;
     BackupEvent(detachedDay(*this), std::nullopt, false, 0).validate();
     if (iconImageHash && !isLowerHexDigest(*iconImageHash)) {
-        throw EventValidationError(std::string("修订图片标识无效"));
+        throw EventValidationError("修订图片标识无效");
     }
 }
 
