@@ -33,6 +33,26 @@ TEST(JsonTests, CompactWriterSortsKeysAndEscapesSlashesOnRequest) {
     EXPECT_EQ(json::parse(json::writeCompact(json::Value(757382400.123456789))).get<double>(), 757382400.123456789);
 }
 
+TEST(JsonTests, PrettyWriterPutsEveryMemberOnItsOwnLineInKeyOrder) {
+    const json::Value value = {{"b", json::Value::array({1, 0.1, "x/y"})}, {"a", json::Value::object()},
+                               {"c", {{"z", json::Value::array()}, {"y", nullptr}}}};
+    EXPECT_EQ(json::writePretty(value),
+              "{\n"
+              "  \"a\": {},\n"
+              "  \"b\": [\n"
+              "    1,\n"
+              "    0.1,\n"
+              "    \"x/y\"\n"
+              "  ],\n"
+              "  \"c\": {\n"
+              "    \"y\": null,\n"
+              "    \"z\": []\n"
+              "  }\n"
+              "}");
+    EXPECT_EQ(json::parse(json::writePretty(value)), value);
+    EXPECT_THROW(json::writePretty(json::Value{{"a", std::nan("")}}), json::EncodingError);
+}
+
 TEST(JsonTests, CompactWriterWritesTheShortestDigitsThatReadBack) {
     struct Case {
         double value;

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "KelvoCore/Support/UUID.hpp"
+#include "KelvoCore/Sync/BackupEvent.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
 
 namespace kelvo {
@@ -39,6 +40,29 @@ inline EventSyncPayload plainPayload() {
     payload.createdAt = Date(757000000);
     payload.purged = false;
     return payload;
+}
+
+// The backup record of a plain solar day that does not repeat, dated at midnight of 1 May 2024 in
+// Shanghai, its own zone: every required field set, no other optional one.
+inline BackupEvent plainRecord() {
+    BackupEvent record;
+    record.id = uuid("3B1F8E2A-6C4D-4F5E-9A8B-7C6D5E4F3A2B");
+    record.name = "生日";
+    record.calendarKind = "solar";
+    record.targetDate = Date::fromSecondsSince1970(1714492800);  // 2024-05-01 00:00 +08:00
+    record.recurrence = "none";
+    record.reminderEnabled = false;
+    record.reminderHour = 9;
+    record.reminderMinute = 0;
+    record.reminderAdvanceDays = 0;
+    record.note = "";
+    record.displayUnit = "day";
+    record.displayStyle = "text";
+    record.pinned = false;
+    record.sortOrder = 0;
+    record.createdAt = Date::fromSecondsSince1970(1700000000);
+    record.dateTimeZoneID = "Asia/Shanghai";
+    return record;
 }
 
 }  // namespace kelvo::testing

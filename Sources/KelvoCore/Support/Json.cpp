@@ -112,29 +112,49 @@ void appendString(std::string& out, const std::string& text, bool escapeSlashes)
     }
 }
 
-void appendValue(std::string& out, const Value& value, bool escapeSlashes) {
+// `indent` below zero writes compact text; otherwise members and elements go on lines of their own,
+// indented by two spaces per level, with ": " after each key.
+void appendValue(std::string& out, const Value& value, bool escapeSlashes, int indent) {
+    const bool pretty = indent >= 0;
+    auto newline = [&](int level) {
+        if (!pretty) return;
+        out.push_back('\n');
+        out.append(static_cast<std::size_t>(level) * 2, ' ');
+    };
     switch (value.type()) {
         case Value::value_t::object: {
             out.push_back('{');
+            if (value.empty()) {
+                out.push_back('}');
+                return;
+            }
             bool first = true;
             for (auto member = value.begin(); member != value.end(); ++member) {
                 if (!first) out.push_back(',');
                 first = false;
+                newline(indent + 1);
                 appendString(out, member.key(), escapeSlashes);
-                out.push_back(':');
-                appendValue(out, member.value(), escapeSlashes);
+                out += pretty ? ": " : ":";
+                appendValue(out, member.value(), escapeSlashes, pretty ? indent + 1 : indent);
             }
+            newline(indent);
             out.push_back('}');
             return;
         }
         case Value::value_t::array: {
             out.push_back('[');
+            if (value.empty()) {
+                out.push_back(']');
+                return;
+            }
             bool first = true;
             for (const Value& element : value) {
                 if (!first) out.push_back(',');
                 first = false;
-                appendValue(out, element, escapeSlashes);
+                newline(indent + 1);
+                appendValue(out, element, escapeSlashes, pretty ? indent + 1 : indent);
             }
+            newline(indent);
             out.push_back(']');
             return;
         }
@@ -163,7 +183,13 @@ DecodingError::DecodingError(Kind kind, std::string path, const std::string& des
 
 std::string writeCompact(const Value& value, bool escapeSlashes) {
     std::string text;
-    appendValue(text, value, escapeSlashes);
+    appendValue(text, value, escapeSlashes, -1);
+    return text;
+}
+
+std::string writePretty(const Value& value, bool escapeSlashes) {
+    std::string text;
+    appendValue(text, value, escapeSlashes, 0);
     return text;
 }
 

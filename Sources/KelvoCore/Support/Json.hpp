@@ -47,6 +47,9 @@ public:
 // Floating-point numbers are written with the fewest digits that read back to the same double.
 // Throws EncodingError.
 std::string writeCompact(const Value& value, bool escapeSlashes = false);
+// The same, indented: one member or element per line, two spaces per level, "key": value, empty
+// objects and arrays as {} and [], no trailing newline.
+std::string writePretty(const Value& value, bool escapeSlashes = false);
 
 // Parses a whole document; fails on bad syntax, invalid UTF-8, trailing content or nesting
 // deeper than `maximumNestingDepth`.

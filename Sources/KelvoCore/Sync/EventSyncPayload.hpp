@@ -73,6 +73,15 @@ struct EventSyncPayload {
     // Equal once differences without meaning are set aside: the format version, plain "monthly"
     // against "monthly:fixedDay", and the icon's file name when both name their image by hash.
     bool sameContent(const EventSyncPayload& other) const;
+
+    // Checks a received payload before its content is trusted: a format this version reads, the
+    // expected day (when `eventID` is given), finite dates, and, unless it is a tombstone, the
+    // rules of a backup record and a well-formed image digest. Throws EventValidationError.
+    void validate(const std::optional<UUID>& eventID) const;
+
+    // The tombstone of a day deleted for good: only the id and the trash date survive, every other
+    // field holds a new day's default, created now.
+    EventSyncPayload redacted() const;
 };
 
 }  // namespace kelvo

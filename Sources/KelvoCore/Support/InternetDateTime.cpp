@@ -1,0 +1,117 @@
+#include "KelvoCore/Support/InternetDateTime.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace kelvo {
+namespace {
+
+constexpr std::int64_t secondsPerDay = 86400;
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back (the civil-from-days algorithms).
+constexpr std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+struct CivilDay {
+    std::int64_t year;
+    int month;
+    int day;
+};
+
+constexpr CivilDay civilFromDays(std::int64_t days) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    const int month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    return {yearOfEra + era * 400 + (month <= 2), month, day};
+}
+
+constexpr bool isLeapYear(std::int64_t year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+constexpr int daysInMonth(std::int64_t year, int month) {
+    constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : lengths[month - 1];
+}
+
+constexpr std::int64_t firstSecond = daysFromCivil(0, 1, 1) * secondsPerDay;
+constexpr std::int64_t lastSecond = daysFromCivil(10000, 1, 1) * secondsPerDay - 1;
+
+std::optional<int> digits(std::string_view text, std::size_t position, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = position; i < position + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::string> internetDateTimeText(Date date) {
+    const double seconds = std::floor(date.timeIntervalSince1970());
+    if (!std::isfinite(seconds) || seconds < static_cast<double>(firstSecond) ||
+        seconds > static_cast<double>(lastSecond)) {
+        return std::nullopt;
+    }
+    const auto whole = static_cast<std::int64_t>(seconds);
+    const std::int64_t days = (whole >= 0 ? whole : whole - (secondsPerDay - 1)) / secondsPerDay;
+    const std::int64_t secondOfDay = whole - days * secondsPerDay;
+    const CivilDay civil = civilFromDays(days);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(civil.year), civil.month,
+                  civil.day, static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
+                  static_cast<int>(secondOfDay % 60));
+    return std::string(text);
+}
+
+std::optional<Date> parseInternetDateTime(std::string_view text) {
+    // yyyy-MM-ddTHH:mm:ssZ
+    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':' || text[19] != 'Z') {
+        return std::nullopt;
+    }
+    const auto year = digits(text, 0, 4);
+    const auto month = digits(text, 5, 2);
+    const auto day = digits(text, 8, 2);
+    const auto hour = digits(text, 11, 2);
+    const auto minute = digits(text, 14, 2);
+    const auto second = digits(text, 17, 2);
+    if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+    if (*month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month) || *hour > 23 || *minute > 59 ||
+        *second > 59) {
+        return std::nullopt;
+    }
+    const std::int64_t seconds = daysFromCivil(*year, *month, *day) * secondsPerDay + *hour * 3600 + *minute * 60 +
+                                 *second;
+    return Date::fromSecondsSince1970(static_cast<double>(seconds));
+}
+
+namespace json {
+
+Value internetDateTimeValue(Date date) {
+    if (auto text = internetDateTimeText(date)) return *std::move(text);
+    throw EncodingError("a date that is not finite or lies outside the years 0000 to 9999 has no ISO 8601 text");
+}
+
+Date readInternetDateTime(const Value& value, const std::string& path) {
+    const std::string text = readString(value, path);
+    if (auto date = parseInternetDateTime(text)) return *date;
+    throw DecodingError(DecodingError::Kind::dataCorrupted, path, "expected an ISO 8601 date in UTC at whole seconds");
+}
+
+}  // namespace json
+
+}  // namespace kelvo
