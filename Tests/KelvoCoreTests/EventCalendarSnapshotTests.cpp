@@ -170,6 +170,9 @@ TEST(EventCalendarSnapshotTests, OccurrenceIdsWriteTheShortestSecondsWithAPoint)
         {utcDate(2024, 1, 1).addingTimeInterval(0.5), "00000000-0000-0000-0000-000000000001:1704067200.5"},
         {utcDate(1969, 12, 31), "00000000-0000-0000-0000-000000000001:-86400.0"},
         {Date::fromSecondsSince1970(0), "00000000-0000-0000-0000-000000000001:0.0"},
+        // Midnight of 2001-12-11 in Shanghai: few significant digits, still written out in full.
+        {offsetDate(8, 2001, 12, 11), "00000000-0000-0000-0000-000000000001:1008000000.0"},
+        {Date::fromSecondsSince1970(-62135596800), "00000000-0000-0000-0000-000000000001:-62135596800.0"},
     };
     for (const auto& c : cases) EXPECT_EQ((EventOccurrence{day, c.date}.id()), c.expected);
 }
