@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include <unicode/strenum.h>
+#include <unicode/timezone.h>
+
+#include "KelvoCore/Engine/DateEngine.hpp"
 #include "KelvoCore/Model/EventDateRange.hpp"
 #include "TestSupport.hpp"
 
@@ -83,6 +90,64 @@ TEST(EventDateRangeTests, ContainsYearsOneTo2100OfTheCommonEra) {
     EXPECT_FALSE(EventDateRange::contains(Date(std::numeric_limits<double>::infinity()), TimeZone::utc()));
     EXPECT_FALSE(EventDateRange::contains(Date(-std::numeric_limits<double>::infinity()), TimeZone::utc()));
     EXPECT_FALSE(EventDateRange::contains(Date(std::numeric_limits<double>::quiet_NaN()), TimeZone::utc()));
+}
+
+// What the range means, read from the calendar fields of the date itself.
+bool fieldsInRange(Date date, const TimeZone& timeZone) {
+    const DateComponents fields = DateEngine::gregorianCalendar(timeZone).components(date);
+    return fields.era == 1 && fields.year && *fields.year >= 1 && *fields.year <= EventDateRange::maximumYear;
+}
+
+// Instants on both sides of local midnight at each end of the range, and a day either way.
+void expectEndsAsTheFieldsSay(const TimeZone& zone) {
+    SCOPED_TRACE(zone.identifier());
+    for (const Date utcMidnight : {utcDate(1, 1, 1), utcDate(2101, 1, 1)}) {
+        const Date localMidnight = utcMidnight.addingTimeInterval(-zone.secondsFromGMT(utcMidnight));
+        for (const double step : {-86400.0, -1.0, -0.001, 0.0, 0.001, 1.0, 86400.0}) {
+            const Date date = localMidnight.addingTimeInterval(step);
+            EXPECT_EQ(EventDateRange::contains(date, zone), fieldsInRange(date, zone))
+                << date.timeIntervalSince1970();
+        }
+    }
+}
+
+TEST(EventDateRangeTests, BothEndsAgreeWithTheCalendarFieldsInEveryZone) {
+    // Local mean times with odd seconds at year 1, daylight saving in force on 1 January 2101 in
+    // the southern zones: the ends are where the fields change, wherever that is.
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::StringEnumeration> identifiers(icu::TimeZone::createEnumeration(status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    int zones = 0;
+    while (const char* identifier = identifiers->next(nullptr, status)) {
+        const auto zone = TimeZone::named(identifier);
+        if (!zone) continue;
+        ++zones;
+        expectEndsAsTheFieldsSay(*zone);
+    }
+    EXPECT_GT(zones, 400);
+
+    // Beyond what the calendar can place at all, on both sides.
+    for (const double seconds : {-1e20, -1e15, 1e15, 1e20}) {
+        EXPECT_FALSE(EventDateRange::contains(Date::fromSecondsSince1970(seconds), shanghai())) << seconds;
+    }
+}
+
+TEST(EventDateRangeTests, ZonesBeyondWhatIsRememberedStillGetTheirOwnRange) {
+    // More distinct zones than the zone and range caches keep: every one keeps its own offset.
+    for (int minutes = 0; minutes < 1440; ++minutes) {
+        char identifier[16];
+        std::snprintf(identifier, sizeof identifier, "GMT+%02d:%02d", minutes / 60, minutes % 60);
+        const auto zone = TimeZone::named(identifier);
+        ASSERT_TRUE(zone.has_value()) << identifier;
+        EXPECT_EQ(zone->identifier(), identifier);
+        EXPECT_EQ(zone->secondsFromGMT(utcDate(2024, 1, 1)), minutes * 60) << identifier;
+        const Date first = utcDate(1, 1, 1).addingTimeInterval(-minutes * 60.0);
+        const Date end = utcDate(2101, 1, 1).addingTimeInterval(-minutes * 60.0);
+        EXPECT_TRUE(EventDateRange::contains(first, *zone)) << identifier;
+        EXPECT_FALSE(EventDateRange::contains(first.addingTimeInterval(-1), *zone)) << identifier;
+        EXPECT_TRUE(EventDateRange::contains(end.addingTimeInterval(-1), *zone)) << identifier;
+        EXPECT_FALSE(EventDateRange::contains(end, *zone)) << identifier;
+    }
 }
 
 TEST(EventDateRangeTests, LastDayAndClampingAreMidnightOfTheLastDayInTheZone) {
