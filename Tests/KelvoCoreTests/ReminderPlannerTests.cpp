@@ -77,6 +77,15 @@ TEST(ReminderPlannerTests, AdvanceDaysFireThatManyCalendarDaysBefore) {
     EXPECT_EQ(plans[1].fireDate, offsetDate(-4, 2025, 3, 9, 7, 30));
 }
 
+TEST(ReminderPlannerTests, AReminderDayBeforeTheCommonEraKeepsItsEra) {
+    // Five days before 2 January of year 1 is 28 December of 1 BC.
+    const Event day = reminderDay(utcDate(1, 1, 2), Recurrence::none, 9, 0, 5);
+    const auto plans = ReminderPlanner::plans(day, utcDate(0, 12, 1), TimeZone::utc(), 24);
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].fireDate, utcDate(0, 12, 28, 9));
+    EXPECT_EQ(plans[0].body, "还有 5 天");
+}
+
 TEST(ReminderPlannerTests, PassedRemindersAreSkippedAndTheListStillFills) {
     const TimeZone utc = TimeZone::utc();
     // Weekly on Mondays from 2024-01-01, reminded ten days ahead; on Saturday 2024-06-01 the

@@ -132,6 +132,7 @@ std::optional<Date> ReminderPlanner::reminderDate(Date day, int hour, int minute
     }
 
     DateComponents wanted;
+    wanted.era = fields.era;
     wanted.year = fields.year;
     wanted.month = fields.month;
     wanted.day = fields.day;
