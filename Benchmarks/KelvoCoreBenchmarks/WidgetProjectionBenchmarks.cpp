@@ -1,0 +1,53 @@
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <vector>
+
+#include "KelvoCore/WidgetArchive/WidgetProjection.hpp"
+#include "MixedDays.hpp"
+
+namespace {
+
+using kelvo::Date;
+using kelvo::WidgetArchive;
+using kelvo::WidgetProjection;
+
+// The largest archive a widget accepts, counted in Shanghai.
+WidgetArchive largestArchive() {
+    std::vector<kelvo::WidgetEvent> records;
+    for (const kelvo::Event& day : kelvo::benchmarks::mixedDays(static_cast<int>(WidgetArchive::eventLimit))) {
+        records.emplace_back(day, records.size() == 17, 0, std::nullopt);
+    }
+    return WidgetArchive(std::move(records), Date(0), "Asia/Shanghai", "Asia/Shanghai", kelvo::SortMode::daysAsc,
+                         kelvo::ThemeTokens::fallback(), kelvo::ThemeTokens::fallback());
+}
+
+const Date now = Date::fromSecondsSince1970(1717243200);  // 2024-06-01 20:00 in Shanghai
+
+// One timeline of the list widget: six rows at each of its nine moments.
+void BM_WidgetListTimelineOfTheLargestArchive(benchmark::State& state) {
+    const WidgetArchive archive = largestArchive();
+    const std::vector<Date> moments = WidgetProjection::timelineDates(now, archive.timeZone(), 8);
+    for (auto _ : state) {
+        for (const Date moment : moments) {
+            benchmark::DoNotOptimize(WidgetProjection::days(archive, moment, std::nullopt, false, 6));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(moments.size() * archive.events.size()));
+}
+BENCHMARK(BM_WidgetListTimelineOfTheLargestArchive)->Unit(benchmark::kMillisecond);
+
+// One timeline of the single-day widget over the same archive.
+void BM_WidgetDayTimelineOfTheLargestArchive(benchmark::State& state) {
+    const WidgetArchive archive = largestArchive();
+    const std::vector<Date> moments = WidgetProjection::timelineDates(now, archive.timeZone(), 8);
+    for (auto _ : state) {
+        for (const Date moment : moments) {
+            benchmark::DoNotOptimize(WidgetProjection::days(archive, moment, archive.events[1234].id, false, 6));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(moments.size()));
+}
+BENCHMARK(BM_WidgetDayTimelineOfTheLargestArchive)->Unit(benchmark::kMillisecond);
+
+}  // namespace
