@@ -145,6 +145,43 @@ TEST(BackupCodecTests, FractionalSecondsComeBackAtTheWholeSecond) {
     EXPECT_EQ(back.targetDate, utcDate(1960, 3, 1, 10, 20, 30));
 }
 
+// Layout is not part of the format: a writer with other habits (a blank before each colon, escaped
+// slashes, a whole number for the position, a lower-case id) is read alike.
+TEST(BackupCodecTests, ReadsDocumentsOfOtherWriters) {
+    const std::string text = R"({
+  "events" : [
+    {
+      "calendarKind" : "solar",
+      "createdAt" : "2023-11-14T22:13:20Z",
+      "dateTimeZoneID" : "Asia\/Shanghai",
+      "displayStyle" : "text",
+      "displayUnit" : "day",
+      "iconBase64" : "ab\/c",
+      "id" : "3b1f8e2a-6c4d-4f5e-9a8b-7c6d5e4f3a2b",
+      "name" : "\u751f\u65e5",
+      "note" : "",
+      "pinned" : true,
+      "recurrence" : "none",
+      "reminderAdvanceDays" : 0,
+      "reminderEnabled" : false,
+      "reminderHour" : 9,
+      "reminderMinute" : 0,
+      "sortOrder" : 0,
+      "targetDate" : "2024-04-30T16:00:00Z"
+    }
+  ],
+  "exportedAt" : "0999-06-01T09:30:00Z",
+  "version" : 2
+})";
+    const BackupFile file = BackupCodec::decode(text);
+    EXPECT_EQ(file.exportedAt, utcDate(999, 6, 1, 9, 30));
+    ASSERT_EQ(file.events.size(), 1u);
+    BackupEvent expected = plainRecord();
+    expected.pinned = true;
+    expected.iconBase64 = "ab/c";
+    EXPECT_EQ(file.events.front().toJson(), expected.toJson());
+}
+
 TEST(BackupCodecTests, OptionalKeysMayBeMissingOrNullAndUnknownKeysAreIgnored) {
     json::Value document = documentOf({plainRecord()});
     document.erase("settings");
