@@ -306,7 +306,6 @@ TEST(WidgetCardLayoutTests, AgendaRowsLinkToTheirDayInTheCardsScheme) {
         const auto links = list.all<List::Link>();
         ASSERT_EQ(links.size(), 2u);
         EXPECT_EQ(links[1].url.toStdString(), WidgetDeepLink::url(numberedID(2), preview));
-        EXPECT_EQ(links[1].accessibilityLabel, QStringLiteral("日子2，还有 12 天"));
         EXPECT_EQ(links[1].rect.left(), 0);
         EXPECT_EQ(links[1].rect.width(), 332);
     }

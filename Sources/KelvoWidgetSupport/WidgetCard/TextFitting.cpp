@@ -100,6 +100,7 @@ FittedLine TextFitting::fitLine(const std::vector<TextRun>& runs, qreal maximumW
     }
 
     FittedLine line;
+    for (const TextRun& run : runs) line.wholeText += run.text;
     line.scale = scale;
     line.ascent = naturalAscent * scale;
     line.descent = naturalDescent * scale;

@@ -32,6 +32,8 @@ struct FittedLine {
     // The factor every run was scaled by.
     qreal scale = 1;
     bool truncated = false;
+    // The runs' text before any cut, which is what the line reads as.
+    QString wholeText;
 
     qreal height() const { return ascent + descent; }
 };

@@ -1,5 +1,7 @@
 #include "KelvoWidgetSupport/WidgetCard/WidgetCardDisplayList.hpp"
 
+#include <utility>
+
 namespace kelvo {
 namespace {
 
@@ -14,6 +16,8 @@ struct Mover {
     void operator()(WidgetCardDisplayList::Clip& clip) const { clip.rect.translate(offset); }
     void operator()(WidgetCardDisplayList::EndClip&) const {}
     void operator()(WidgetCardDisplayList::Link& link) const { link.rect.translate(offset); }
+    void operator()(WidgetCardDisplayList::AccessibilityElement& element) const { element.rect.translate(offset); }
+    void operator()(WidgetCardDisplayList::EndAccessibilityElement&) const {}
 };
 
 }  // namespace
@@ -23,6 +27,12 @@ void WidgetCardDisplayList::append(const WidgetCardDisplayList& other, const QPo
         std::visit(Mover{offset}, item);
         items.push_back(std::move(item));
     }
+}
+
+void WidgetCardDisplayList::makeAccessibilityElement(std::optional<QString> label,
+                                                     AccessibilityElement::Children children) {
+    items.insert(items.begin(), AccessibilityElement{QRectF(QPointF(0, 0), size), std::move(label), children});
+    items.emplace_back(EndAccessibilityElement{});
 }
 
 }  // namespace kelvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct WidgetCardDisplayList {
         QImage image;
         QRectF source;
         QRectF target;
+        bool accessibilityHidden = false;
     };
 
     // A glyph of the icon library or an interface symbol, tinted and drawn sharp at any scale.
@@ -46,6 +48,7 @@ struct WidgetCardDisplayList {
         QString name;
         QRectF rect;
         QColor color;
+        bool accessibilityHidden = false;
     };
 
     // A circle stroked from the top, clockwise, over `fraction` of its length (1: the whole circle).
@@ -71,20 +74,36 @@ struct WidgetCardDisplayList {
     };
     struct EndClip {};
 
-    // Not drawn: a region that opens `url` when clicked.
+    // Not drawn: a region that opens `url` when clicked. The accessibility element around it reads as the link.
     struct Link {
         QRectF rect;
         QString url;
-        QString accessibilityLabel;
     };
 
-    using Item = std::variant<Text, Image, Glyph, Arc, Capsule, Clip, EndClip, Link>;
+    // Not drawn: the items up to the matching `EndAccessibilityElement` form one element for assistive
+    // technologies. With a label it reads as that label alone, whatever it holds; otherwise it joins
+    // the readings of what it holds into one (`combine`) or keeps them as elements of its own (`contain`).
+    // Texts read as their text; items marked hidden are not read.
+    struct AccessibilityElement {
+        enum class Children { combine, contain };
+        QRectF rect;
+        std::optional<QString> label;
+        Children children = Children::combine;
+    };
+    struct EndAccessibilityElement {};
+
+    using Item = std::variant<Text, Image, Glyph, Arc, Capsule, Clip, EndClip, Link, AccessibilityElement,
+                              EndAccessibilityElement>;
 
     QSizeF size;
     std::vector<Item> items;
 
     // Appends another list's items moved by `offset`.
     void append(const WidgetCardDisplayList& other, const QPointF& offset);
+
+    // Makes everything in the list, over its whole size, one accessibility element.
+    void makeAccessibilityElement(std::optional<QString> label,
+                                  AccessibilityElement::Children children = AccessibilityElement::Children::combine);
 
     // The items of one kind, in drawing order.
     template <typename Kind>

@@ -97,6 +97,8 @@ struct ItemPainter {
     }
 
     void operator()(const WidgetCardDisplayList::Link&) const {}
+    void operator()(const WidgetCardDisplayList::AccessibilityElement&) const {}
+    void operator()(const WidgetCardDisplayList::EndAccessibilityElement&) const {}
 };
 
 }  // namespace

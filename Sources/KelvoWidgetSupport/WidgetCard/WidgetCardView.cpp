@@ -29,6 +29,15 @@ WidgetCardView::WidgetCardView(std::vector<WidgetDay> days, Date date, TimeZone 
                WidgetColor::resolve(theme.accent, WidgetColorRole::accent, appearance)} {}
 
 WidgetCardDisplayList WidgetCardView::body(const QSizeF& size) const {
+    WidgetCardDisplayList card = content(size);
+    // A day card reads as one element; the agenda keeps its header, rows and brand apart.
+    card.makeAccessibilityElement(std::nullopt, kind_ == WidgetCardKind::day
+                                                    ? WidgetCardDisplayList::AccessibilityElement::Children::combine
+                                                    : WidgetCardDisplayList::AccessibilityElement::Children::contain);
+    return card;
+}
+
+WidgetCardDisplayList WidgetCardView::content(const QSizeF& size) const {
     if (message_) return empty(text(*message_), size);
     if (!days_.empty()) return kind_ == WidgetCardKind::agenda ? agenda(size) : single(days_.front(), size);
     if (kind_ == WidgetCardKind::day) return empty(QStringLiteral("还没有记录日子\n打开Kelvo，记下第一个期待。"), size);
@@ -88,6 +97,8 @@ WidgetCardDisplayList WidgetCardView::line(const FittedLine& fitted, const QColo
         list.items.emplace_back(WidgetCardDisplayList::Text{run.text, run.style, color,
                                                             QPointF(run.x, fitted.ascent), run.width});
     }
+    // A cut line still reads whole.
+    if (fitted.truncated) list.makeAccessibilityElement(fitted.wholeText);
     return list;
 }
 

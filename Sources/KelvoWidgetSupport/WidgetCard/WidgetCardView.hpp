@@ -48,6 +48,8 @@ private:
         QColor accent;
     };
 
+    // The message, the empty state, the day or the agenda, whichever the values call for.
+    WidgetCardDisplayList content(const QSizeF& size) const;
     // Each building block is laid out from its own top-left corner; its list's size is what it takes.
     WidgetCardDisplayList empty(const QString& text, const QSizeF& size) const;
     WidgetCardDisplayList single(const WidgetDay& day, const QSizeF& size) const;

@@ -169,9 +169,9 @@ WidgetCardDisplayList WidgetCardView::agendaRow(const WidgetDay& day, qreal widt
         row.size.setHeight(lineHeight + barSpacing + barHeight);
     }
 
-    row.items.emplace_back(WidgetCardDisplayList::Link{
-        QRectF(QPointF(0, 0), row.size), text(WidgetDeepLink::url(day.id, preview_)),
-        name + QStringLiteral("，") + text(day.result.sentence())});
+    row.items.emplace_back(
+        WidgetCardDisplayList::Link{QRectF(QPointF(0, 0), row.size), text(WidgetDeepLink::url(day.id, preview_))});
+    row.makeAccessibilityElement(name + QStringLiteral("，") + text(day.result.sentence()));
     return row;
 }
 
@@ -185,14 +185,14 @@ WidgetCardDisplayList WidgetCardView::icon(const WidgetDay& day, qreal size) con
         // Filled with the aspect ratio kept: the centred square of the image.
         const qreal side = std::min(custom.width(), custom.height());
         const QRectF source((custom.width() - side) / 2, (custom.height() - side) / 2, side, side);
-        tile.items.emplace_back(WidgetCardDisplayList::Image{custom, source, bounds});
+        tile.items.emplace_back(WidgetCardDisplayList::Image{custom, source, bounds, true});
     } else {
         const qreal glyphSide = 0.64 * size;
         const qreal inset = (size - glyphSide) / 2;
         tile.items.emplace_back(WidgetCardDisplayList::Glyph{WidgetCardDisplayList::Glyph::Source::icon,
                                                              text(day.symbol),
                                                              QRectF(inset, inset, glyphSide, glyphSide),
-                                                             palette_.accent});
+                                                             palette_.accent, true});
     }
     tile.items.emplace_back(WidgetCardDisplayList::EndClip{});
     return tile;

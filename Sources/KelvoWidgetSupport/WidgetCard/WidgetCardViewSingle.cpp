@@ -129,6 +129,7 @@ WidgetCardDisplayList WidgetCardView::singleTitle(const WidgetDay& day, qreal fo
     const WidgetCardDisplayList icon = fitted.scale < 1 ? titleIcon(day, iconHeight) : titleIcon(day, font);
     const qreal baseline = fitted.lines.empty() ? fitted.style.ascent() : fitted.lines.front().baseline;
     title.append(icon, QPointF(0, baseline + 0.1 * iconHeight - iconHeight));
+    title.makeAccessibilityElement(text(day.name));
     return title;
 }
 
@@ -240,6 +241,7 @@ WidgetCardDisplayList WidgetCardView::ring(const WidgetDay& day, qreal side) con
         ring.append(*block, QPointF((side - block->size.width()) / 2, y));
         y += block->size.height() + spacing;
     }
+    ring.makeAccessibilityElement(text(day.result.sentence()) + QStringLiteral("，进度 ") + percentageText(day));
     return ring;
 }
 
