@@ -127,9 +127,8 @@ TEST(WidgetCardAccessibilityTests, TheTitleReadsAsTheNameAloneEvenWhenItsTextIsC
         // Behind the label: the icon and the name, with its no-break space, shown only in part.
         EXPECT_EQ(title->content.front().front(), QChar(0x00A0));
         EXPECT_EQ(title->content.back(), image);
-        QString shown;
-        for (const QString& part : title->content) shown += part;
-        EXPECT_LT(shown.size(), QString::fromStdString(row.name).size());
+        ASSERT_GE(title->content.size(), 2u);
+        EXPECT_TRUE(title->content[title->content.size() - 2].endsWith(QChar(0x2026)));
     }
 }
 
