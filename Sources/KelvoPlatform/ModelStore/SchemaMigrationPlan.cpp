@@ -1,6 +1,5 @@
 #include "KelvoPlatform/ModelStore/SchemaMigrationPlan.hpp"
 
-#include <algorithm>
 
 #include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
 
@@ -17,11 +16,6 @@ SchemaMigrationPlan consecutivePlan(std::vector<const VersionedSchema*> schemas)
 }
 
 }  // namespace
-
-bool SchemaMigrationPlan::lists(int version) const {
-    return std::any_of(schemas.begin(), schemas.end(),
-                       [version](const VersionedSchema* schema) { return schema->version() == version; });
-}
 
 SchemaMigrationPlan KelvoMigrationPlan() {
     return consecutivePlan({&KelvoSchemaV1(), &KelvoSchemaV2(), &KelvoSchemaV3(), &KelvoSchemaV4(), &KelvoSchemaV5(),

@@ -17,8 +17,6 @@ struct MigrationStage {
 struct SchemaMigrationPlan {
     std::vector<const VersionedSchema*> schemas;
     std::vector<MigrationStage> stages;
-
-    bool lists(int version) const;
 };
 
 // From any of the eight versions to version 8.
