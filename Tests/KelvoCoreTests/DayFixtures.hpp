@@ -6,23 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "NumberedID.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "TestSupport.hpp"
 
 namespace kelvo::testing {
 
-// The id 00000000-0000-0000-0000-<number in twelve digits>, so that ids order as their numbers.
-inline UUID numberedID(int number) {
-    char text[40];
-    std::snprintf(text, sizeof text, "00000000-0000-0000-0000-%012d", number);
-    return *UUID::parse(text);
-}
-
-// A solar day without reminders, counted in days, drawn as text, on `target`, repeating as given.
-inline Event makeDay(int number, std::string name, Date target, Recurrence recurrence = Recurrence::none,
-                     Date createdAt = utcDate(2020, 1, 1)) {
+// A solar day without reminders, zone, icon or note, counted in days and drawn as text: the day
+// most tests start from, changing the fields they care about through the setters.
+inline Event plainDay(const UUID& id, std::string name, Date target, Recurrence recurrence, Date createdAt) {
     return Event({
-        .id = numberedID(number),
+        .id = id,
         .name = std::move(name),
         .calendarKind = CalendarKind::solar,
         .targetDate = target,
@@ -44,6 +38,12 @@ inline Event makeDay(int number, std::string name, Date target, Recurrence recur
         .createdAt = createdAt,
         .deletedAt = std::nullopt,
     });
+}
+
+// A plain day with a numbered id on `target`, repeating as given.
+inline Event makeDay(int number, std::string name, Date target, Recurrence recurrence = Recurrence::none,
+                     Date createdAt = utcDate(2020, 1, 1)) {
+    return plainDay(numberedID(number), std::move(name), target, recurrence, createdAt);
 }
 
 inline EventReference shared(Event event) { return std::make_shared<const Event>(std::move(event)); }

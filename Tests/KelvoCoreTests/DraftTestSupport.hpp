@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "DayFixtures.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Model/EventDraft.hpp"
 #include "StringEnumerationPrinting.hpp"
@@ -21,29 +22,11 @@ constexpr Date shanghaiDay(long long year, unsigned month, unsigned day, int hou
 // A stored solar day that does not repeat, dated in Shanghai, with every other field at its default.
 inline Event storedDay(Date targetDate, Recurrence recurrence = Recurrence::none,
                        CalendarKind calendarKind = CalendarKind::solar) {
-    return Event({
-        .id = *UUID::parse("3F2504E0-4F89-41D3-9A0C-0305E82C3301"),
-        .name = "纪念日",
-        .calendarKind = calendarKind,
-        .targetDate = targetDate,
-        .lunarMonth = std::nullopt,
-        .lunarDay = std::nullopt,
-        .isLeapMonth = std::nullopt,
-        .recurrence = recurrence,
-        .startDate = std::nullopt,
-        .reminderEnabled = false,
-        .reminderHour = 9,
-        .reminderMinute = 0,
-        .reminderAdvanceDays = 0,
-        .note = "",
-        .iconFile = std::nullopt,
-        .presetIcon = std::nullopt,
-        .dateTimeZoneID = "Asia/Shanghai",
-        .displayUnit = DisplayUnit::day,
-        .displayStyle = DisplayStyle::text,
-        .createdAt = utcDate(2020, 1, 1),
-        .deletedAt = std::nullopt,
-    });
+    Event day = plainDay(*UUID::parse("3F2504E0-4F89-41D3-9A0C-0305E82C3301"), "纪念日", targetDate, recurrence,
+                         utcDate(2020, 1, 1));
+    day.setCalendarKind(calendarKind);
+    day.setDateTimeZoneID("Asia/Shanghai");
+    return day;
 }
 
 }  // namespace kelvo::testing

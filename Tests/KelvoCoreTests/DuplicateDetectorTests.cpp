@@ -7,6 +7,7 @@
 
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Sync/DuplicateDetector.hpp"
+#include "DayFixtures.hpp"
 #include "SyncTestSupport.hpp"
 #include "TestSupport.hpp"
 
@@ -23,30 +24,7 @@ const char* const idC = "CCCCCCCC-0000-4000-8000-000000000000";
 const char* const idD = "DDDDDDDD-0000-4000-8000-000000000000";
 
 Event day(const char* id, Date createdAt = utcDate(2024, 1, 1)) {
-    Event event({
-        .id = uuid(id),
-        .name = "结婚纪念日",
-        .calendarKind = CalendarKind::solar,
-        .targetDate = utcDate(2024, 10, 1, 12),
-        .lunarMonth = std::nullopt,
-        .lunarDay = std::nullopt,
-        .isLeapMonth = std::nullopt,
-        .recurrence = Recurrence::yearly,
-        .startDate = std::nullopt,
-        .reminderEnabled = false,
-        .reminderHour = 9,
-        .reminderMinute = 0,
-        .reminderAdvanceDays = 0,
-        .note = "",
-        .iconFile = std::nullopt,
-        .presetIcon = std::nullopt,
-        .dateTimeZoneID = std::nullopt,
-        .displayUnit = DisplayUnit::day,
-        .displayStyle = DisplayStyle::text,
-        .createdAt = createdAt,
-        .deletedAt = std::nullopt,
-    });
-    return event;
+    return testing::plainDay(uuid(id), "结婚纪念日", utcDate(2024, 10, 1, 12), Recurrence::yearly, createdAt);
 }
 
 std::vector<std::string> ids(const std::vector<Event>& group) {

@@ -5,6 +5,7 @@
 
 #include "KelvoCore/Model/Event.hpp"
 #include "StringEnumerationPrinting.hpp"
+#include "DayFixtures.hpp"
 #include "TestSupport.hpp"
 
 namespace kelvo {
@@ -17,29 +18,10 @@ using testing::zone;
 constexpr std::string_view noNextDate = "支持范围内无下一次";
 
 Event makeDay(Date targetDate, Recurrence recurrence, CalendarKind calendarKind = CalendarKind::solar) {
-    return Event({
-        .id = *UUID::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"),
-        .name = "纪念日",
-        .calendarKind = calendarKind,
-        .targetDate = targetDate,
-        .lunarMonth = std::nullopt,
-        .lunarDay = std::nullopt,
-        .isLeapMonth = std::nullopt,
-        .recurrence = recurrence,
-        .startDate = std::nullopt,
-        .reminderEnabled = false,
-        .reminderHour = 9,
-        .reminderMinute = 0,
-        .reminderAdvanceDays = 0,
-        .note = "",
-        .iconFile = std::nullopt,
-        .presetIcon = std::nullopt,
-        .dateTimeZoneID = std::nullopt,
-        .displayUnit = DisplayUnit::day,
-        .displayStyle = DisplayStyle::text,
-        .createdAt = utcDate(2020, 1, 1),
-        .deletedAt = std::nullopt,
-    });
+    Event day = testing::plainDay(*UUID::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"), "纪念日", targetDate,
+                                  recurrence, utcDate(2020, 1, 1));
+    day.setCalendarKind(calendarKind);
+    return day;
 }
 
 Event lunarDay(Date targetDate, Recurrence recurrence, int month, int day, std::optional<bool> isLeapMonth) {

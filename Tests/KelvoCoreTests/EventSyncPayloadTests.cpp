@@ -11,6 +11,7 @@
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
+#include "DayFixtures.hpp"
 #include "SyncTestSupport.hpp"
 #include "TestSupport.hpp"
 
@@ -54,29 +55,10 @@ EventSyncPayload fullPayload() {
 // A day of the given kind and repetition string on `targetDate`, entered in `zoneID`.
 Event day(CalendarKind calendarKind, const std::string& recurrenceRaw, Date targetDate,
           std::optional<std::string> zoneID) {
-    Event event({
-        .id = uuid("0F9A3C2E-1B4D-4E6F-8A7B-9C0D1E2F3A4B"),
-        .name = "日子",
-        .calendarKind = calendarKind,
-        .targetDate = targetDate,
-        .lunarMonth = std::nullopt,
-        .lunarDay = std::nullopt,
-        .isLeapMonth = std::nullopt,
-        .recurrence = Recurrence::none,
-        .startDate = std::nullopt,
-        .reminderEnabled = false,
-        .reminderHour = 9,
-        .reminderMinute = 0,
-        .reminderAdvanceDays = 0,
-        .note = "",
-        .iconFile = std::nullopt,
-        .presetIcon = std::nullopt,
-        .dateTimeZoneID = std::move(zoneID),
-        .displayUnit = DisplayUnit::day,
-        .displayStyle = DisplayStyle::text,
-        .createdAt = Date(700000000),
-        .deletedAt = std::nullopt,
-    });
+    Event event = testing::plainDay(uuid("0F9A3C2E-1B4D-4E6F-8A7B-9C0D1E2F3A4B"), "日子", targetDate,
+                                    Recurrence::none, Date(700000000));
+    event.setCalendarKind(calendarKind);
+    event.setDateTimeZoneID(std::move(zoneID));
     event.setRecurrenceRaw(recurrenceRaw);
     return event;
 }

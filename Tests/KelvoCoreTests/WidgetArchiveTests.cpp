@@ -10,47 +10,28 @@
 
 #include "KelvoCore/Support/FileError.hpp"
 #include "KelvoCore/WidgetArchive/WidgetArchive.hpp"
+#include "DayFixtures.hpp"
 #include "StringEnumerationPrinting.hpp"
 #include "TestSupport.hpp"
 
 namespace kelvo {
 namespace {
 
+using testing::numberedID;
 using testing::utcDate;
 using testing::zone;
 
 const UUID dayID = *UUID::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
 
 Event makeDay(std::string name = "周末") {
-    return Event({
-        .id = dayID,
-        .name = std::move(name),
-        .calendarKind = CalendarKind::solar,
-        .targetDate = utcDate(2024, 5, 12),
-        .lunarMonth = std::nullopt,
-        .lunarDay = std::nullopt,
-        .isLeapMonth = std::nullopt,
-        .recurrence = Recurrence::none,
-        .startDate = std::nullopt,
-        .reminderEnabled = true,
-        .reminderHour = 20,
-        .reminderMinute = 30,
-        .reminderAdvanceDays = 2,
-        .note = "记得",
-        .iconFile = "icon.png",
-        .presetIcon = std::nullopt,
-        .dateTimeZoneID = std::nullopt,
-        .displayUnit = DisplayUnit::day,
-        .displayStyle = DisplayStyle::text,
-        .createdAt = utcDate(2024, 1, 1),
-        .deletedAt = std::nullopt,
-    });
-}
-
-UUID numberedID(int number) {
-    char text[37];
-    std::snprintf(text, sizeof text, "00000000-0000-0000-0000-%012d", number);
-    return *UUID::parse(text);
+    Event day = testing::plainDay(dayID, std::move(name), utcDate(2024, 5, 12), Recurrence::none, utcDate(2024, 1, 1));
+    day.setReminderEnabled(true);
+    day.setReminderHour(20);
+    day.setReminderMinute(30);
+    day.setReminderAdvanceDays(2);
+    day.setNote("记得");
+    day.setIconFile("icon.png");
+    return day;
 }
 
 WidgetEvent record(int number) {

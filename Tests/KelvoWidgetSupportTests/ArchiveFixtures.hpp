@@ -12,17 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "NumberedID.hpp"
 #include "KelvoCore/Support/FileError.hpp"
 #include "KelvoCore/WidgetArchive/WidgetArchive.hpp"
 #include "ScopedEnvironment.hpp"
 
 namespace kelvo::fixtures {
 
-inline UUID numberedID(int number) {
-    char text[37];
-    std::snprintf(text, sizeof text, "00000000-0000-0000-0000-%012d", number);
-    return *UUID::parse(text);
-}
+using testing::numberedID;
 
 inline WidgetEvent record(int number) {
     WidgetEvent event;

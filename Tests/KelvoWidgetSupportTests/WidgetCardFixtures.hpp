@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QString>
 
+#include "NumberedID.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 #include "KelvoCore/Themes/ThemeTokens.hpp"
@@ -18,11 +19,7 @@
 
 namespace kelvo::cardFixtures {
 
-inline UUID numberedID(int number) {
-    char text[37];
-    std::snprintf(text, sizeof text, "00000000-0000-0000-0000-%012d", number);
-    return *UUID::parse(text);
-}
+using testing::numberedID;
 
 inline CountdownResult comingIn(int days) { return {false, std::to_string(days), "天", days}; }
 inline CountdownResult passedFor(int days) { return {true, std::to_string(days), "天", -days}; }
