@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "KelvoCore/Engine/CountdownEngine.hpp"
+#include "KelvoCore/Dates/CountdownEngine.hpp"
 
 namespace {
 

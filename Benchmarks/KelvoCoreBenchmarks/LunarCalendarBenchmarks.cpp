@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "KelvoCore/Model/Recurrence.hpp"
+#include "KelvoCore/Dates/Recurrence.hpp"
 
 namespace {
 

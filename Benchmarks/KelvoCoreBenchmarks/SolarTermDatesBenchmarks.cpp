@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Astronomy/Astronomy.hpp"
-#include "KelvoCore/Engine/SolarTerm.hpp"
+#include "KelvoCore/Dates/SolarTerm.hpp"
 
 namespace {
 

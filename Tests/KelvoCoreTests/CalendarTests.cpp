@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Support/Calendar.hpp"
 #include "TestSupport.hpp"
 

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "KelvoCore/Engine/CountdownEngine.hpp"
+#include "KelvoCore/Dates/CountdownEngine.hpp"
 #include "StringEnumerationPrinting.hpp"
 #include "TestSupport.hpp"
 

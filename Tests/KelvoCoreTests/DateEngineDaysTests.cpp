@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "LunarTestSupport.hpp"
 
 namespace kelvo {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
-#include "KelvoCore/Engine/HKOLunarCalendar.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
+#include "KelvoCore/Dates/HKOLunarCalendar.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "LunarTestSupport.hpp"
 

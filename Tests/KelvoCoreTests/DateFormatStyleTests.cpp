@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Support/DateFormatStyle.hpp"
 #include "TestSupport.hpp"
 

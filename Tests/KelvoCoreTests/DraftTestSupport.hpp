@@ -4,7 +4,7 @@
 
 #include "DayFixtures.hpp"
 #include "KelvoCore/Model/Event.hpp"
-#include "KelvoCore/Model/EventDraft.hpp"
+#include "KelvoCore/Editing/EventDraft.hpp"
 #include "StringEnumerationPrinting.hpp"
 #include "TestSupport.hpp"
 

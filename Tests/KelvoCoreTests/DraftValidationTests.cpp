@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "DraftTestSupport.hpp"
-#include "KelvoCore/Model/EventDateRange.hpp"
+#include "KelvoCore/Dates/EventDateRange.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DayFixtures.hpp"
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Engine/EventCalendarSnapshot.hpp"
 
 namespace kelvo {

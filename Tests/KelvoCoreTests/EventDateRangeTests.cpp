@@ -10,8 +10,8 @@
 #include <unicode/strenum.h>
 #include <unicode/timezone.h>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
-#include "KelvoCore/Model/EventDateRange.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
+#include "KelvoCore/Dates/EventDateRange.hpp"
 #include "TestSupport.hpp"
 
 namespace kelvo {

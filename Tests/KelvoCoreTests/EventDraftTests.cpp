@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DraftTestSupport.hpp"
-#include "KelvoCore/Model/EventDateRange.hpp"
+#include "KelvoCore/Dates/EventDateRange.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
 
 namespace kelvo {

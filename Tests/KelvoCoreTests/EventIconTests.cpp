@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "KelvoCore/Engine/SolarTerm.hpp"
+#include "KelvoCore/Dates/SolarTerm.hpp"
 #include "KelvoCore/Model/EventCategory.hpp"
 #include "KelvoCore/Model/EventIcon.hpp"
 #include "StringEnumerationPrinting.hpp"
@@ -44,7 +44,7 @@ TEST(EventIconTests, TermIconsFollowTheTermsInCaseOrder) {
         const EventIcon icon = icons[31 + static_cast<std::size_t>(term.index())];
         EXPECT_EQ(icon.rawValue(), "term_" + std::string(term.rawValue()));
         EXPECT_EQ(icon.title(), term.name());
-        EXPECT_EQ(term.icon(), icon);
+        EXPECT_EQ(EventIcon::forTerm(term), icon);
     }
     EXPECT_EQ(EventIcon(EventIcon::termShuangjiang).rawValue(), "term_shuangjiang");
     EXPECT_EQ(EventIcon(EventIcon::termDongzhi).title(), "冬至");

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "DayFixtures.hpp"
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Engine/EventShareSnapshot.hpp"
-#include "KelvoCore/Engine/SolarTerm.hpp"
+#include "KelvoCore/Dates/SolarTerm.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 #include "StringEnumerationPrinting.hpp"
 
@@ -95,7 +95,7 @@ TEST(EventShareSnapshotTests, IconIsThePresetElseTheSolarTermsElseTheAutomaticOn
     Event term = makeDay(4, "节气", offsetDate(8, 2024, 4, 4));
     term.setSolarTerm(SolarTerm::allCases()[6]);
     const EventShareSnapshot termCard = share(term, std::nullopt, now);
-    EXPECT_EQ(termCard.icon(), SolarTerm::allCases()[6].icon());
+    EXPECT_EQ(termCard.icon(), EventIcon::forTerm(SolarTerm::allCases()[6]));
     EXPECT_EQ(termCard.icon().rawValue(), "term_" + std::string(SolarTerm::allCases()[6].rawValue()));
 }
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
-#include "KelvoCore/Engine/FestivalStore.hpp"
-#include "KelvoCore/Model/EventDateRange.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
+#include "KelvoCore/Editing/FestivalStore.hpp"
+#include "KelvoCore/Dates/EventDateRange.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 #include "StringEnumerationPrinting.hpp"
 #include "TestSupport.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KelvoCore/Engine/HKOLunarCalendar.hpp"
+#include "KelvoCore/Dates/HKOLunarCalendar.hpp"
 #include "LunarTestSupport.hpp"
 
 namespace kelvo {

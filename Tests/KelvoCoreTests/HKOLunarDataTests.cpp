@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "KelvoCore/Engine/HKOLunarCalendar.hpp"
-#include "KelvoCore/Engine/HKOLunarData.hpp"
+#include "KelvoCore/Dates/HKOLunarCalendar.hpp"
+#include "KelvoCore/Dates/HKOLunarData.hpp"
 
 namespace kelvo {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <ostream>
 
-#include "KelvoCore/Engine/ImageCropMath.hpp"
+#include "KelvoCore/Editing/ImageCropMath.hpp"
 
 namespace kelvo {
 

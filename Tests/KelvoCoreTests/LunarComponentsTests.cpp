@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KelvoCore/Engine/LunarComponents.hpp"
+#include "KelvoCore/Dates/LunarComponents.hpp"
 #include "LunarTestSupport.hpp"
 
 namespace kelvo {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "TestSupport.hpp"
 
 namespace kelvo {

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
-#include "KelvoCore/Engine/OccurrenceCache.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
+#include "KelvoCore/Dates/OccurrenceCache.hpp"
 #include "StringEnumerationPrinting.hpp"
 #include "TestSupport.hpp"
 

@@ -5,7 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "KelvoCore/Engine/SolarTerm.hpp"
+#include "KelvoCore/Dates/SolarTerm.hpp"
+#include "KelvoCore/Model/EventIcon.hpp"
 #include "LunarTestSupport.hpp"
 #include "StringEnumerationPrinting.hpp"
 
@@ -24,8 +25,8 @@ TEST(SolarTermDatesTests, LongitudesStepFifteenDegreesFromXiaohan) {
     EXPECT_EQ(SolarTerm(SolarTerm::xiazhi).longitude(), 90.0);
     EXPECT_EQ(SolarTerm(SolarTerm::qiufen).longitude(), 180.0);
     EXPECT_EQ(SolarTerm(SolarTerm::dongzhi).longitude(), 270.0);
-    EXPECT_EQ(SolarTerm(SolarTerm::shuangjiang).icon(), EventIcon::termShuangjiang);
-    EXPECT_EQ(SolarTerm(SolarTerm::shuangjiang).icon().rawValue(), "term_shuangjiang");
+    EXPECT_EQ(EventIcon::forTerm(SolarTerm::shuangjiang), EventIcon::termShuangjiang);
+    EXPECT_EQ(EventIcon::forTerm(SolarTerm::shuangjiang).rawValue(), "term_shuangjiang");
     EXPECT_EQ(SolarTerm::supportedYears.lowerBound, 1900);
     EXPECT_EQ(SolarTerm::supportedYears.upperBound, 2100);
 }

@@ -4,8 +4,8 @@
 #include <set>
 #include <string_view>
 
-#include "KelvoCore/Engine/SolarTerm.hpp"
-#include "KelvoCore/Model/Recurrence.hpp"
+#include "KelvoCore/Dates/SolarTerm.hpp"
+#include "KelvoCore/Dates/Recurrence.hpp"
 #include "StringEnumerationPrinting.hpp"
 
 namespace kelvo {

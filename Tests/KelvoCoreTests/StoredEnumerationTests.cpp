@@ -7,12 +7,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "KelvoCore/Model/CalendarKind.hpp"
+#include "KelvoCore/Dates/CalendarKind.hpp"
 #include "KelvoCore/Model/DisplayStyle.hpp"
-#include "KelvoCore/Model/DisplayUnit.hpp"
-#include "KelvoCore/Model/LeapDayPolicy.hpp"
-#include "KelvoCore/Model/MonthlyPolicy.hpp"
-#include "KelvoCore/Model/Recurrence.hpp"
+#include "KelvoCore/Dates/DisplayUnit.hpp"
+#include "KelvoCore/Dates/LeapDayPolicy.hpp"
+#include "KelvoCore/Dates/MonthlyPolicy.hpp"
+#include "KelvoCore/Dates/Recurrence.hpp"
 #include "KelvoCore/Model/SortMode.hpp"
 #include "StringEnumerationPrinting.hpp"
 #include "TestSupport.hpp"

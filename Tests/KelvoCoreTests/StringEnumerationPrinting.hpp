@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "KelvoCore/Model/StringEnumeration.hpp"
+#include "KelvoCore/Support/StringEnumeration.hpp"
 
 namespace kelvo {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DayFixtures.hpp"
-#include "KelvoCore/Engine/CountdownEngine.hpp"
+#include "KelvoCore/Dates/CountdownEngine.hpp"
 #include "KelvoCore/WidgetArchive/WidgetProjection.hpp"
 #include "TestSupport.hpp"
 

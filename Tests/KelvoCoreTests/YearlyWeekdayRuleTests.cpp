@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "KelvoCore/Engine/YearlyWeekdayRule.hpp"
+#include "KelvoCore/Dates/YearlyWeekdayRule.hpp"
 #include "TestSupport.hpp"
 
 namespace kelvo {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "Kelvo/Services/FestivalLibrary.hpp"
-#include "KelvoCore/Engine/FestivalStore.hpp"
+#include "KelvoCore/Editing/FestivalStore.hpp"
 
 namespace kelvo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "KelvoCore/Engine/FestivalStore.hpp"
+#include "KelvoCore/Editing/FestivalStore.hpp"
 
 namespace kelvo {
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "KelvoCore/Engine/Festival.hpp"
+#include "KelvoCore/Editing/Festival.hpp"
 
 namespace kelvo {
 

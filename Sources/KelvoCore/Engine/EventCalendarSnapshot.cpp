@@ -8,7 +8,7 @@
 #include <unicode/coll.h>
 #include <unicode/stringpiece.h>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Model/EventIdentity.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "KelvoCore/Engine/CalendarMonth.hpp"
+#include "KelvoCore/Dates/CalendarMonth.hpp"
 #include "KelvoCore/Engine/EventCalendarDay.hpp"
 #include "KelvoCore/Engine/EventOccurrence.hpp"
 #include "KelvoCore/Model/Event.hpp"

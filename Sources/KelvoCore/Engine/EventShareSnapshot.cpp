@@ -7,9 +7,9 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "KelvoCore/Engine/CountdownEngine.hpp"
-#include "KelvoCore/Engine/DateEngine.hpp"
-#include "KelvoCore/Engine/SolarTerm.hpp"
+#include "KelvoCore/Dates/CountdownEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
+#include "KelvoCore/Dates/SolarTerm.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 
 namespace kelvo {
@@ -28,7 +28,7 @@ bool becomesSpace(UChar32 scalar) {
 
 EventIcon iconOf(const Event& event) {
     if (const auto preset = event.presetIcon()) return *preset;
-    if (const auto term = SolarTerm::fromRecurrenceRaw(event.recurrenceRaw())) return term->icon();
+    if (const auto term = SolarTerm::fromRecurrenceRaw(event.recurrenceRaw())) return EventIcon::forTerm(*term);
     return EventIcon::automatic(event.name(), event.calendarKind());
 }
 

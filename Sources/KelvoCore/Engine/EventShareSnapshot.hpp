@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "KelvoCore/Engine/CountdownResult.hpp"
+#include "KelvoCore/Dates/CountdownResult.hpp"
 #include "KelvoCore/Model/DisplayStyle.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Model/EventIcon.hpp"

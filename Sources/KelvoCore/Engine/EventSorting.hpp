@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "KelvoCore/Engine/CountdownResult.hpp"
+#include "KelvoCore/Dates/CountdownResult.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Model/SortMode.hpp"
 #include "KelvoCore/Support/Date.hpp"

@@ -7,9 +7,9 @@
 #include <unicode/basictz.h>
 #include <unicode/tztrans.h>
 
-#include "KelvoCore/Engine/CountdownResult.hpp"
-#include "KelvoCore/Engine/DateEngine.hpp"
-#include "KelvoCore/Model/Recurrence.hpp"
+#include "KelvoCore/Dates/CountdownResult.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
+#include "KelvoCore/Dates/Recurrence.hpp"
 
 namespace kelvo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "KelvoCore/Engine/CountdownEngine.hpp"
+#include "KelvoCore/Dates/CountdownEngine.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 
 namespace kelvo {

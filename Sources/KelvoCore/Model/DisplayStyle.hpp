@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "KelvoCore/Model/StringEnumeration.hpp"
+#include "KelvoCore/Support/StringEnumeration.hpp"
 
 namespace kelvo {
 

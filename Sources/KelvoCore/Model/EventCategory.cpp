@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "KelvoCore/Engine/SolarTerm.hpp"
+#include "KelvoCore/Dates/SolarTerm.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 
 namespace kelvo {

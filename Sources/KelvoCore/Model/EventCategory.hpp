@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "KelvoCore/Model/EventIcon.hpp"
-#include "KelvoCore/Model/StringEnumeration.hpp"
+#include "KelvoCore/Support/StringEnumeration.hpp"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #include "KelvoCore/Model/EventIcon.hpp"
 
-#include "KelvoCore/Engine/SolarTerm.hpp"
+#include "KelvoCore/Dates/SolarTerm.hpp"
 #include "KelvoCore/Model/EventCategory.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 
@@ -14,9 +14,17 @@ constexpr std::array<std::string_view, 31> generalTitles{
     "纪念", "追思", "庆祝", "花朵", "劳动", "龙舟", "登高",
 };
 
-// The solar-term icons follow the general ones.
+// The solar-term icons follow the general ones, in term order, each named "term_<term>".
 constexpr int firstTermIndex = static_cast<int>(EventIcon::termXiaohan);
 static_assert(firstTermIndex == static_cast<int>(generalTitles.size()));
+static_assert([] {
+    if (EventIcon::rawValues.size() != static_cast<std::size_t>(firstTermIndex) + SolarTerm::rawValues.size()) return false;
+    for (std::size_t index = 0; index < SolarTerm::rawValues.size(); ++index) {
+        const std::string_view icon = EventIcon::rawValues[static_cast<std::size_t>(firstTermIndex) + index];
+        if (!icon.starts_with("term_") || icon.substr(5) != SolarTerm::rawValues[index]) return false;
+    }
+    return true;
+}());
 
 struct FestivalIconRow {
     std::array<std::string_view, 3> keywords;
@@ -53,6 +61,10 @@ EventIcon festivalIcon(std::string_view name) {
 
 }  // namespace
 
+EventIcon EventIcon::forTerm(SolarTerm term) {
+    return EventIcon(static_cast<Case>(firstTermIndex + term.index()));
+}
+
 std::vector<EventIcon> EventIcon::Group::icons() const {
     switch (*this) {
         case common: return {birthday, repayment, loan, document, festival, calendar, moon, heart};
@@ -61,7 +73,7 @@ std::vector<EventIcon> EventIcon::Group::icons() const {
         case occasions: return {anniversary, memorial, celebration, flower, tools, boat, mountain};
         case terms: {
             std::vector<EventIcon> icons;
-            for (const SolarTerm term : SolarTerm::seasonalOrder()) icons.push_back(term.icon());
+            for (const SolarTerm term : SolarTerm::seasonalOrder()) icons.push_back(forTerm(term));
             return icons;
         }
     }
@@ -83,7 +95,7 @@ EventIcon EventIcon::automatic(std::string_view name, CalendarKind calendarKind)
         case EventCategory::memorial: return memorial;
         case EventCategory::solarTerm: {
             const auto term = SolarTerm::matching(name);
-            return term ? term->icon() : EventIcon(nature);
+            return term ? forTerm(*term) : EventIcon(nature);
         }
         case EventCategory::general: return calendarKind == CalendarKind::lunar ? moon : calendar;
         case EventCategory::festival: return festivalIcon(name);

@@ -4,8 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "KelvoCore/Model/CalendarKind.hpp"
-#include "KelvoCore/Model/StringEnumeration.hpp"
+#include "KelvoCore/Dates/CalendarKind.hpp"
+#include "KelvoCore/Dates/SolarTerm.hpp"
+#include "KelvoCore/Support/StringEnumeration.hpp"
 
 namespace kelvo {
 
@@ -58,6 +59,9 @@ public:
     std::string_view id() const { return rawValue(); }
     // The Chinese title shown under the icon in the picker.
     std::string_view title() const;
+
+    // The term's own icon, whose raw value is "term_<raw value>".
+    static EventIcon forTerm(SolarTerm term);
 
     // The icon a day without a chosen icon shows, guessed from its name.
     static EventIcon automatic(std::string_view name, CalendarKind calendarKind);

@@ -5,9 +5,9 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Model/Event.hpp"
-#include "KelvoCore/Model/EventDateRange.hpp"
+#include "KelvoCore/Dates/EventDateRange.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Base64.hpp"
 #include "KelvoCore/Support/InternetDateTime.hpp"

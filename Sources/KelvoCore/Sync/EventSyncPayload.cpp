@@ -1,6 +1,6 @@
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
 
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "KelvoCore/Engine/CountdownResult.hpp"
+#include "KelvoCore/Dates/CountdownResult.hpp"
 #include "KelvoCore/Model/DisplayStyle.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "KelvoCore/Engine/SolarTerm.hpp"
+#include "KelvoCore/Dates/SolarTerm.hpp"
 #include "KelvoCore/Model/EventIcon.hpp"
-#include "KelvoCore/Model/Recurrence.hpp"
+#include "KelvoCore/Dates/Recurrence.hpp"
 #include "KelvoCore/Support/Base64.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 
@@ -15,7 +15,7 @@ namespace {
 
 EventIcon symbolOf(const Event& event) {
     if (auto icon = event.presetIcon()) return *icon;
-    if (auto term = SolarTerm::fromRecurrenceRaw(event.recurrenceRaw())) return term->icon();
+    if (auto term = SolarTerm::fromRecurrenceRaw(event.recurrenceRaw())) return EventIcon::forTerm(*term);
     return EventIcon::automatic(event.name(), event.calendarKind());
 }
 

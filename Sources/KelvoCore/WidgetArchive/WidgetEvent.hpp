@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "KelvoCore/Model/CalendarKind.hpp"
+#include "KelvoCore/Dates/CalendarKind.hpp"
 #include "KelvoCore/Model/DisplayStyle.hpp"
-#include "KelvoCore/Model/DisplayUnit.hpp"
+#include "KelvoCore/Dates/DisplayUnit.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/Json.hpp"

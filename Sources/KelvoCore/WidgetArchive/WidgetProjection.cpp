@@ -4,8 +4,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "KelvoCore/Engine/CountdownEngine.hpp"
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/CountdownEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Engine/EventListSnapshot.hpp"
 
 namespace kelvo {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "KelvoCore/Engine/DateEngine.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/WidgetArchive/WidgetDeepLink.hpp"
 #include "KelvoWidgetSupport/WidgetCard/WidgetCardTypography.hpp"
 #include "KelvoWidgetSupport/WidgetCard/WidgetCardView.hpp"

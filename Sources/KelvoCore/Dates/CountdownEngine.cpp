@@ -1,0 +1,99 @@
+#include "KelvoCore/Dates/CountdownEngine.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <utility>
+
+#include "KelvoCore/Dates/DateEngine.hpp"
+
+namespace kelvo {
+namespace {
+
+constexpr const char* dayWord = " 天";
+constexpr const char* monthWord = " 个月";
+constexpr const char* yearWord = " 年";
+
+// The two texts of a countdown: the number part and the unit word after it.
+struct Wording {
+    std::string text;
+    std::string unitText;
+};
+
+// One digit after a decimal point, the same in every locale: printf would follow the process's
+// LC_NUMERIC, which the Qt application takes from the user's environment ("1,4" in German).
+std::string weeks(int days) {
+    if (days % 7 == 0) return std::to_string(days / 7);
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, days / 7.0, std::chars_format::fixed, 1);
+    return std::string(text, written.ptr);
+}
+
+// The calendar's differences between the two day starts, earlier first, so that the direction
+// does not change the text.
+DateComponents dayDifference(std::initializer_list<CalendarUnit> units, Date from, Date to,
+                             const TimeZone& timeZone) {
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
+    Date earlier = calendar.startOfDay(from);
+    Date later = calendar.startOfDay(to);
+    if (later < earlier) std::swap(earlier, later);
+    return calendar.difference(units, earlier, later);
+}
+
+std::string monthsAndDays(int months, int days) {
+    std::string text = std::to_string(months) + monthWord;
+    if (days >= 1) text += " " + std::to_string(days) + dayWord;
+    return text;
+}
+
+Wording inMonths(Date from, Date to, const TimeZone& timeZone) {
+    const DateComponents difference = dayDifference({CalendarUnit::month, CalendarUnit::day}, from, to, timeZone);
+    const int months = difference.month.value_or(0);
+    const int remainder = difference.day.value_or(0);
+    if (months == 0) return {std::to_string(remainder), "天"};
+    return {monthsAndDays(months, remainder), ""};
+}
+
+Wording inYears(int days, Date from, Date to, const TimeZone& timeZone) {
+    const DateComponents difference =
+        dayDifference({CalendarUnit::year, CalendarUnit::month, CalendarUnit::day}, from, to, timeZone);
+    int years = difference.year.value_or(0);
+    int months = difference.month.value_or(0);
+    const int remainder = difference.day.value_or(0);
+    // From 29 February the calendar counts three years to the 28th and then twelve months, as
+    // adding four years overshoots; twelve months read as a year.
+    years += months / 12;
+    months %= 12;
+    std::string text;
+    if (years != 0) {
+        text = std::to_string(years) + yearWord;
+        if (months >= 1) text += " " + std::to_string(months) + monthWord;
+        if (remainder >= 1) text += " " + std::to_string(remainder) + dayWord;
+    } else if (months != 0) {
+        text = monthsAndDays(months, remainder);
+    } else {
+        text = std::to_string(days) + dayWord;
+    }
+    return {text, ""};
+}
+
+}  // namespace
+
+CountdownResult CountdownEngine::compute(Date from, Date to, DisplayUnit unit, const TimeZone& timeZone) {
+    const int signedDays = DateEngine::daysBetween(from, to, timeZone);
+    const int days = std::abs(signedDays);
+    Wording wording;
+    switch (unit) {
+        case DisplayUnit::day: wording = {std::to_string(days), "天"}; break;
+        case DisplayUnit::week: wording = {weeks(days), "周"}; break;
+        case DisplayUnit::month: wording = inMonths(from, to, timeZone); break;
+        case DisplayUnit::year: wording = inYears(days, from, to, timeZone); break;
+    }
+    return {signedDays < 0, std::move(wording.text), std::move(wording.unitText), signedDays};
+}
+
+std::string CountdownEngine::sentence(Date from, Date to, DisplayUnit unit, const TimeZone& timeZone) {
+    return compute(from, to, unit, timeZone).sentence();
+}
+
+}  // namespace kelvo

@@ -1,0 +1,352 @@
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "KelvoCore/Dates/DateEngine.hpp"
+#include "KelvoCore/Dates/OccurrenceCache.hpp"
+#include "KelvoCore/Dates/EventDateRange.hpp"
+
+namespace kelvo {
+namespace {
+
+// Every input an occurrence depends on, besides the day it is counted from.
+struct Repetition {
+    Recurrence recurrence;
+    std::optional<Date> solarTarget;
+    const std::optional<LunarComponents>& lunar;
+    const std::optional<YearlyWeekdayRule>& weekdayRule;
+    std::optional<SolarTerm> solarTerm;
+    LeapDayPolicy leapDayPolicy;
+    MonthlyPolicy monthlyPolicy;
+    const TimeZone& timeZone;
+};
+
+// Months are searched at most three years ahead or back; a fixed day of 29 to 31 finds a month
+// long enough well within that.
+constexpr int monthSearchLimit = 36;
+// Lunar years searched from the base day's: a leap month of a given number comes back rarely,
+// but the ordinary month stands in for it, so the first candidate is at most a year away.
+constexpr int lunarYearSearchLimit = 4;
+constexpr int weekdayYearSearchLimit = 400;
+
+std::int64_t wholeSeconds(Date date) {
+    return date.wholeSecondsSince1970().value_or(0);
+}
+
+// The ten fields, joined by "|": every input the computation reads, so an edited day or a new
+// base day simply makes new keys and nothing ever needs invalidating.
+std::string cacheKey(char direction, const Repetition& repetition, std::int64_t target, std::int64_t day) {
+    std::string key;
+    key.reserve(96);
+    key += direction;
+    key += '|';
+    key += repetition.recurrence.rawValue();
+    key += '|';
+    key += std::to_string(target);
+    key += '|';
+    if (const auto& lunar = repetition.lunar) {
+        key += std::to_string(lunar->month);
+        key += '/';
+        key += std::to_string(lunar->day);
+        key += '/';
+        key += lunar->isLeapMonth ? '1' : '0';
+    } else {
+        key += '-';
+    }
+    key += '|';
+    key += repetition.weekdayRule ? repetition.weekdayRule->rawValue() : "-";
+    key += '|';
+    key += std::to_string(day);
+    key += '|';
+    key += repetition.solarTerm ? repetition.solarTerm->rawValue() : "-";
+    key += '|';
+    key += repetition.leapDayPolicy.rawValue();
+    key += '|';
+    key += repetition.monthlyPolicy.rawValue();
+    key += '|';
+    key += repetition.timeZone.identifier();
+    return key;
+}
+
+// The cached result under the key, else the computed one, kept only inside the supported range.
+template <typename Compute>
+std::optional<Date> cached(std::string key, const TimeZone& timeZone, Compute compute) {
+    OccurrenceCache& cache = OccurrenceCache::shared();
+    if (auto known = cache.lookup(key)) return *known;
+    std::optional<Date> result = compute();
+    if (result && !EventDateRange::contains(*result, timeZone)) result.reset();
+    cache.insert(std::move(key), result);
+    return result;
+}
+
+bool isLeapYear(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+std::optional<Date> formDay(const Calendar& calendar, int year, int month, int day) {
+    DateComponents components;
+    components.year = year;
+    components.month = month;
+    components.day = day;
+    return calendar.date(components);
+}
+
+struct YearMonth {
+    int year;
+    int month;
+};
+
+// Year and month of a month's first day, when it lies in the supported years of the common era.
+std::optional<YearMonth> supportedMonth(const Calendar& calendar, Date monthStart) {
+    if (!monthStart.isFinite()) return std::nullopt;
+    const DateComponents components = calendar.components(monthStart);
+    if (components.era != 1 || !components.year || !components.month) return std::nullopt;
+    if (*components.year < 1 || *components.year > EventDateRange::maximumYear) return std::nullopt;
+    return YearMonth{*components.year, *components.month};
+}
+
+// A leap-month day falls in the leap month only in lunar years that have one of its number, and
+// in the ordinary month of that number in the others.
+bool usesLeapMonth(const LunarComponents& lunar, const LunarComponents& year, const TimeZone& timeZone) {
+    return lunar.isLeapMonth &&
+           DateEngine::gregorianDate(year.year, year.era, lunar.month, 1, true, timeZone).has_value();
+}
+
+std::optional<Date> lunarDayInYear(const LunarComponents& lunar, const LunarComponents& year,
+                                   const TimeZone& timeZone) {
+    return DateEngine::gregorianDateClamped(year.year, year.era, lunar.month, lunar.day,
+                                            usesLeapMonth(lunar, year, timeZone), timeZone);
+}
+
+bool isValidLunarDay(const std::optional<LunarComponents>& lunar) {
+    return lunar && lunar->month >= 1 && lunar->month <= 12 && lunar->day >= 1 && lunar->day <= 30;
+}
+
+// --- Next occurrence on or after the base day ---------------------------------------------------
+
+std::optional<Date> nextMonthly(const Calendar& calendar, Date target, Date start, MonthlyPolicy policy) {
+    const auto dayOfMonth = calendar.component(CalendarUnit::day, target);
+    if (!dayOfMonth) return std::nullopt;
+    std::optional<Date> month = DateEngine::monthStart(start, calendar);
+    for (int step = 0; step < monthSearchLimit && month; ++step) {
+        const auto fields = supportedMonth(calendar, *month);
+        if (!fields) return std::nullopt;
+        const auto days = calendar.rangeOfDaysInMonth(*month);
+        const int length = days ? days->count() : 30;
+        // A fixed day the month does not have skips the month: the 31st repeats only in long months.
+        if (policy == MonthlyPolicy::monthEnd || length >= *dayOfMonth) {
+            const int day = policy == MonthlyPolicy::monthEnd ? length : *dayOfMonth;
+            const auto date = formDay(calendar, fields->year, fields->month, day);
+            if (date && *date >= start) return date;
+        }
+        month = calendar.adding(CalendarUnit::month, 1, *month);
+    }
+    return std::nullopt;
+}
+
+std::optional<Date> nextYearly(const Calendar& calendar, Date target, Date baseDay, Date start, LeapDayPolicy policy) {
+    const DateComponents targetDay = calendar.components(target);
+    const auto firstYear = calendar.component(CalendarUnit::year, std::max(target, baseDay));
+    if (!targetDay.month || !targetDay.day || !firstYear) return std::nullopt;
+    if (*firstYear < 1 || *firstYear > EventDateRange::maximumYear) return std::nullopt;
+    const bool isLeapDay = *targetDay.month == 2 && *targetDay.day == 29;
+    for (int year = *firstYear; year <= EventDateRange::maximumYear; ++year) {
+        int day = *targetDay.day;
+        if (isLeapDay && !isLeapYear(year)) {
+            if (policy == LeapDayPolicy::exactDate) continue;
+            day = 28;
+        }
+        const auto date = formDay(calendar, year, *targetDay.month, day);
+        if (date && *date >= start) return date;
+    }
+    return std::nullopt;
+}
+
+std::optional<Date> nextLunarYearly(const Calendar& calendar, const std::optional<LunarComponents>& lunar,
+                                    Date baseDay, const TimeZone& timeZone) {
+    if (!isValidLunarDay(lunar)) return std::nullopt;
+    const LunarComponents base = DateEngine::lunarComponents(baseDay, timeZone);
+    if (!base.era) return std::nullopt;
+    for (int years = 0; years < lunarYearSearchLimit; ++years) {
+        const auto year = DateEngine::shiftedLunarYear(base, years);
+        if (!year) continue;
+        const auto date = lunarDayInYear(*lunar, *year, timeZone);
+        if (date && *date >= baseDay) return calendar.startOfDay(*date);
+    }
+    return std::nullopt;
+}
+
+std::optional<Date> nextYearlyWeekday(const Calendar& calendar, const std::optional<YearlyWeekdayRule>& rule,
+                                      Date start, const TimeZone& timeZone) {
+    if (!rule || !rule->isValid()) return std::nullopt;
+    const auto firstYear = calendar.component(CalendarUnit::year, start);
+    if (!firstYear || *firstYear < 1 || *firstYear > 9999) return std::nullopt;
+    const int lastYear = std::min(*firstYear + weekdayYearSearchLimit, EventDateRange::maximumYear);
+    for (int year = *firstYear; year <= lastYear; ++year) {
+        const auto date = rule->date(year, timeZone);
+        if (date && *date >= start) return date;
+    }
+    return std::nullopt;
+}
+
+std::optional<Date> nextSolarTerm(const Calendar& calendar, std::optional<SolarTerm> term, Date start,
+                                  const TimeZone& timeZone) {
+    if (!term) return std::nullopt;
+    const auto firstYear = calendar.component(CalendarUnit::year, start);
+    if (!firstYear || !SolarTerm::supportedYears.contains(*firstYear)) return std::nullopt;
+    for (int year = *firstYear; year <= *firstYear + 1 && year <= EventDateRange::maximumYear; ++year) {
+        const auto date = term->date(year, timeZone);
+        if (date && *date >= start) return date;
+    }
+    return std::nullopt;
+}
+
+std::optional<Date> computeNextOccurrence(const Repetition& repetition, Date baseDay, const Calendar& calendar) {
+    const std::optional<Date> target =
+        repetition.solarTarget ? std::optional(calendar.startOfDay(*repetition.solarTarget)) : std::nullopt;
+    const Date start = target ? std::max(*target, baseDay) : baseDay;
+    switch (repetition.recurrence) {
+        case Recurrence::none:
+            return target;
+        case Recurrence::weekly: {
+            if (!target) return std::nullopt;
+            const int days = std::max(0, DateEngine::daysBetween(*target, baseDay, repetition.timeZone));
+            // From a day whose midnight the zone skipped, the weeks after would keep its 01:00.
+            const auto occurrence = calendar.adding(CalendarUnit::day, (days + 6) / 7 * 7, *target);
+            if (!occurrence) return std::nullopt;
+            return calendar.startOfDay(*occurrence);
+        }
+        case Recurrence::monthly:
+            if (!target) return std::nullopt;
+            return nextMonthly(calendar, *repetition.solarTarget, start, repetition.monthlyPolicy);
+        case Recurrence::yearly:
+            if (!target) return std::nullopt;
+            return nextYearly(calendar, *repetition.solarTarget, baseDay, start, repetition.leapDayPolicy);
+        case Recurrence::lunarYearly:
+            return nextLunarYearly(calendar, repetition.lunar, baseDay, repetition.timeZone);
+        case Recurrence::yearlyWeekday:
+            return nextYearlyWeekday(calendar, repetition.weekdayRule, start, repetition.timeZone);
+        case Recurrence::solarTerm:
+            return nextSolarTerm(calendar, repetition.solarTerm, start, repetition.timeZone);
+    }
+    return std::nullopt;
+}
+
+// --- The occurrence one period before an occurrence ---------------------------------------------
+
+std::optional<Date> previousMonthly(const Calendar& calendar, Date target, Date occurrence, MonthlyPolicy policy) {
+    const auto dayOfMonth = calendar.component(CalendarUnit::day, target);
+    if (!dayOfMonth) return std::nullopt;
+    std::optional<Date> month = calendar.adding(CalendarUnit::month, -1, DateEngine::monthStart(occurrence, calendar));
+    for (int step = 0; step < monthSearchLimit && month; ++step) {
+        const auto fields = supportedMonth(calendar, *month);
+        const auto days = calendar.rangeOfDaysInMonth(*month);
+        if (!fields || !days) return std::nullopt;
+        if (policy == MonthlyPolicy::monthEnd) return formDay(calendar, fields->year, fields->month, days->count());
+        if (days->count() >= *dayOfMonth) return formDay(calendar, fields->year, fields->month, *dayOfMonth);
+        month = calendar.adding(CalendarUnit::month, -1, *month);
+    }
+    return std::nullopt;
+}
+
+std::optional<Date> previousYearly(const Calendar& calendar, Date target, Date occurrence, LeapDayPolicy policy) {
+    const DateComponents targetDay = calendar.components(target);
+    const auto occurrenceYear = calendar.component(CalendarUnit::year, occurrence);
+    if (!targetDay.month || !targetDay.day || !occurrenceYear) return std::nullopt;
+    int year = *occurrenceYear - 1;
+    int day = *targetDay.day;
+    if (*targetDay.month == 2 && day == 29) {
+        if (policy == LeapDayPolicy::exactDate) {
+            while (year >= 1 && !isLeapYear(year)) --year;
+        } else if (!isLeapYear(year)) {
+            day = 28;
+        }
+    }
+    if (year < 1) return std::nullopt;
+    return formDay(calendar, year, *targetDay.month, day);
+}
+
+std::optional<Date> previousLunarYearly(const std::optional<LunarComponents>& lunar, Date occurrence,
+                                        const TimeZone& timeZone) {
+    if (!lunar) return std::nullopt;
+    const auto year = DateEngine::shiftedLunarYear(DateEngine::lunarComponents(occurrence, timeZone), -1);
+    if (!year) return std::nullopt;
+    return lunarDayInYear(*lunar, *year, timeZone);
+}
+
+std::optional<Date> previousYearlyWeekday(const Calendar& calendar, const std::optional<YearlyWeekdayRule>& rule,
+                                          Date occurrence, const TimeZone& timeZone) {
+    if (!rule || !rule->isValid()) return std::nullopt;
+    const auto occurrenceYear = calendar.component(CalendarUnit::year, occurrence);
+    if (!occurrenceYear || *occurrenceYear < 2 || *occurrenceYear > 9999) return std::nullopt;
+    const int lastYear = std::max(*occurrenceYear - weekdayYearSearchLimit, 1);
+    for (int year = *occurrenceYear - 1; year >= lastYear; --year) {
+        if (auto date = rule->date(year, timeZone)) return date;
+    }
+    return std::nullopt;
+}
+
+std::optional<Date> previousSolarTerm(const Calendar& calendar, std::optional<SolarTerm> term, Date occurrence,
+                                      const TimeZone& timeZone) {
+    const auto occurrenceYear = calendar.component(CalendarUnit::year, occurrence);
+    if (!term || !occurrenceYear) return std::nullopt;
+    return term->date(*occurrenceYear - 1, timeZone);
+}
+
+std::optional<Date> computePreviousOccurrence(Date before, const Repetition& repetition, const Calendar& calendar) {
+    const Date target = *repetition.solarTarget;
+    switch (repetition.recurrence) {
+        case Recurrence::none:
+            return std::nullopt;
+        case Recurrence::weekly:
+            return calendar.adding(CalendarUnit::day, -7, before);
+        case Recurrence::monthly:
+            return previousMonthly(calendar, target, before, repetition.monthlyPolicy);
+        case Recurrence::yearly:
+            return previousYearly(calendar, target, before, repetition.leapDayPolicy);
+        case Recurrence::lunarYearly:
+            return previousLunarYearly(repetition.lunar, before, repetition.timeZone);
+        case Recurrence::yearlyWeekday:
+            return previousYearlyWeekday(calendar, repetition.weekdayRule, before, repetition.timeZone);
+        case Recurrence::solarTerm:
+            return previousSolarTerm(calendar, repetition.solarTerm, before, repetition.timeZone);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Date> DateEngine::nextOccurrence(Recurrence recurrence, std::optional<Date> solarTarget,
+                                               const std::optional<LunarComponents>& lunar,
+                                               const std::optional<YearlyWeekdayRule>& weekdayRule,
+                                               std::optional<SolarTerm> solarTerm, LeapDayPolicy leapDayPolicy,
+                                               MonthlyPolicy monthlyPolicy, Date after, const TimeZone& timeZone) {
+    if (!after.isFinite()) return std::nullopt;
+    if (solarTarget && !EventDateRange::contains(*solarTarget, timeZone)) return std::nullopt;
+    const Calendar& calendar = gregorianCalendar(timeZone);
+    const Date baseDay = calendar.startOfDay(after);
+    // A day that does not repeat keeps its date whatever day it is asked on.
+    if (recurrence != Recurrence::none && !EventDateRange::contains(baseDay, timeZone)) return std::nullopt;
+    const Repetition repetition{recurrence,  solarTarget,   lunar,   weekdayRule,
+                                solarTerm,   leapDayPolicy, monthlyPolicy, timeZone};
+    std::string key = cacheKey('N', repetition, solarTarget ? wholeSeconds(*solarTarget) : 0, wholeSeconds(baseDay));
+    return cached(std::move(key), timeZone, [&] { return computeNextOccurrence(repetition, baseDay, calendar); });
+}
+
+std::optional<Date> DateEngine::previousOccurrence(Date before, Recurrence recurrence, Date solarTarget,
+                                                   const std::optional<LunarComponents>& lunar,
+                                                   const std::optional<YearlyWeekdayRule>& weekdayRule,
+                                                   std::optional<SolarTerm> solarTerm, LeapDayPolicy leapDayPolicy,
+                                                   MonthlyPolicy monthlyPolicy, const TimeZone& timeZone) {
+    if (!EventDateRange::contains(before, timeZone) || !EventDateRange::contains(solarTarget, timeZone)) {
+        return std::nullopt;
+    }
+    const Repetition repetition{recurrence,  solarTarget,   lunar,   weekdayRule,
+                                solarTerm,   leapDayPolicy, monthlyPolicy, timeZone};
+    std::string key = cacheKey('P', repetition, wholeSeconds(solarTarget), wholeSeconds(before));
+    return cached(std::move(key), timeZone, [&] {
+        return computePreviousOccurrence(before, repetition, gregorianCalendar(timeZone));
+    });
+}
+
+}  // namespace kelvo
