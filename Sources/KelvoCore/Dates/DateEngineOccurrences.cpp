@@ -5,6 +5,7 @@
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Dates/OccurrenceCache.hpp"
 #include "KelvoCore/Dates/EventDateRange.hpp"
+#include "KelvoCore/Support/GregorianYear.hpp"
 
 namespace kelvo {
 namespace {
@@ -77,10 +78,6 @@ std::optional<Date> cached(std::string key, const TimeZone& timeZone, Compute co
     if (result && !EventDateRange::contains(*result, timeZone)) result.reset();
     cache.insert(std::move(key), result);
     return result;
-}
-
-bool isLeapYear(int year) {
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
 std::optional<Date> formDay(const Calendar& calendar, int year, int month, int day) {

@@ -3,6 +3,7 @@
 #include "KelvoCore/Dates/EventDateRange.hpp"
 #include "KelvoCore/Editing/EventDraft.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
+#include "KelvoCore/Model/ReminderBounds.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 
 namespace kelvo {
@@ -44,8 +45,7 @@ std::optional<std::string> EventDraft::validationMessage(Date now, const TimeZon
         DateEngine::daysBetween(*startDate_, *resolved, timeZone) < 1) {
         return "起始日期需要早于到期日期";
     }
-    if (reminderHour_ < 0 || reminderHour_ > 23 || reminderMinute_ < 0 || reminderMinute_ > 59 ||
-        reminderAdvanceDays_ < 0 || reminderAdvanceDays_ > 365) {
+    if (!ReminderBounds::contains(reminderHour_, reminderMinute_, reminderAdvanceDays_)) {
         return "提醒时间无效";
     }
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include "KelvoCore/Dates/CountdownResult.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Dates/Recurrence.hpp"
+#include "KelvoCore/Model/ReminderBounds.hpp"
 
 namespace kelvo {
 namespace {
@@ -41,8 +42,7 @@ std::vector<ReminderPlan> ReminderPlanner::plans(const Event& event, Date now, c
     const std::int64_t hour = event.reminderHour();
     const std::int64_t minute = event.reminderMinute();
     const std::int64_t advance = event.reminderAdvanceDays();
-    if (!event.reminderEnabled() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || advance < 0 ||
-        advance > 365 || limit < 1) {
+    if (!event.reminderEnabled() || !ReminderBounds::contains(hour, minute, advance) || limit < 1) {
         return {};
     }
 

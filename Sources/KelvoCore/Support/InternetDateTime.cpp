@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "KelvoCore/Support/GregorianYear.hpp"
+
 namespace kelvo {
 namespace {
 
@@ -35,10 +37,6 @@ constexpr CivilDay civilFromDays(std::int64_t days) {
     const int day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
     const int month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
     return {yearOfEra + era * 400 + (month <= 2), month, day};
-}
-
-constexpr bool isLeapYear(std::int64_t year) {
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
 constexpr int daysInMonth(std::int64_t year, int month) {

@@ -9,6 +9,7 @@
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Dates/EventDateRange.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
+#include "KelvoCore/Model/ReminderBounds.hpp"
 #include "KelvoCore/Support/Base64.hpp"
 #include "KelvoCore/Support/InternetDateTime.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
@@ -72,8 +73,7 @@ std::optional<Recurrence> checkedFields(const BackupEvent& record) {
         return std::nullopt;
     }
     if (record.startDate && !record.startDate->isFinite()) return std::nullopt;
-    if (record.reminderHour < 0 || record.reminderHour > 23 || record.reminderMinute < 0 ||
-        record.reminderMinute > 59 || record.reminderAdvanceDays < 0 || record.reminderAdvanceDays > 365) {
+    if (!ReminderBounds::contains(record.reminderHour, record.reminderMinute, record.reminderAdvanceDays)) {
         return std::nullopt;
     }
     if (lunar ? !recurrence->availableForLunar() : *recurrence == Recurrence::lunarYearly) return std::nullopt;
