@@ -1,0 +1,3 @@
+#pragma once
+
+#include "KelvoCore/Support/Date.hpp"

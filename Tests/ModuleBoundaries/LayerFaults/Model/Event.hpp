@@ -1,0 +1,4 @@
+#pragma once
+
+#include "KelvoCore/Support/Date.hpp"
+#include "KelvoCore/Engine/EventOrdering.hpp"
