@@ -3,10 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include <sys/stat.h>
-
 #include <QTemporaryDir>
 
+#include "FileMode.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
 #include "ScopedEnvironment.hpp"
@@ -16,11 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-mode_t permissions(const fs::path& path) {
-    struct stat status {};
-    ::stat(path.c_str(), &status);
-    return status.st_mode & 07777;
-}
+using testing::fileMode;
 
 bool isWithin(const fs::path& path, const fs::path& folder) {
     const auto relative = path.lexically_relative(folder);
@@ -101,8 +96,8 @@ TEST_F(AppPathsTests, TheAppGroupContainerIsMadePrivateAndOnlyForPlainNames) {
     ASSERT_TRUE(container.has_value());
     EXPECT_EQ(*container, root / "data/kelvo-app-groups/group.com.kelvo.app");
     EXPECT_TRUE(fs::is_directory(*container));
-    EXPECT_EQ(permissions(*container), 0700u);
-    EXPECT_EQ(permissions(root / "data/kelvo-app-groups"), 0700u);
+    EXPECT_EQ(fileMode(*container), 0700u);
+    EXPECT_EQ(fileMode(root / "data/kelvo-app-groups"), 0700u);
     for (const char* identifier : {"", "..", "../escape", "a/b", "-x"}) {
         EXPECT_EQ(paths.appGroupContainer(identifier), std::nullopt) << identifier;
     }
@@ -113,9 +108,9 @@ TEST_F(AppPathsTests, PrivateFoldersAreMadeWithoutLoosening) {
     fs::create_directories(root / "shared");
     fs::permissions(root / "shared", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     EXPECT_FALSE(AppPaths::createPrivateDirectories(root / "shared/a/b"));
-    EXPECT_EQ(permissions(root / "shared"), 0750u);
-    EXPECT_EQ(permissions(root / "shared/a"), 0700u);
-    EXPECT_EQ(permissions(root / "shared/a/b"), 0700u);
+    EXPECT_EQ(fileMode(root / "shared"), 0750u);
+    EXPECT_EQ(fileMode(root / "shared/a"), 0700u);
+    EXPECT_EQ(fileMode(root / "shared/a/b"), 0700u);
     EXPECT_FALSE(AppPaths::createPrivateDirectories(root / "shared/a/b"));  // again: nothing to do
 
     std::ofstream(root / "file") << "x";
