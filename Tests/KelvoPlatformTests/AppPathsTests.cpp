@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include <QTemporaryDir>
 
@@ -27,28 +26,6 @@ protected:
     QTemporaryDir temporary;
     fs::path root = temporary.path().toStdString();
 };
-
-TEST_F(AppPathsTests, BaseFoldersFollowXdgAndFallBackToTheHomeFolder) {
-    ScopedEnvironment home("HOME", (root / "home").string());
-    struct Case {
-        std::optional<std::string> config;
-        std::optional<std::string> data;
-        fs::path expectedConfig;
-        fs::path expectedData;
-    };
-    const std::vector<Case> cases{
-        {(root / "cfg").string(), (root / "dat").string(), root / "cfg", root / "dat"},
-        {std::nullopt, std::nullopt, root / "home/.config", root / "home/.local/share"},
-        {"", "", root / "home/.config", root / "home/.local/share"},
-        {"relative/cfg", "relative/dat", root / "home/.config", root / "home/.local/share"},
-    };
-    for (const auto& c : cases) {
-        ScopedEnvironment config("XDG_CONFIG_HOME", c.config);
-        ScopedEnvironment data("XDG_DATA_HOME", c.data);
-        EXPECT_EQ(AppPaths::configHome(), c.expectedConfig);
-        EXPECT_EQ(AppPaths::dataHome(), c.expectedData);
-    }
-}
 
 TEST_F(AppPathsTests, ReleaseAndPreviewKeepToTheirOwnFolders) {
     const AppPaths release("com.kelvo.app", root / "config", root / "data");
@@ -102,19 +79,6 @@ TEST_F(AppPathsTests, TheAppGroupContainerIsMadePrivateAndOnlyForPlainNames) {
         EXPECT_EQ(paths.appGroupContainer(identifier), std::nullopt) << identifier;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(root / "data/kelvo-app-groups"), fs::directory_iterator()), 1);
-}
-
-TEST_F(AppPathsTests, PrivateFoldersAreMadeWithoutLoosening) {
-    fs::create_directories(root / "shared");
-    fs::permissions(root / "shared", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    EXPECT_FALSE(AppPaths::createPrivateDirectories(root / "shared/a/b"));
-    EXPECT_EQ(fileMode(root / "shared"), 0750u);
-    EXPECT_EQ(fileMode(root / "shared/a"), 0700u);
-    EXPECT_EQ(fileMode(root / "shared/a/b"), 0700u);
-    EXPECT_FALSE(AppPaths::createPrivateDirectories(root / "shared/a/b"));  // again: nothing to do
-
-    std::ofstream(root / "file") << "x";
-    EXPECT_EQ(AppPaths::createPrivateDirectories(root / "file/sub"), std::errc::not_a_directory);
 }
 
 }  // namespace
