@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace kelvo {
 
@@ -14,17 +13,12 @@ namespace kelvo {
 class AppPaths {
 public:
     // The folders of this process: the identity of BundleInfo::main(), the XDG base folders of
-    // the environment as it is now.
+    // the environment as it is now (HomeFolders).
     static AppPaths current();
 
     // An identifier that cannot serve as a folder name (empty, "..", a slash …) is replaced by
     // the preview's.
     AppPaths(std::string_view bundleIdentifier, std::filesystem::path configHome, std::filesystem::path dataHome);
-
-    // $XDG_CONFIG_HOME and $XDG_DATA_HOME; when unset, empty or relative, ~/.config and
-    // ~/.local/share.
-    static std::filesystem::path configHome();
-    static std::filesystem::path dataHome();
 
     const std::string& bundleIdentifier() const { return bundleIdentifier_; }
 
@@ -42,10 +36,6 @@ public:
     // <data home>/kelvo-app-groups/<group identifier>, created (mode 0700) when missing. Absent
     // when the identifier cannot be a folder name or the folder cannot be made.
     std::optional<std::filesystem::path> appGroupContainer(std::string_view groupIdentifier) const;
-
-    // Makes the folder and any missing parents, each new one with mode 0700; folders that exist
-    // keep their mode.
-    static std::error_code createPrivateDirectories(const std::filesystem::path& folder);
 
     // Letters, digits, ".", "_" and "-", beginning with a letter or digit.
     static bool isPlainName(std::string_view name);

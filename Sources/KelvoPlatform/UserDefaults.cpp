@@ -15,8 +15,9 @@
 
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
+#include "KelvoFiles/AtomicFile.hpp"
+#include "KelvoFiles/PrivateFolders.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
-#include "KelvoPlatform/AtomicFile.hpp"
 
 namespace kelvo {
 namespace {
@@ -115,7 +116,7 @@ void UserDefaults::persist() const {
     json::Value document = json::Value::object();
     for (const auto& [key, value] : persistent_) document[key] = value.toJson();
     // A failed write leaves the last good file; the next write stores everything again.
-    if (AppPaths::createPrivateDirectories(file_->parent_path())) return;
+    if (PrivateFolders::create(file_->parent_path())) return;
     AtomicFile::write(*file_, json::writeCompact(document));
 }
 

@@ -1,17 +1,12 @@
 #include "KelvoWidgetSupport/WidgetArchiveStore.hpp"
 
-#include <cerrno>
-#include <cstdlib>
-#include <stdexcept>
 #include <system_error>
-#include <vector>
-
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "KelvoCore/Support/FileError.hpp"
-#include "KelvoWidgetSupport/SharedFile.hpp"
+#include "KelvoFiles/AtomicFile.hpp"
+#include "KelvoFiles/HomeFolders.hpp"
+#include "KelvoFiles/PrivateFolders.hpp"
+#include "KelvoFiles/RegularFile.hpp"
 
 namespace kelvo {
 namespace {
@@ -31,37 +26,11 @@ bool isPlainName(std::string_view name) {
     return true;
 }
 
-std::filesystem::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
-        return found->pw_dir;
-    }
-    return "/";
-}
-
-std::filesystem::path dataHome() {
-    if (const char* value = std::getenv("XDG_DATA_HOME"); value && *value) {
-        std::filesystem::path path(value);
-        if (path.is_absolute()) return path;
-    }
-    return homeFolder() / ".local/share";
-}
-
-// Each missing folder is made with mode 0700; folders that exist keep theirs.
-bool makePrivateDirectories(const std::filesystem::path& folder) {
-    std::filesystem::path partial;
-    for (const auto& component : folder.lexically_normal()) {
-        if (component.empty()) continue;
-        partial /= component;
-        if (::mkdir(partial.c_str(), S_IRWXU) == 0) continue;
-        if (errno != EEXIST) return false;
-        struct stat status {};
-        if (::stat(partial.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
-    }
-    return true;
+// A FIFO or a device is a file that cannot be read: FileError has no kind of its own for it.
+FileError readingError(std::error_code error) {
+    if (error == RegularFileError::tooLarge) return FileError(FileError::Kind::tooLarge);
+    if (error == RegularFileError::notRegularFile) return FileError(FileError::Kind::readFailed);
+    return FileError::reading(error);
 }
 
 }  // namespace
@@ -72,13 +41,15 @@ bool WidgetArchiveStore::isPreview(const std::optional<std::string>& bundleIdent
 
 std::filesystem::path WidgetArchiveStore::directory(const std::optional<std::string>& appGroupIdentifier) {
     if (!appGroupIdentifier || !isPlainName(*appGroupIdentifier)) throw FileError(FileError::Kind::noReadPermission);
-    const std::filesystem::path container = dataHome() / "kelvo-app-groups" / *appGroupIdentifier;
-    if (!makePrivateDirectories(container)) throw FileError(FileError::Kind::noReadPermission);
+    const std::filesystem::path container = HomeFolders::dataHome() / "kelvo-app-groups" / *appGroupIdentifier;
+    if (PrivateFolders::create(container)) throw FileError(FileError::Kind::noReadPermission);
     return container / "Library" / "Application Support" / "Widgets";
 }
 
 WidgetArchive WidgetArchiveStore::read(const std::filesystem::path& folder) {
-    return WidgetArchive::decode(SharedFile::read(folder / filename, sizeLimit));
+    const auto [bytes, error] = RegularFile::read(folder / filename, sizeLimit);
+    if (error) throw readingError(error);
+    return WidgetArchive::decode(bytes);
 }
 
 void WidgetArchiveStore::write(const WidgetArchive& archive, const std::filesystem::path& folder) {
@@ -102,7 +73,7 @@ void WidgetArchiveStore::write(const WidgetArchive& archive, const std::filesyst
     } catch (const FileError&) {
         throw FileError(FileError::Kind::corrupt);
     }
-    SharedFile::write(folder / filename, bytes);
+    if (const std::error_code error = AtomicFile::write(folder / filename, bytes)) throw FileError::writing(error);
 }
 
 }  // namespace kelvo

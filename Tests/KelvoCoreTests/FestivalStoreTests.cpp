@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -16,6 +13,7 @@
 #include "KelvoCore/Dates/EventDateRange.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 #include "StringEnumerationPrinting.hpp"
+#include "TemporaryFolder.hpp"
 #include "TestSupport.hpp"
 
 namespace kelvo {
@@ -23,31 +21,7 @@ namespace {
 
 const std::filesystem::path shippedLibrary = std::filesystem::path(KELVO_SOURCE_DIR) / "Resources" / "festivals.json";
 
-// A folder of its own for the test's files, removed with everything in it afterwards.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-festivals-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    std::filesystem::path write(std::string_view name, std::string_view bytes) const {
-        const std::filesystem::path file = path_ / name;
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testing::TemporaryFolder;
 
 Festival festival(std::string_view rowJson) {
     const std::vector<Festival> rows = FestivalStore::decode("[" + std::string(rowJson) + "]");

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-
-#include <sys/stat.h>
 
 #include <QTemporaryDir>
 
+#include "FileMode.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
 #include "ScopedEnvironment.hpp"
@@ -16,11 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-mode_t permissions(const fs::path& path) {
-    struct stat status {};
-    ::stat(path.c_str(), &status);
-    return status.st_mode & 07777;
-}
+using testing::fileMode;
 
 bool isWithin(const fs::path& path, const fs::path& folder) {
     const auto relative = path.lexically_relative(folder);
@@ -32,28 +26,6 @@ protected:
     QTemporaryDir temporary;
     fs::path root = temporary.path().toStdString();
 };
-
-TEST_F(AppPathsTests, BaseFoldersFollowXdgAndFallBackToTheHomeFolder) {
-    ScopedEnvironment home("HOME", (root / "home").string());
-    struct Case {
-        std::optional<std::string> config;
-        std::optional<std::string> data;
-        fs::path expectedConfig;
-        fs::path expectedData;
-    };
-    const std::vector<Case> cases{
-        {(root / "cfg").string(), (root / "dat").string(), root / "cfg", root / "dat"},
-        {std::nullopt, std::nullopt, root / "home/.config", root / "home/.local/share"},
-        {"", "", root / "home/.config", root / "home/.local/share"},
-        {"relative/cfg", "relative/dat", root / "home/.config", root / "home/.local/share"},
-    };
-    for (const auto& c : cases) {
-        ScopedEnvironment config("XDG_CONFIG_HOME", c.config);
-        ScopedEnvironment data("XDG_DATA_HOME", c.data);
-        EXPECT_EQ(AppPaths::configHome(), c.expectedConfig);
-        EXPECT_EQ(AppPaths::dataHome(), c.expectedData);
-    }
-}
 
 TEST_F(AppPathsTests, ReleaseAndPreviewKeepToTheirOwnFolders) {
     const AppPaths release("com.kelvo.app", root / "config", root / "data");
@@ -101,25 +73,12 @@ TEST_F(AppPathsTests, TheAppGroupContainerIsMadePrivateAndOnlyForPlainNames) {
     ASSERT_TRUE(container.has_value());
     EXPECT_EQ(*container, root / "data/kelvo-app-groups/group.com.kelvo.app");
     EXPECT_TRUE(fs::is_directory(*container));
-    EXPECT_EQ(permissions(*container), 0700u);
-    EXPECT_EQ(permissions(root / "data/kelvo-app-groups"), 0700u);
+    EXPECT_EQ(fileMode(*container), 0700u);
+    EXPECT_EQ(fileMode(root / "data/kelvo-app-groups"), 0700u);
     for (const char* identifier : {"", "..", "../escape", "a/b", "-x"}) {
         EXPECT_EQ(paths.appGroupContainer(identifier), std::nullopt) << identifier;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(root / "data/kelvo-app-groups"), fs::directory_iterator()), 1);
-}
-
-TEST_F(AppPathsTests, PrivateFoldersAreMadeWithoutLoosening) {
-    fs::create_directories(root / "shared");
-    fs::permissions(root / "shared", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    EXPECT_FALSE(AppPaths::createPrivateDirectories(root / "shared/a/b"));
-    EXPECT_EQ(permissions(root / "shared"), 0750u);
-    EXPECT_EQ(permissions(root / "shared/a"), 0700u);
-    EXPECT_EQ(permissions(root / "shared/a/b"), 0700u);
-    EXPECT_FALSE(AppPaths::createPrivateDirectories(root / "shared/a/b"));  // again: nothing to do
-
-    std::ofstream(root / "file") << "x";
-    EXPECT_EQ(AppPaths::createPrivateDirectories(root / "file/sub"), std::errc::not_a_directory);
 }
 
 }  // namespace

@@ -5,13 +5,12 @@
 #include <iterator>
 #include <thread>
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "FileMode.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
@@ -30,11 +29,7 @@ void write(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-mode_t permissions(const fs::path& path) {
-    struct stat status {};
-    ::stat(path.c_str(), &status);
-    return status.st_mode & 07777;
-}
+using testing::fileMode;
 
 std::vector<std::string> entries(const fs::path& folder) {
     std::vector<std::string> names;
@@ -76,8 +71,8 @@ TEST_F(UserDefaultsTests, EveryWritePersistsPrivatelyAndNothingElseLingersInTheF
     defaults.set("syncDeviceID", "A1");
     defaults.set("syncGeneration-x", 2);
     defaults.removeObject("syncDeviceID");
-    EXPECT_EQ(permissions(folder), 0700u);
-    EXPECT_EQ(permissions(file), 0600u);
+    EXPECT_EQ(fileMode(folder), 0700u);
+    EXPECT_EQ(fileMode(file), 0600u);
     EXPECT_EQ(entries(folder), std::vector<std::string>{"defaults.json"});
     UserDefaults reloaded(file);
     EXPECT_EQ(reloaded.object("syncDeviceID"), std::nullopt);

@@ -6,9 +6,8 @@
 
 #include <sys/stat.h>
 
-#include <QTemporaryDir>
-
-#include "KelvoPlatform/AtomicFile.hpp"
+#include "KelvoFiles/AtomicFile.hpp"
+#include "TemporaryFolder.hpp"
 
 namespace kelvo {
 namespace {
@@ -16,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(AtomicFileTests, ReplacesTheWholeFileWithAPrivateOneAndLeavesNoTemporaryBehind) {
-    QTemporaryDir temporary;
-    const fs::path folder = temporary.path().toStdString();
+    const testing::TemporaryFolder temporary;
+    const fs::path& folder = temporary.path();
     const fs::path file = folder / "pending.json";
     std::ofstream(file) << "an older and much longer content";
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
@@ -33,8 +32,8 @@ TEST(AtomicFileTests, ReplacesTheWholeFileWithAPrivateOneAndLeavesNoTemporaryBeh
 }
 
 TEST(AtomicFileTests, AFailedWriteSaysWhyAndChangesNothing) {
-    QTemporaryDir temporary;
-    const fs::path folder = temporary.path().toStdString();
+    const testing::TemporaryFolder temporary;
+    const fs::path& folder = temporary.path();
     EXPECT_EQ(AtomicFile::write(folder / "missing" / "file.json", "x"), std::errc::no_such_file_or_directory);
 
     // A folder in the file's place cannot be replaced by a file.

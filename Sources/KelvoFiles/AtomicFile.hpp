@@ -12,8 +12,9 @@ public:
     AtomicFile() = delete;
 
     // Writes the bytes to a new file in the same folder (mode 0600), flushes it to the disk and
-    // renames it over `file`. The folder must exist. On failure `file` is untouched and the
-    // temporary file is gone; the error tells why (ENOSPC for a full disk, and so on).
+    // renames it over `file`, so a reader sees the old bytes or the new ones, never a part. The
+    // folder must exist. On failure `file` is untouched and the temporary file is gone; the error
+    // tells why (ENOSPC for a full disk, and so on).
     static std::error_code write(const std::filesystem::path& file, std::string_view bytes);
 };
 

@@ -1,0 +1,55 @@
+#include "KelvoFiles/AtomicFile.hpp"
+
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "KelvoFiles/FileDescriptor.hpp"
+#include "KelvoFiles/SystemError.hpp"
+
+namespace kelvo {
+namespace {
+
+std::error_code writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return lastSystemError();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::error_code AtomicFile::write(const std::filesystem::path& file, std::string_view bytes) {
+    // A dot name keeps the half-written file out of sight of anyone listing the folder.
+    const std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    FileDescriptor descriptor(::mkostemp(name.data(), O_CLOEXEC));
+    if (!descriptor.isOpen()) return lastSystemError();
+    const std::string temporary(name.data());
+
+    std::error_code error;
+    if (::fchmod(descriptor.get(), S_IRUSR | S_IWUSR) != 0) error = lastSystemError();
+    if (!error) error = writeAll(descriptor.get(), bytes);
+    if (!error && ::fsync(descriptor.get()) != 0) error = lastSystemError();
+    if (const std::error_code closed = descriptor.close(); closed && !error) error = closed;
+    if (!error && ::rename(temporary.c_str(), file.c_str()) != 0) error = lastSystemError();
+    if (error) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    // The rename itself reaches the disk with the folder's entry.
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    const FileDescriptor folderDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderDescriptor.isOpen()) ::fsync(folderDescriptor.get());
+    return {};
+}
+
+}  // namespace kelvo

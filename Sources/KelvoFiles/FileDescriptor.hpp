@@ -1,0 +1,35 @@
+#pragma once
+
+#include <system_error>
+
+#include <unistd.h>
+
+#include "KelvoFiles/SystemError.hpp"
+
+namespace kelvo {
+
+// Owns an open descriptor (or -1) and closes it once.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    ~FileDescriptor() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    bool isOpen() const { return descriptor_ >= 0; }
+    int get() const { return descriptor_; }
+
+    // Closes now, so that a failed close (a deferred write error) can be seen.
+    std::error_code close() {
+        const int descriptor = descriptor_;
+        descriptor_ = -1;
+        return ::close(descriptor) == 0 ? std::error_code() : lastSystemError();
+    }
+
+private:
+    int descriptor_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,69 @@
+#include "KelvoFiles/RegularFile.hpp"
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "KelvoFiles/FileDescriptor.hpp"
+#include "KelvoFiles/SystemError.hpp"
+
+namespace kelvo {
+namespace {
+
+class RegularFileCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "kelvo.regular-file"; }
+    std::string message(int value) const override {
+        switch (static_cast<RegularFileError>(value)) {
+            case RegularFileError::notRegularFile: return "not a regular file";
+            case RegularFileError::tooLarge: return "over the size limit";
+        }
+        return "unknown refusal";
+    }
+};
+
+}  // namespace
+
+const std::error_category& regularFileCategory() {
+    static const RegularFileCategory category;
+    return category;
+}
+
+std::error_code make_error_code(RegularFileError error) {
+    return std::error_code(static_cast<int>(error), regularFileCategory());
+}
+
+RegularFile::Contents RegularFile::read(const std::filesystem::path& file, std::size_t limit) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer; the type is checked on the
+    // open descriptor, so the file cannot be swapped between the check and the read.
+    const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!descriptor.isOpen()) return {{}, lastSystemError()};
+    struct stat status {};
+    if (::fstat(descriptor.get(), &status) != 0) return {{}, lastSystemError()};
+    if (!S_ISREG(status.st_mode)) return {{}, RegularFileError::notRegularFile};
+    if (static_cast<std::uintmax_t>(status.st_size) > limit) return {{}, RegularFileError::tooLarge};
+
+    // The file may grow after its size was taken: read until its end, but never more than one
+    // byte past the limit.
+    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > limit) return {{}, RegularFileError::tooLarge};
+            bytes.resize(std::min(limit + 1, std::max<std::size_t>(bytes.size() * 2, 4096)));
+        }
+        const ssize_t count = ::read(descriptor.get(), bytes.data() + filled, bytes.size() - filled);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return {{}, lastSystemError()};
+        }
+        if (count == 0) break;
+        filled += static_cast<std::size_t>(count);
+    }
+    bytes.resize(filled);
+    if (bytes.size() > limit) return {{}, RegularFileError::tooLarge};
+    return {std::move(bytes), {}};
+}
+
+}  // namespace kelvo

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "KelvoFiles/RegularFile.hpp"
+#include "TemporaryFolder.hpp"
+
+namespace kelvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Callers tell a refusal from the system's own error by the code alone, so each must come back as
+// itself and never as the other.
+TEST(RegularFileTests, RefusalsAndSystemErrorsComeBackAsTheirOwnCodes) {
+    const testing::TemporaryFolder folder;
+    folder.write("exact", "12345");
+    folder.write("over", "123456");
+    fs::create_directory(folder.file("folder"));
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+
+    const struct {
+        const char* name;
+        std::error_code expected;
+    } cases[] = {
+        {"exact", {}},
+        {"over", RegularFileError::tooLarge},
+        {"folder", RegularFileError::notRegularFile},
+        {"fifo", RegularFileError::notRegularFile},
+        {"missing", std::make_error_code(std::errc::no_such_file_or_directory)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [bytes, error] = RegularFile::read(folder.file(c.name), 5);
+        EXPECT_EQ(error, c.expected) << error.message();
+        EXPECT_EQ(bytes, c.expected ? "" : "12345");
+    }
+    EXPECT_NE(std::error_code(RegularFileError::tooLarge), std::errc::file_too_large);
+}
+
+// Files of /proc claim a size of 0 and hold more: the read goes on past the claimed size, and
+// the limit still holds.
+TEST(RegularFileTests, AFileHoldingMoreThanItClaimsIsReadToItsEndWithinTheLimit) {
+    const fs::path status = "/proc/self/status";
+    if (!fs::is_regular_file(status) || fs::file_size(status) != 0) GTEST_SKIP() << "no /proc that claims 0 bytes";
+
+    const auto whole = RegularFile::read(status, 1 << 20);
+    ASSERT_FALSE(whole.error) << whole.error.message();
+    EXPECT_EQ(whole.bytes.rfind("Name:", 0), 0u);
+
+    EXPECT_EQ(RegularFile::read(status, 16).error, RegularFileError::tooLarge);
+}
+
+}  // namespace
+}  // namespace kelvo
