@@ -7,7 +7,6 @@
 
 #include "KelvoCore/Dates/CountdownEngine.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
-#include "KelvoCore/Support/Clock.hpp"
 
 namespace kelvo {
 namespace {
@@ -24,7 +23,7 @@ int saturated(std::int64_t value) {
 
 }  // namespace
 
-Event::Event()
+Event::Event(Date createdAt)
     : id_(UUID::random()),
       calendarKindRaw_("solar"),
       targetDate_(Date::fromSecondsSince1970(0)),
@@ -35,7 +34,7 @@ Event::Event()
       reminderAdvanceDays_(0),
       displayUnitRaw_("day"),
       displayStyleRaw_("text"),
-      createdAt_(Clock::now()) {}
+      createdAt_(createdAt) {}
 
 Event::Event(Arguments arguments)
     : id_(arguments.id),

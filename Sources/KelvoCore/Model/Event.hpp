@@ -60,8 +60,8 @@ public:
         std::optional<Date> deletedAt;
     };
 
-    // Every field at its default: a new random id, created now (from the injectable clock).
-    Event();
+    // Every field at its default but the creation time: a new random id, created at `createdAt`.
+    explicit Event(Date createdAt);
     explicit Event(Arguments arguments);
 
     // The stored fields, in schema order.

@@ -25,7 +25,7 @@ bool isLowerHexDigest(const std::string& text) {
 
 // The day the payload describes, detached from any store, without icon file, image or trash date.
 Event detachedDay(const EventSyncPayload& payload) {
-    Event day;
+    Event day(payload.createdAt);
     day.setId(payload.id);
     day.setName(payload.name);
     day.setCalendarKindRaw(payload.calendarKindRaw);
@@ -44,7 +44,6 @@ Event detachedDay(const EventSyncPayload& payload) {
     day.setDateTimeZoneID(payload.dateTimeZoneID);
     day.setDisplayUnitRaw(payload.displayUnitRaw);
     day.setDisplayStyleRaw(payload.displayStyleRaw);
-    day.setCreatedAt(payload.createdAt);
     return day;
 }
 
