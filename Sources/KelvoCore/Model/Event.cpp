@@ -283,8 +283,8 @@ std::optional<double> Event::progress(Date occurrence, Date now, const TimeZone&
     return std::clamp(static_cast<double>(elapsed) / total, 0.0, 1.0);
 }
 
-std::string Event::recurrenceLabel() const {
-    const TimeZone zone = ownZone(*this).value_or(TimeZone::system());
+std::string Event::recurrenceLabel(const TimeZone& systemTimeZone) const {
+    const TimeZone zone = ownZone(*this).value_or(systemTimeZone);
     const DateComponents target = DateEngine::gregorianCalendar(zone).components(targetDate_);
     const Recurrence kind = recurrence();
     if (kind == Recurrence::monthly) {

@@ -169,8 +169,9 @@ public:
     std::optional<double> progress(Date now, const TimeZone& timeZone) const;
     // The same toward a given occurrence.
     std::optional<double> progress(Date occurrence, Date now, const TimeZone& timeZone) const;
-    // "每月15日", "每年 2 月末", "每年 5 月第二个星期日" …
-    std::string recurrenceLabel() const;
+    // "每月15日", "每年 2 月末", "每年 5 月第二个星期日" …; the day of the month is read in the
+    // day's own zone, else in the computer's.
+    std::string recurrenceLabel(const TimeZone& systemTimeZone) const;
     // "每月", "每年" …; empty for a day that does not repeat.
     std::string shortRecurrenceLabel() const;
 
