@@ -57,7 +57,7 @@ BENCHMARK(BM_BackupEncode10000Days)->Unit(benchmark::kMillisecond);
 
 void BM_BackupDecode10000Days(benchmark::State& state) {
     const std::string bytes = kelvo::BackupCodec::encode(largestBackup());
-    for (auto _ : state) benchmark::DoNotOptimize(kelvo::BackupCodec::decode(bytes));
+    for (auto _ : state) benchmark::DoNotOptimize(kelvo::BackupCodec::decode(bytes, kelvo::TimeZone::utc()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_BackupDecode10000Days)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,7 @@ std::vector<kelvo::Event> daysWithCopies(int count) {
     std::vector<kelvo::Event> days;
     days.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) {
-        days.push_back(index % 10 == 9 ? days[static_cast<std::size_t>(index / 2)] : kelvo::Event());
+        days.push_back(index % 10 == 9 ? days[static_cast<std::size_t>(index / 2)] : kelvo::Event(kelvo::Date(0)));
     }
     return days;
 }

@@ -14,11 +14,10 @@ inline std::vector<Event> mixedDays(int count) {
     std::vector<Event> days;
     days.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) {
-        Event day;
+        Event day(Date::fromSecondsSince1970(1577836800.0 + (index * 7919 % 1461) * 86400.0));
         day.setName("日子 " + std::to_string(index));
         if (index % 5 == 0) day.setNote("Note for day " + std::to_string(index));
         day.setTargetDate(Date::fromSecondsSince1970(-631152000.0 + (index * 3659 % 36500) * 86400.0));
-        day.setCreatedAt(Date::fromSecondsSince1970(1577836800.0 + (index * 7919 % 1461) * 86400.0));
         day.setDateTimeZoneID("Asia/Shanghai");
         day.setReminderEnabled(true);
         day.setReminderHour(index % 24);

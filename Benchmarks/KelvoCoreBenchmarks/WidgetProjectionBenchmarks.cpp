@@ -9,10 +9,11 @@
 namespace {
 
 using kelvo::Date;
+using kelvo::TimeZone;
 using kelvo::WidgetArchive;
 using kelvo::WidgetProjection;
 
-// The largest archive a widget accepts, counted in Shanghai.
+// The largest archive a widget accepts, counted in Shanghai whatever the reader's own zone.
 WidgetArchive largestArchive() {
     std::vector<kelvo::WidgetEvent> records;
     for (const kelvo::Event& day : kelvo::benchmarks::mixedDays(static_cast<int>(WidgetArchive::eventLimit))) {
@@ -27,10 +28,11 @@ const Date now = Date::fromSecondsSince1970(1717243200);  // 2024-06-01 20:00 in
 // One timeline of the list widget: six rows at each of its nine moments.
 void BM_WidgetListTimelineOfTheLargestArchive(benchmark::State& state) {
     const WidgetArchive archive = largestArchive();
-    const std::vector<Date> moments = WidgetProjection::timelineDates(now, archive.timeZone(), 8);
+    const TimeZone reader = TimeZone::utc();
+    const std::vector<Date> moments = WidgetProjection::timelineDates(now, archive.timeZone(reader), 8);
     for (auto _ : state) {
         for (const Date moment : moments) {
-            benchmark::DoNotOptimize(WidgetProjection::days(archive, moment, std::nullopt, false, 6));
+            benchmark::DoNotOptimize(WidgetProjection::days(archive, moment, reader, std::nullopt, false, 6));
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(moments.size() * archive.events.size()));
@@ -40,10 +42,12 @@ BENCHMARK(BM_WidgetListTimelineOfTheLargestArchive)->Unit(benchmark::kMillisecon
 // One timeline of the single-day widget over the same archive.
 void BM_WidgetDayTimelineOfTheLargestArchive(benchmark::State& state) {
     const WidgetArchive archive = largestArchive();
-    const std::vector<Date> moments = WidgetProjection::timelineDates(now, archive.timeZone(), 8);
+    const TimeZone reader = TimeZone::utc();
+    const std::vector<Date> moments = WidgetProjection::timelineDates(now, archive.timeZone(reader), 8);
     for (auto _ : state) {
         for (const Date moment : moments) {
-            benchmark::DoNotOptimize(WidgetProjection::days(archive, moment, archive.events[1234].id, false, 6));
+            benchmark::DoNotOptimize(
+                WidgetProjection::days(archive, moment, reader, archive.events[1234].id, false, 6));
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(moments.size()));

@@ -63,7 +63,7 @@ json::Value documentOf(std::vector<BackupEvent> events) {
 }
 
 BackupFile decodeValue(const json::Value& document) {
-    return BackupCodec::decode(document.dump());
+    return BackupCodec::decode(document.dump(), TimeZone::utc());
 }
 
 TEST(BackupCodecTests, EncodesPrettySortedJsonWithUTCDatesAtWholeSeconds) {
@@ -125,7 +125,7 @@ TEST(BackupCodecTests, DecodingGivesBackWhatWasEncoded) {
     file.settings = std::map<std::string, std::string>{};
 
     const std::string bytes = BackupCodec::encode(file);
-    const BackupFile decoded = BackupCodec::decode(bytes);
+    const BackupFile decoded = BackupCodec::decode(bytes, TimeZone::utc());
     EXPECT_EQ(decoded.version, 1);
     EXPECT_EQ(decoded.exportedAt, file.exportedAt);
     EXPECT_EQ(decoded.settings, file.settings);
@@ -140,7 +140,7 @@ TEST(BackupCodecTests, FractionalSecondsComeBackAtTheWholeSecond) {
     record.createdAt = utcDate(2024, 3, 1, 10, 20, 30).addingTimeInterval(0.999);
     record.targetDate = utcDate(1960, 3, 1, 10, 20, 30).addingTimeInterval(0.25);
     record.dateTimeZoneID = "UTC";
-    const BackupEvent back = BackupCodec::decode(BackupCodec::encode(fileOf({record}))).events.front();
+    const BackupEvent back = BackupCodec::decode(BackupCodec::encode(fileOf({record})), TimeZone::utc()).events.front();
     EXPECT_EQ(back.createdAt, utcDate(2024, 3, 1, 10, 20, 30));
     EXPECT_EQ(back.targetDate, utcDate(1960, 3, 1, 10, 20, 30));
 }
@@ -173,7 +173,7 @@ TEST(BackupCodecTests, ReadsDocumentsOfOtherWriters) {
   "exportedAt" : "0999-06-01T09:30:00Z",
   "version" : 2
 })";
-    const BackupFile file = BackupCodec::decode(text);
+    const BackupFile file = BackupCodec::decode(text, TimeZone::utc());
     EXPECT_EQ(file.exportedAt, utcDate(999, 6, 1, 9, 30));
     ASSERT_EQ(file.events.size(), 1u);
     BackupEvent expected = plainRecord();
@@ -228,24 +228,26 @@ TEST(BackupCodecTests, ReaderErrorsPassThroughUnchanged) {
                   decodeValue(document);
               }),
               Kind::typeMismatch);
-    EXPECT_EQ(decodingFailure([] { BackupCodec::decode("{\"version\": 2"); }), Kind::dataCorrupted);
-    EXPECT_EQ(decodingFailure([] { BackupCodec::decode("[]"); }), Kind::typeMismatch);
+    EXPECT_EQ(decodingFailure([] { BackupCodec::decode("{\"version\": 2", TimeZone::utc()); }), Kind::dataCorrupted);
+    EXPECT_EQ(decodingFailure([] { BackupCodec::decode("[]", TimeZone::utc()); }), Kind::typeMismatch);
 }
 
 TEST(BackupCodecTests, DeeplyNestedDocumentsFailCleanly) {
     const std::string brackets(1'000'000, '[');
-    EXPECT_EQ(decodingFailure([&] { BackupCodec::decode(brackets); }), json::DecodingError::Kind::dataCorrupted);
+    EXPECT_EQ(decodingFailure([&] { BackupCodec::decode(brackets, TimeZone::utc()); }),
+              json::DecodingError::Kind::dataCorrupted);
     const std::string nestedInAnUnknownKey = "{\"x\":" + std::string(600, '[') + std::string(600, ']') + "}";
-    EXPECT_EQ(decodingFailure([&] { BackupCodec::decode(nestedInAnUnknownKey); }),
+    EXPECT_EQ(decodingFailure([&] { BackupCodec::decode(nestedInAnUnknownKey, TimeZone::utc()); }),
               json::DecodingError::Kind::dataCorrupted);
 }
 
 TEST(BackupCodecTests, RefusesMoreThan32MiBBeforeParsing) {
     EXPECT_EQ(BackupCodec::maxBytes, 33'554'432u);
     // Not JSON at all, yet the size decides first.
-    EXPECT_EQ(refusal([] { BackupCodec::decode(std::string(33'554'433, 'x')); }), "备份文件超过 32 MB");
+    EXPECT_EQ(refusal([] { BackupCodec::decode(std::string(33'554'433, 'x'), TimeZone::utc()); }),
+              "备份文件超过 32 MB");
     // Exactly the limit is read (and here fails as JSON).
-    EXPECT_EQ(decodingFailure([] { BackupCodec::decode(std::string(33'554'432, 'x')); }),
+    EXPECT_EQ(decodingFailure([] { BackupCodec::decode(std::string(33'554'432, 'x'), TimeZone::utc()); }),
               json::DecodingError::Kind::dataCorrupted);
 }
 
@@ -290,14 +292,14 @@ TEST(BackupCodecTests, ReadsVersionsOneAndTwoOnly) {
 
 TEST(BackupCodecTests, ReadsAtMost10000Records) {
     std::vector<BackupEvent> records(10'000, plainRecord());
-    EXPECT_EQ(BackupCodec::decode(BackupCodec::encode(fileOf(records))).events.size(), 10'000u);
+    EXPECT_EQ(BackupCodec::decode(BackupCodec::encode(fileOf(records)), TimeZone::utc()).events.size(), 10'000u);
 
     // The count is judged before any record is validated.
     BackupEvent broken = plainRecord();
     broken.name = "   ";
     records.front() = broken;
     records.push_back(broken);
-    EXPECT_EQ(refusal([&] { BackupCodec::decode(BackupCodec::encode(fileOf(records))); }),
+    EXPECT_EQ(refusal([&] { BackupCodec::decode(BackupCodec::encode(fileOf(records)), TimeZone::utc()); }),
               "单份备份最多包含 10,000 个日子");
 }
 
@@ -307,7 +309,7 @@ TEST(BackupCodecTests, TheFirstFailingRecordFailsTheWholeDocument) {
     BackupEvent second = recordNamed("00000000-0000-4000-8000-000000000002", "乙");
     second.reminderMinute = 60;
     const std::string bytes = BackupCodec::encode(fileOf({plainRecord(), first, second}));
-    EXPECT_EQ(refusal([&] { BackupCodec::decode(bytes); }), "备份中的「甲」包含无效字段");
+    EXPECT_EQ(refusal([&] { BackupCodec::decode(bytes, TimeZone::utc()); }), "备份中的「甲」包含无效字段");
 }
 
 TEST(BackupCodecTests, DatesBeforeYearOneAreRefused) {

@@ -24,10 +24,11 @@ const std::string rangeMessage = "日期不能晚于 2100 年 12 月 31 日（�
 const std::string invalidField = "备份中的「生日」包含无效字段";
 const std::string iconMessage = "备份中的图标无效或过大";
 
-// The message `validate()` throws, or nothing when the record passes.
-std::optional<std::string> failure(const BackupEvent& record) {
+// The message `validate()` throws, or nothing when the record passes, on a computer in
+// `systemTimeZone`.
+std::optional<std::string> failure(const BackupEvent& record, const TimeZone& systemTimeZone = TimeZone::utc()) {
     try {
-        record.validate();
+        record.validate(systemTimeZone);
         return std::nullopt;
     } catch (const EventValidationError& error) {
         return error.message();
@@ -132,7 +133,7 @@ TEST(BackupValidationTests, MessagesQuoteASafeShortFormOfTheName) {
     // A valid record keeps such a name as it stands.
     BackupEvent record = plainRecord();
     record.name = "a\u202Eb";
-    EXPECT_EQ(record.makeEvent(std::nullopt).name(), "a\u202Eb");
+    EXPECT_EQ(record.makeEvent(std::nullopt, TimeZone::utc()).name(), "a\u202Eb");
 }
 
 TEST(BackupValidationTests, RepetitionMustSuitTheCalendarAndCarryItsRule) {
@@ -232,12 +233,8 @@ TEST(BackupValidationTests, WithoutAZoneTheComputersZoneDecides) {
     record.dateTimeZoneID.reset();
     record.recurrence = "monthly:monthEnd";
     record.targetDate = utcDate(2024, 4, 30, 20);
-    {
-        const TimeZone::ScopedSystemOverride utc(TimeZone::utc());
-        EXPECT_EQ(failure(record), std::nullopt);
-    }
-    const TimeZone::ScopedSystemOverride shanghaiZone(testing::zone("Asia/Shanghai"));
-    EXPECT_EQ(failure(record), "每月最后一天策略的起算日期必须为公历当月最后一天");
+    EXPECT_EQ(failure(record, TimeZone::utc()), std::nullopt);
+    EXPECT_EQ(failure(record, testing::zone("Asia/Shanghai")), "每月最后一天策略的起算日期必须为公历当月最后一天");
 }
 
 TEST(BackupValidationTests, PresetIconAndIconImageAreChecked) {
@@ -349,7 +346,7 @@ TEST(BackupValidationTests, RecordQualifiesAMonthlyRepetitionOnly) {
         {"solarTerm:dongzhi", "solarTerm:dongzhi"},
     };
     for (const auto& c : cases) {
-        Event day = plainRecord().makeEvent(std::nullopt);
+        Event day = plainRecord().makeEvent(std::nullopt, TimeZone::utc());
         day.setRecurrenceRaw(c.stored);
         EXPECT_EQ(BackupEvent(day, std::nullopt, false, 0).recurrence, c.written) << c.stored;
     }
@@ -357,7 +354,7 @@ TEST(BackupValidationTests, RecordQualifiesAMonthlyRepetitionOnly) {
 
 TEST(BackupValidationTests, MakeEventGivesANewDayWithTheRecordsFields) {
     BackupEvent record(dayWithEveryField(), base64Encode("\x89PNG"), true, 0);
-    const Event day = record.makeEvent("imported.png");
+    const Event day = record.makeEvent("imported.png", TimeZone::utc());
     const Event original = dayWithEveryField();
     EXPECT_EQ(day.id(), original.id());
     EXPECT_EQ(day.name(), original.name());
@@ -388,20 +385,21 @@ TEST(BackupValidationTests, MakeEventGivesANewDayWithTheRecordsFields) {
         BackupEvent solar = plainRecord();
         solar.recurrence = recurrence;
         solar.targetDate = shanghai(2024, 2, 29);
-        EXPECT_EQ(solar.makeEvent(std::nullopt).recurrenceRaw(), recurrence);
+        EXPECT_EQ(solar.makeEvent(std::nullopt, TimeZone::utc()).recurrenceRaw(), recurrence);
     }
 
     // A day whose stored string is plain "monthly" leaves and comes back qualified.
-    Event monthly = plainRecord().makeEvent(std::nullopt);
+    Event monthly = plainRecord().makeEvent(std::nullopt, TimeZone::utc());
     monthly.setRecurrenceRaw("monthly");
-    EXPECT_EQ(BackupEvent(monthly, std::nullopt, false, 0).makeEvent(std::nullopt).recurrenceRaw(), "monthly:fixedDay");
+    EXPECT_EQ(BackupEvent(monthly, std::nullopt, false, 0).makeEvent(std::nullopt, TimeZone::utc()).recurrenceRaw(),
+              "monthly:fixedDay");
 }
 
 TEST(BackupValidationTests, MakeEventRefusesWhatValidateRefuses) {
     BackupEvent record = plainRecord();
     record.presetIcon = "nothing";
     try {
-        record.makeEvent(std::nullopt);
+        record.makeEvent(std::nullopt, TimeZone::utc());
         ADD_FAILURE() << "expected a refusal";
     } catch (const EventValidationError& error) {
         EXPECT_EQ(error.message(), "备份中的预设图标无效");

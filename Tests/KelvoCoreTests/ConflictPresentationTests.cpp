@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "KelvoCore/Model/Event.hpp"
-#include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/ConflictGroup.hpp"
 #include "KelvoCore/Sync/ConflictPresentation.hpp"
@@ -53,8 +52,11 @@ ConflictGroup groupOf(const std::vector<EventSyncPayload>& tips, const std::vect
 }
 
 TEST(ConflictPresentationTests, SummaryPerVersionInCandidateOrder) {
-    const Clock::ScopedOverride clock(utcDate(2025, 3, 1, 12));
-    EXPECT_TRUE(ConflictPresentation::summaries(ConflictGroup(dayID, {}), TimeZone::utc(), "computer-1").empty());
+    const auto now = [] { return utcDate(2025, 3, 1, 12); };
+    const auto summaries = [&](const ConflictGroup& group, const std::string& localDeviceID) {
+        return ConflictPresentation::summaries(group, now, TimeZone::utc(), TimeZone::utc(), localDeviceID);
+    };
+    EXPECT_TRUE(summaries(ConflictGroup(dayID, {}), "computer-1").empty());
 
     const EventSyncPayload yearly = changed([](auto& p) {
         p.name = "结婚纪念日";
@@ -63,7 +65,7 @@ TEST(ConflictPresentationTests, SummaryPerVersionInCandidateOrder) {
         p.note = "第一行\n第二行，很长很长的备注也整段保留";
         p.deletedAt = Date(5);
     });
-    const auto single = ConflictPresentation::summaries(groupOf({yearly}, {"computer-1"}), TimeZone::utc(), "computer-1");
+    const auto single = summaries(groupOf({yearly}, {"computer-1"}), "computer-1");
     ASSERT_EQ(single.size(), 1u);
     EXPECT_EQ(single[0], (ConflictVersionSummary{
                              .revisionID = first,
@@ -83,8 +85,7 @@ TEST(ConflictPresentationTests, SummaryPerVersionInCandidateOrder) {
         p.deletedAt = Date(5);
     });
     const EventSyncPayload purgedOnly = changed([](auto& p) { p.purged = true; });
-    const auto three = ConflictPresentation::summaries(groupOf({plainPayload(), purged, purgedOnly}, {"", "b", ""}),
-                                                       TimeZone::utc(), "");
+    const auto three = summaries(groupOf({plainPayload(), purged, purgedOnly}, {"", "b", ""}), "");
     ASSERT_EQ(three.size(), 3u);
     EXPECT_EQ(three[0].revisionID, first);
     EXPECT_EQ(three[2].revisionID, third);
@@ -97,12 +98,14 @@ TEST(ConflictPresentationTests, SummaryPerVersionInCandidateOrder) {
     EXPECT_FALSE(three[1].isLocalDevice);
     EXPECT_TRUE(three[2].isLocalDevice);
     EXPECT_EQ(three[0].differingFields, Labels{"删除状态"});
-    EXPECT_FALSE(ConflictPresentation::summaries(groupOf({plainPayload()}, {""}), TimeZone::utc(), "computer-1")[0]
-                     .isLocalDevice);
+    EXPECT_FALSE(summaries(groupOf({plainPayload()}, {""}), "computer-1")[0].isLocalDevice);
 }
 
 TEST(ConflictPresentationTests, DateLabelsHonourTheWholeRepetitionString) {
-    const Clock::ScopedOverride clock(utcDate(2025, 2, 10, 12));
+    const auto summaryIn = [](const EventSyncPayload& payload, const TimeZone& timeZone) {
+        const auto now = [] { return utcDate(2025, 2, 10, 12); };
+        return ConflictPresentation::summaries(groupOf({payload}), now, timeZone, TimeZone::utc(), "")[0];
+    };
     struct Case {
         const char* recurrenceRaw;
         Date targetDate;
@@ -122,7 +125,7 @@ TEST(ConflictPresentationTests, DateLabelsHonourTheWholeRepetitionString) {
             p.targetDate = c.targetDate;
             p.dateTimeZoneID = "UTC";
         });
-        const auto summary = ConflictPresentation::summaries(groupOf({payload}), TimeZone::utc(), "")[0];
+        const auto summary = summaryIn(payload, TimeZone::utc());
         EXPECT_EQ(summary.dateLabel, c.dateLabel) << c.recurrenceRaw;
         EXPECT_EQ(summary.recurrenceLabel, c.recurrenceLabel) << c.recurrenceRaw;
     }
@@ -132,7 +135,7 @@ TEST(ConflictPresentationTests, DateLabelsHonourTheWholeRepetitionString) {
         p.recurrenceRaw = "solarTerm:qingming";
         p.targetDate = utcDate(2024, 4, 4);
     });
-    const auto term = ConflictPresentation::summaries(groupOf({qingming}), zone("Asia/Shanghai"), "")[0];
+    const auto term = summaryIn(qingming, zone("Asia/Shanghai"));
     EXPECT_EQ(term.dateLabel, "2025-04-04");
     EXPECT_EQ(term.recurrenceLabel.rfind("每年按清明", 0), 0u) << term.recurrenceLabel;
 
@@ -143,19 +146,28 @@ TEST(ConflictPresentationTests, DateLabelsHonourTheWholeRepetitionString) {
         p.recurrenceRaw = "lunarYearly";
         p.targetDate = utcDate(2024, 9, 17);
     });
-    const auto lunar = ConflictPresentation::summaries(groupOf({midAutumn}), zone("Asia/Shanghai"), "")[0];
+    const auto lunar = summaryIn(midAutumn, zone("Asia/Shanghai"));
     EXPECT_EQ(lunar.dateLabel, "农历 八月十五 · 2025-10-06");
     EXPECT_EQ(lunar.recurrenceLabel, "每年农历");
+
+    // Without a zone of its own a version's repetition reads in the computer's zone (UTC here),
+    // where midnight of 29 February in Shanghai is still the 28th.
+    const EventSyncPayload leapDay = changed([](auto& p) {
+        p.recurrenceRaw = "yearly:februaryEnd";
+        p.targetDate = utcDate(2024, 2, 28, 16);
+    });
+    EXPECT_EQ(summaryIn(leapDay, zone("Asia/Shanghai")).recurrenceLabel, "每年");
 }
 
 TEST(ConflictPresentationTests, AVersionWithoutANextDateStillDescribesItsRepetition) {
-    const Clock::ScopedOverride clock(utcDate(2100, 12, 31, 12));
+    const auto now = [] { return utcDate(2100, 12, 31, 12); };
     const EventSyncPayload yearly = changed([](auto& p) {
         p.recurrenceRaw = "yearly";
         p.targetDate = utcDate(2000, 12, 30);
     });
     const EventSyncPayload bareTerm = changed([](auto& p) { p.recurrenceRaw = "solarTerm"; });
-    const auto summaries = ConflictPresentation::summaries(groupOf({yearly, bareTerm}), TimeZone::utc(), "");
+    const auto summaries =
+        ConflictPresentation::summaries(groupOf({yearly, bareTerm}), now, TimeZone::utc(), TimeZone::utc(), "");
     EXPECT_EQ(summaries[0].dateLabel, "支持范围内无下一次");
     EXPECT_EQ(summaries[0].recurrenceLabel, "每年");
     EXPECT_EQ(summaries[1].dateLabel, "支持范围内无下一次");
@@ -165,12 +177,13 @@ TEST(ConflictPresentationTests, AVersionWithoutANextDateStillDescribesItsRepetit
 TEST(ConflictPresentationTests, TheClockIsReadAgainForEachVersion) {
     // Each reading of the clock is a week later than the one before.
     int readings = 0;
-    const Clock::ScopedOverride clock([&] { return utcDate(2025, 3, 1).addingTimeInterval(7 * 86400.0 * readings++); });
+    const auto clock = [&] { return utcDate(2025, 3, 1).addingTimeInterval(7 * 86400.0 * readings++); };
     const EventSyncPayload weekly = changed([](auto& p) {
         p.recurrenceRaw = "weekly";
         p.targetDate = utcDate(2025, 3, 3);
     });
-    const auto summaries = ConflictPresentation::summaries(groupOf({weekly, weekly}), TimeZone::utc(), "");
+    const auto summaries =
+        ConflictPresentation::summaries(groupOf({weekly, weekly}), clock, TimeZone::utc(), TimeZone::utc(), "");
     EXPECT_EQ(readings, 2);
     EXPECT_EQ(summaries[0].dateLabel, "2025-03-03");
     EXPECT_EQ(summaries[1].dateLabel, "2025-03-10");

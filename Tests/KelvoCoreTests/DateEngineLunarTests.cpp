@@ -2,7 +2,6 @@
 
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Dates/HKOLunarCalendar.hpp"
-#include "KelvoCore/Support/Clock.hpp"
 #include "LunarTestSupport.hpp"
 
 namespace kelvo {
@@ -72,15 +71,15 @@ TEST(DateEngineLunarTests, TheResultIsTheStartOfTheDayInTheRequestedZone) {
     EXPECT_EQ(gregorian({28, 78, 12, 6, false}, zone("Pacific/Apia")), std::nullopt);
 }
 
-TEST(DateEngineLunarTests, AnAbsentEraMeansTheCurrentCycle) {
-    {
-        Clock::ScopedOverride now(utcDate(2030, 6, 1));
-        EXPECT_EQ(gregorian({1, std::nullopt, 1, 1, false}), utcDate(1984, 2, 2));
-    }
-    {
-        Clock::ScopedOverride now(utcDate(2045, 6, 1));
-        EXPECT_EQ(gregorian({1, std::nullopt, 1, 1, false}), utcDate(2044, 1, 30));
-    }
+TEST(DateEngineLunarTests, TheCurrentCycleIsTheEraOfNow) {
+    const auto currentEra = [](Date now) {
+        return DateEngine::chineseCalendar(TimeZone::utc()).component(CalendarUnit::era, now);
+    };
+    EXPECT_EQ(gregorian({1, currentEra(utcDate(2030, 6, 1)), 1, 1, false}), utcDate(1984, 2, 2));
+    EXPECT_EQ(gregorian({1, currentEra(utcDate(2045, 6, 1)), 1, 1, false}), utcDate(2044, 1, 30));
+    // Without an era no cycle is meant, so there is no such day.
+    EXPECT_EQ(gregorian({1, std::nullopt, 1, 1, false}), std::nullopt);
+    EXPECT_EQ(clamped({1, std::nullopt, 1, 1, false}), std::nullopt);
 }
 
 TEST(DateEngineLunarTests, EveryDayOfTheTableRoundTrips) {

@@ -395,7 +395,7 @@ TEST(DraftValidationTests, ApplyStoresTheDateEachKindIsCountedFrom) {
     EXPECT_EQ(event.targetDate(), shanghaiDay(2025, 10, 6));
 
     // An edited one keeps the anchor it was opened with, though its next occurrence is later.
-    const EventDraft edited(event, shanghai(), false);
+    const EventDraft edited(event, shanghai(), TimeZone::utc(), false);
     edited.apply(event, shanghaiDay(2026, 3, 1), shanghai());
     EXPECT_EQ(event.targetDate(), shanghaiDay(2025, 10, 6));
 
@@ -417,7 +417,7 @@ TEST(DraftValidationTests, ApplyStoresTheDateEachKindIsCountedFrom) {
 TEST(DraftValidationTests, ARefusedApplyThrowsTheMessageAndWritesNothing) {
     Event event = storedDay(shanghaiDay(2020, 1, 1));
     event.setName("原来的名字");
-    const EventSyncPayload before(event, false);
+    const EventSyncPayload before(event, false, TimeZone::utc());
 
     EventDraft draft = validDraft();
     draft.setReminderHour(24);
@@ -428,7 +428,7 @@ TEST(DraftValidationTests, ARefusedApplyThrowsTheMessageAndWritesNothing) {
         EXPECT_EQ(error.message(), invalidReminder);
         EXPECT_STREQ(error.what(), std::string(invalidReminder).c_str());
     }
-    EXPECT_EQ(EventSyncPayload(event, false), before);
+    EXPECT_EQ(EventSyncPayload(event, false, TimeZone::utc()), before);
 }
 
 TEST(DraftValidationTests, AnAppliedDayOpensAsTheSameDraft) {
@@ -442,7 +442,7 @@ TEST(DraftValidationTests, AnAppliedDayOpensAsTheSameDraft) {
     Event event = storedDay(shanghaiDay(2020, 1, 1));
     draft.apply(event, now, shanghai());
 
-    const EventDraft reopened(event, shanghai(), false);
+    const EventDraft reopened(event, shanghai(), TimeZone::utc(), false);
     EXPECT_EQ(reopened.solarDate(), shanghaiDay(2024, 2, 29));
     EXPECT_EQ(reopened.recurrence(), Recurrence::yearly);
     EXPECT_EQ(reopened.leapDayPolicy(), LeapDayPolicy::februaryEnd);

@@ -43,7 +43,7 @@ TEST(EventAttachmentTests, StartsEmptyAndStoresTheContentOutsideTheRow) {
 }
 
 Event dayWithID(const char* uuid, const char* name) {
-    Event event;
+    Event event(Date(0));
     event.setId(*UUID::parse(uuid));
     event.setName(name);
     return event;

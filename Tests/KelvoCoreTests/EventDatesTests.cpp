@@ -192,10 +192,10 @@ TEST(EventDatesTests, ProgressOfAOneOffDayFromItsStartDate) {
 }
 
 TEST(EventDatesTests, RecurrenceLabels) {
-    const TimeZone::ScopedSystemOverride systemZone(TimeZone::utc());
-    const auto labelOf = [](Event event, const std::string& raw) {
+    const TimeZone systemZone = TimeZone::utc();
+    const auto labelOf = [&](Event event, const std::string& raw) {
         event.setRecurrenceRaw(raw);
-        return event.recurrenceLabel();
+        return event.recurrenceLabel(systemZone);
     };
     const Event on31st = makeDay(utcDate(2024, 1, 31), Recurrence::none);
     const Event leapDay = makeDay(utcDate(2024, 2, 29), Recurrence::none);
@@ -217,9 +217,9 @@ TEST(EventDatesTests, RecurrenceLabels) {
     // 29 February in Shanghai is still the 28th in the system zone, UTC.
     Event shanghaiLeapDay = makeDay(offsetDate(8, 2024, 2, 29), Recurrence::yearly);
     shanghaiLeapDay.setLeapDayPolicy(LeapDayPolicy::februaryEnd);
-    EXPECT_EQ(shanghaiLeapDay.recurrenceLabel(), "每年");
+    EXPECT_EQ(shanghaiLeapDay.recurrenceLabel(systemZone), "每年");
     shanghaiLeapDay.setDateTimeZoneID("Asia/Shanghai");
-    EXPECT_EQ(shanghaiLeapDay.recurrenceLabel(), "每年 2 月末");
+    EXPECT_EQ(shanghaiLeapDay.recurrenceLabel(systemZone), "每年 2 月末");
 }
 
 TEST(EventDatesTests, ShortRecurrenceLabels) {

@@ -89,7 +89,7 @@ TEST(EventDraftTests, ADraftFromADayTakesItsFieldsAndASnapshotOfItsSyncedContent
     event.setDisplayUnit(DisplayUnit::week);
     event.setDisplayStyle(DisplayStyle::ring);
 
-    const EventDraft draft(event, shanghai(), true);
+    const EventDraft draft(event, shanghai(), TimeZone::utc(), true);
     EXPECT_EQ(draft.name(), "  国庆 ");
     EXPECT_EQ(draft.calendarKind(), CalendarKind::solar);
     EXPECT_EQ(draft.solarDate(), shanghaiDay(2025, 10, 1));
@@ -107,18 +107,18 @@ TEST(EventDraftTests, ADraftFromADayTakesItsFieldsAndASnapshotOfItsSyncedContent
     EXPECT_EQ(draft.displayStyle(), DisplayStyle::ring);
     EXPECT_TRUE(draft.pinned());
     ASSERT_TRUE(draft.sourceSnapshot().has_value());
-    EXPECT_EQ(*draft.sourceSnapshot(), EventSyncPayload(event, false));
+    EXPECT_EQ(*draft.sourceSnapshot(), EventSyncPayload(event, false, TimeZone::utc()));
 
     // The snapshot is of the moment the draft was made; later changes to the day do not reach it.
     event.setName("改过");
-    EXPECT_FALSE(draft.sourceSnapshot()->sameContent(EventSyncPayload(event, false)));
+    EXPECT_FALSE(draft.sourceSnapshot()->sameContent(EventSyncPayload(event, false, TimeZone::utc())));
 }
 
 TEST(EventDraftTests, ADraftOpenedInAnotherZoneKeepsTheDaysCalendarDates) {
     const TimeZone newYork = testing::zone("America/New_York");
     Event event = storedDay(shanghaiDay(2025, 3, 1));
     event.setStartDate(shanghaiDay(2025, 1, 10));
-    const EventDraft draft(event, newYork, false);
+    const EventDraft draft(event, newYork, TimeZone::utc(), false);
     EXPECT_EQ(draft.solarDate(), testing::offsetDate(-5, 2025, 3, 1));
     EXPECT_EQ(draft.startDate(), testing::offsetDate(-5, 2025, 1, 10));
 }
@@ -126,21 +126,21 @@ TEST(EventDraftTests, ADraftOpenedInAnotherZoneKeepsTheDaysCalendarDates) {
 TEST(EventDraftTests, AStoredUnitTheRepetitionDoesNotAllowOpensAsDay) {
     Event event = storedDay(shanghaiDay(2025, 10, 1), Recurrence::yearly);
     event.setDisplayUnit(DisplayUnit::year);
-    EXPECT_EQ(EventDraft(event, shanghai(), false).displayUnit(), DisplayUnit::day);
+    EXPECT_EQ(EventDraft(event, shanghai(), TimeZone::utc(), false).displayUnit(), DisplayUnit::day);
     event.setRecurrence(Recurrence::none);
-    EXPECT_EQ(EventDraft(event, shanghai(), false).displayUnit(), DisplayUnit::year);
+    EXPECT_EQ(EventDraft(event, shanghai(), TimeZone::utc(), false).displayUnit(), DisplayUnit::year);
 }
 
 TEST(EventDraftTests, TheWeekdayRuleAndSolarTermComeFromTheRepetitionStringOrStayAtTheirDefaults) {
     Event event = storedDay(shanghaiDay(2024, 11, 28));
     event.setRecurrenceRaw("yearlyWeekday:11:4:5");
-    EventDraft draft(event, shanghai(), false);
+    EventDraft draft(event, shanghai(), TimeZone::utc(), false);
     EXPECT_EQ(draft.recurrence(), Recurrence::yearlyWeekday);
     EXPECT_EQ(draft.weekdayRule(), (YearlyWeekdayRule{11, 4, 5}));
     EXPECT_EQ(draft.solarTerm(), SolarTerm::lichun);
 
     event.setRecurrenceRaw("solarTerm:qingming");
-    draft = EventDraft(event, shanghai(), false);
+    draft = EventDraft(event, shanghai(), TimeZone::utc(), false);
     EXPECT_EQ(draft.recurrence(), Recurrence::solarTerm);
     EXPECT_EQ(draft.solarTerm(), SolarTerm::qingming);
     EXPECT_EQ(draft.weekdayRule(), (YearlyWeekdayRule{5, 2, 1}));
@@ -149,7 +149,7 @@ TEST(EventDraftTests, TheWeekdayRuleAndSolarTermComeFromTheRepetitionStringOrSta
 
     for (const char* raw : {"yearly:februaryEnd", "yearlyWeekday", "yearlyWeekday:13:4:5", "solarTerm"}) {
         event.setRecurrenceRaw(raw);
-        draft = EventDraft(event, shanghai(), false);
+        draft = EventDraft(event, shanghai(), TimeZone::utc(), false);
         EXPECT_EQ(draft.weekdayRule(), (YearlyWeekdayRule{5, 2, 1})) << raw;
         EXPECT_EQ(draft.solarTerm(), SolarTerm::lichun) << raw;
     }
@@ -158,7 +158,7 @@ TEST(EventDraftTests, TheWeekdayRuleAndSolarTermComeFromTheRepetitionStringOrSta
 TEST(EventDraftTests, ALunarDayWithoutStoredMonthAndDayTakesThemFromItsAnchor) {
     // 25 July 2025 is the first day of the leap sixth month of lunar 2025.
     const Event event = storedDay(shanghaiDay(2025, 7, 25), Recurrence::none, CalendarKind::lunar);
-    const EventDraft draft(event, shanghai(), false);
+    const EventDraft draft(event, shanghai(), TimeZone::utc(), false);
     EXPECT_EQ(draft.calendarKind(), CalendarKind::lunar);
     EXPECT_EQ(draft.lunarSolarYear(), 2025);
     EXPECT_EQ(draft.lunarMonth(), 6);
@@ -169,7 +169,7 @@ TEST(EventDraftTests, ALunarDayWithoutStoredMonthAndDayTakesThemFromItsAnchor) {
     stored.setLunarMonth(8);
     stored.setLunarDay(15);
     stored.setIsLeapMonth(false);
-    const EventDraft fromFields(stored, shanghai(), false);
+    const EventDraft fromFields(stored, shanghai(), TimeZone::utc(), false);
     EXPECT_EQ(fromFields.lunarMonth(), 8);
     EXPECT_EQ(fromFields.lunarDay(), 15);
     EXPECT_FALSE(fromFields.isLeapMonth());
@@ -177,9 +177,12 @@ TEST(EventDraftTests, ALunarDayWithoutStoredMonthAndDayTakesThemFromItsAnchor) {
 }
 
 TEST(EventDraftTests, TheLunarYearIsNamedByTheGregorianYearItBeginsIn) {
-    EXPECT_EQ(EventDraft(storedDay(shanghaiDay(2024, 2, 10)), shanghai(), false).lunarSolarYear(), 2024);
-    EXPECT_EQ(EventDraft(storedDay(shanghaiDay(2024, 2, 9)), shanghai(), false).lunarSolarYear(), 2023);
-    EXPECT_EQ(EventDraft(storedDay(shanghaiDay(2025, 1, 28)), shanghai(), false).lunarSolarYear(), 2024);
+    const auto lunarSolarYearOf = [](Date target) {
+        return EventDraft(storedDay(target), shanghai(), TimeZone::utc(), false).lunarSolarYear();
+    };
+    EXPECT_EQ(lunarSolarYearOf(shanghaiDay(2024, 2, 10)), 2024);
+    EXPECT_EQ(lunarSolarYearOf(shanghaiDay(2024, 2, 9)), 2023);
+    EXPECT_EQ(lunarSolarYearOf(shanghaiDay(2025, 1, 28)), 2024);
 }
 
 TEST(EventDraftTests, SelectableLunarDaysFollowTheChosenMonth) {

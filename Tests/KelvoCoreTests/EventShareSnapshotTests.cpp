@@ -31,8 +31,10 @@ Event yearlyDay(const std::string& name = "生日") {
     return day;
 }
 
-EventShareSnapshot share(const Event& day, std::optional<Date> occurrence, Date now) {
-    return EventShareSnapshot::make(day, occurrence, now, shanghai()).value();
+// The card in Shanghai, on a computer whose own zone is `systemTimeZone`.
+EventShareSnapshot share(const Event& day, std::optional<Date> occurrence, Date now,
+                         const TimeZone& systemTimeZone = TimeZone::utc()) {
+    return EventShareSnapshot::make(day, occurrence, now, shanghai(), systemTimeZone).value();
 }
 
 TEST(EventShareSnapshotTests, ShowsAGivenOccurrenceOnlyWhenTheDayFallsOnIt) {
@@ -60,8 +62,9 @@ TEST(EventShareSnapshotTests, ShowsAGivenOccurrenceOnlyWhenTheDayFallsOnIt) {
     EXPECT_EQ(picked.displayStyle(), DisplayStyle::ring);
     EXPECT_EQ(picked.iconFile(), std::nullopt);
 
-    EXPECT_FALSE(EventShareSnapshot::make(makeDay(2, "x", testing::beyondRange), std::nullopt, now, shanghai()));
-    EXPECT_FALSE(EventShareSnapshot::make(makeDay(2, "x", testing::beyondRange), testing::beyondRange, now, shanghai()));
+    const Event beyondRange = makeDay(2, "x", testing::beyondRange);
+    EXPECT_FALSE(EventShareSnapshot::make(beyondRange, std::nullopt, now, shanghai(), TimeZone::utc()));
+    EXPECT_FALSE(EventShareSnapshot::make(beyondRange, testing::beyondRange, now, shanghai(), TimeZone::utc()));
 }
 
 TEST(EventShareSnapshotTests, RelationAndProgress) {
@@ -138,17 +141,17 @@ TEST(EventShareSnapshotTests, SafeCleansNamesForFiles) {
 
 TEST(EventShareSnapshotTests, FilenameUsesTheDateInTheSnapshotsZone) {
     // Midnight of 7 March in Shanghai is still 6 March in UTC and in the computer's zone.
-    const TimeZone::ScopedSystemOverride machine(testing::zone("America/Los_Angeles"));
+    const TimeZone machine = testing::zone("America/Los_Angeles");
     Event day = makeDay(5, " a/b:c. ", offsetDate(8, 2025, 3, 7));
     day.setDateTimeZoneID("Asia/Shanghai");
     const Date now = offsetDate(8, 2025, 3, 1);
-    const EventShareSnapshot card = share(day, std::nullopt, now);
+    const EventShareSnapshot card = share(day, std::nullopt, now, machine);
     EXPECT_EQ(card.filename(""), "Kelvo-a b c-20250307-.png");
     EXPECT_EQ(card.filename("经典: 暗色"), "Kelvo-a b c-20250307-经典 暗色.png");
     EXPECT_EQ(card.filename(" . "), "Kelvo-a b c-20250307-.png");
 
     day.setName("///");
-    EXPECT_EQ(share(day, std::nullopt, now).filename("Mint"), "Kelvo-日子-20250307-Mint.png");
+    EXPECT_EQ(share(day, std::nullopt, now, machine).filename("Mint"), "Kelvo-日子-20250307-Mint.png");
 }
 
 TEST(EventShareSnapshotTests, FilenameStaysWithin255BytesCutBetweenCharacters) {

@@ -187,7 +187,7 @@ TEST(EventSyncPayloadTests, ImageHashIsLowerCaseSha256Hex) {
 }
 
 TEST(EventSyncPayloadTests, FormatVersionFollowsTheDaysRuleInItsOwnZone) {
-    TimeZone::ScopedSystemOverride system(zone("America/New_York"));
+    const TimeZone system = zone("America/New_York");
     // Midnight of 29 February 2024 in Shanghai: still 28 February in New York and in UTC.
     const Date shanghaiLeapDay = offsetDate(8, 2024, 2, 29);
     // 20:00 UTC on 29 February 2024: already 1 March in Shanghai.
@@ -224,7 +224,7 @@ TEST(EventSyncPayloadTests, FormatVersionFollowsTheDaysRuleInItsOwnZone) {
     };
     for (const Case& c : cases) {
         const Event event = day(c.calendarKind, c.recurrenceRaw, c.targetDate, c.zoneID);
-        const EventSyncPayload payload(event, false);
+        const EventSyncPayload payload(event, false, system);
         EXPECT_EQ(payload.formatVersion, c.version) << c.recurrenceRaw << " " << c.zoneID.value_or("-");
         EXPECT_EQ(payload.recurrenceRaw, c.payloadRecurrence) << c.recurrenceRaw;
         EXPECT_EQ(event.recurrenceRaw(), c.recurrenceRaw);
@@ -249,7 +249,7 @@ TEST(EventSyncPayloadTests, DayFieldsAreCopiedUnchanged) {
     event.setDisplayStyleRaw("");
     event.setDeletedAt(utcDate(2024, 7, 1));
 
-    const EventSyncPayload payload(event, true);
+    const EventSyncPayload payload(event, true, TimeZone::utc());
     EventSyncPayload expected;
     expected.formatVersion = 2;
     expected.id = event.id();
@@ -280,15 +280,15 @@ TEST(EventSyncPayloadTests, DayFieldsAreCopiedUnchanged) {
 
 TEST(EventSyncPayloadTests, ImageDigestIsPresentExactlyWhenTheDayHasImageData) {
     Event event = day(CalendarKind::solar, "none", utcDate(2024, 6, 1), std::nullopt);
-    const EventSyncPayload withoutImage(event, false);
+    const EventSyncPayload withoutImage(event, false, TimeZone::utc());
     EXPECT_EQ(withoutImage.iconImageHash, std::nullopt);
     EXPECT_FALSE(withoutImage.toJson().contains("iconImageHash"));
     EXPECT_EQ(EventSyncPayload::encode(withoutImage).find("iconImageHash"), std::string::npos);
 
     event.setIconImageData(std::string());
-    EXPECT_EQ(EventSyncPayload(event, false).iconImageHash, emptyDigest);
+    EXPECT_EQ(EventSyncPayload(event, false, TimeZone::utc()).iconImageHash, emptyDigest);
     event.setIconImageData("abc");
-    EXPECT_EQ(EventSyncPayload(event, false).iconImageHash, EventSyncPayload::imageHash("abc"));
+    EXPECT_EQ(EventSyncPayload(event, false, TimeZone::utc()).iconImageHash, EventSyncPayload::imageHash("abc"));
 }
 
 TEST(EventSyncPayloadTests, EqualityComparesEveryFieldTextsByCanonicalEquivalence) {

@@ -9,7 +9,6 @@
 #include <variant>
 
 #include "KelvoCore/Model/Event.hpp"
-#include "KelvoCore/Support/Clock.hpp"
 #include "StringEnumerationPrinting.hpp"
 #include "TestSupport.hpp"
 
@@ -112,8 +111,7 @@ TEST(EventTests, SchemaListsTheStoredFieldsInOrderWithTheirDefaults) {
     ASSERT_EQ(schema.size(), std::size(expected));
 
     const Date now = utcDate(2025, 3, 4, 5, 6, 7);
-    const Clock::ScopedOverride clock(now);
-    const Event fresh;
+    const Event fresh(now);
     for (std::size_t index = 0; index < schema.size(); ++index) {
         const SchemaAttribute& attribute = schema[index];
         EXPECT_EQ(attribute.name, expected[index].name);
@@ -141,8 +139,8 @@ TEST(EventTests, SchemaListsTheStoredFieldsInOrderWithTheirDefaults) {
 }
 
 TEST(EventTests, NewDaysGetTheirOwnRandomIdentity) {
-    const Event first;
-    const Event second;
+    const Event first(utcDate(2025, 3, 4));
+    const Event second(utcDate(2025, 3, 4));
     EXPECT_NE(first.id(), second.id());
     EXPECT_EQ(first.id().bytes()[6] >> 4, 4);  // version 4
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "KelvoCore/Model/EventValidationError.hpp"
-#include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
 #include "SyncTestSupport.hpp"
@@ -37,7 +36,7 @@ EventSyncPayload payload() {
 
 std::optional<std::string> failure(const EventSyncPayload& payload, const std::optional<UUID>& eventID = std::nullopt) {
     try {
-        payload.validate(eventID);
+        payload.validate(eventID, TimeZone::utc());
         return std::nullopt;
     } catch (const EventValidationError& error) {
         return error.message();
@@ -209,8 +208,7 @@ TEST(PayloadValidationTests, TombstoneKeepsOnlyTheIdAndTheTrashDate) {
     trashed.iconImageHash = emptyDigest;
 
     const Date now = utcDate(2024, 7, 1, 12);
-    const Clock::ScopedOverride clock(now);
-    const EventSyncPayload tombstone = trashed.redacted();
+    const EventSyncPayload tombstone = trashed.redacted(now);
 
     EventSyncPayload expected;
     expected.formatVersion = 2;
@@ -241,15 +239,10 @@ TEST(PayloadValidationTests, TombstoneKeepsOnlyTheIdAndTheTrashDate) {
 
 TEST(PayloadValidationTests, TombstonesOfALiveDayOrAtAnotherMomentDiffer) {
     const EventSyncPayload live = payload();
-    EventSyncPayload first;
-    {
-        const Clock::ScopedOverride clock(utcDate(2024, 7, 1));
-        first = live.redacted();
-    }
+    const EventSyncPayload first = live.redacted(utcDate(2024, 7, 1));
     EXPECT_EQ(first.deletedAt, std::nullopt);
     EXPECT_EQ(first.id, live.id);
-    const Clock::ScopedOverride clock(utcDate(2024, 7, 2));
-    const EventSyncPayload second = live.redacted();
+    const EventSyncPayload second = live.redacted(utcDate(2024, 7, 2));
     EXPECT_NE(first, second);
     EXPECT_FALSE(first.sameContent(second));
 }

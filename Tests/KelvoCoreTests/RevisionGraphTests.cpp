@@ -6,7 +6,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoCore/Sync/EventRevision.hpp"
 #include "KelvoCore/Sync/RevisionGraph.hpp"
@@ -207,9 +206,8 @@ TEST(RevisionGraphTests, RevisionKeepsItsArgumentsAndItsEncodedPayload) {
 }
 
 TEST(RevisionGraphTests, NewRevisionAndSchemaDefaults) {
-    const Clock::ScopedOverride clock(Date(5000));
-    const EventRevision first;
-    const EventRevision second;
+    const EventRevision first(Date(5000));
+    const EventRevision second(Date(5000));
     EXPECT_NE(first.revisionID(), second.revisionID());
     EXPECT_NE(first.eventID(), second.eventID());
     EXPECT_EQ(first.parentRevisionID(), std::nullopt);

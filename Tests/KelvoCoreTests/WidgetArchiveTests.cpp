@@ -297,15 +297,15 @@ TEST(WidgetArchiveJsonTests, NumbersJsonCannotHoldAreAnEncodingError) {
 }
 
 TEST(WidgetArchiveTests, TimeZoneIsTheConfiguredOneWhenValidElseTheReadersOwn) {
-    const TimeZone::ScopedSystemOverride reader(zone("America/Chicago"));
+    const TimeZone reader = zone("America/Chicago");
     WidgetArchive subject = archive({});
     subject.systemTimeZoneID = "Europe/Berlin";
     subject.configuredTimeZoneID = "Asia/Tokyo";
-    EXPECT_EQ(subject.timeZone().identifier(), "Asia/Tokyo");
+    EXPECT_EQ(subject.timeZone(reader).identifier(), "Asia/Tokyo");
     subject.configuredTimeZoneID = std::nullopt;
-    EXPECT_EQ(subject.timeZone().identifier(), "America/Chicago");
+    EXPECT_EQ(subject.timeZone(reader).identifier(), "America/Chicago");
     subject.configuredTimeZoneID = "Mars/Olympus_Mons";
-    EXPECT_EQ(subject.timeZone().identifier(), "America/Chicago");
+    EXPECT_EQ(subject.timeZone(reader).identifier(), "America/Chicago");
 }
 
 TEST(WidgetArchiveTests, SameContentIgnoresOnlyTheGenerationTime) {

@@ -59,11 +59,11 @@ Names namesOf(const std::vector<WidgetDay>& rows) {
 }
 
 Names listed(const WidgetArchive& archive, bool includePast, int limit = 6) {
-    return namesOf(WidgetProjection::days(archive, now, std::nullopt, includePast, limit));
+    return namesOf(WidgetProjection::days(archive, now, TimeZone::utc(), std::nullopt, includePast, limit));
 }
 
 Names chosen(const WidgetArchive& archive, const UUID& id, bool includePast) {
-    return namesOf(WidgetProjection::days(archive, now, id, includePast, 6));
+    return namesOf(WidgetProjection::days(archive, now, TimeZone::utc(), id, includePast, 6));
 }
 
 }  // namespace
@@ -71,8 +71,8 @@ Names chosen(const WidgetArchive& archive, const UUID& id, bool includePast) {
 TEST(WidgetProjectionDaysTests, AnArchiveWithoutDaysHasNoRowsAtAnyMoment) {
     const WidgetArchive empty = archiveOf({});
     for (const Date moment : WidgetProjection::timelineDates(now, zone("Asia/Shanghai"), 8)) {
-        EXPECT_TRUE(WidgetProjection::days(empty, moment, std::nullopt, true, 6).empty());
-        EXPECT_TRUE(WidgetProjection::days(empty, moment, numberedID(1), true, 6).empty());
+        EXPECT_TRUE(WidgetProjection::days(empty, moment, TimeZone::utc(), std::nullopt, true, 6).empty());
+        EXPECT_TRUE(WidgetProjection::days(empty, moment, TimeZone::utc(), numberedID(1), true, 6).empty());
     }
 }
 
@@ -84,7 +84,7 @@ TEST(WidgetProjectionDaysTests, TheLimitCutsTheRowsAfterTheFirstOnes) {
     EXPECT_EQ(listed(archive, false, 100).size(), 10u);
     EXPECT_TRUE(listed(archive, false, 0).empty());
     EXPECT_TRUE(listed(archive, true, -1).empty());
-    EXPECT_TRUE(WidgetProjection::days(archive, now, numberedID(3), false, 0).empty());
+    EXPECT_TRUE(WidgetProjection::days(archive, now, TimeZone::utc(), numberedID(3), false, 0).empty());
 }
 
 TEST(WidgetProjectionDaysTests, PastDaysAreLeftOutUnlessAskedForOrChosen) {
@@ -92,14 +92,16 @@ TEST(WidgetProjectionDaysTests, PastDaysAreLeftOutUnlessAskedForOrChosen) {
     EXPECT_EQ(listed(archive, false), (Names{"today", "later"}));
     EXPECT_EQ(listed(archive, true), (Names{"today", "later", "past"}));
 
-    const std::vector<WidgetDay> todays = WidgetProjection::days(archive, now, numberedID(3), false, 6);
+    const std::vector<WidgetDay> todays =
+        WidgetProjection::days(archive, now, TimeZone::utc(), numberedID(3), false, 6);
     ASSERT_EQ(todays.size(), 1u);
     EXPECT_EQ(todays[0].result.signedDays, 0);
     EXPECT_EQ(todays[0].result.primaryText(), "今天");
 
     // A chosen day is shown past or not; an id no record has shows nothing.
     for (const bool includePast : {false, true}) {
-        const std::vector<WidgetDay> rows = WidgetProjection::days(archive, now, numberedID(1), includePast, 6);
+        const std::vector<WidgetDay> rows =
+            WidgetProjection::days(archive, now, TimeZone::utc(), numberedID(1), includePast, 6);
         ASSERT_EQ(namesOf(rows), (Names{"past"}));
         EXPECT_EQ(rows[0].result.signedDays, -2);
         EXPECT_TRUE(rows[0].result.isPast);
@@ -157,7 +159,8 @@ TEST(WidgetProjectionDaysTests, EachRowShowsWhatTheApplicationShowsForTheDay) {
     lunar.symbol = "moon";
 
     const TimeZone shanghai = zone("Asia/Shanghai");
-    const std::vector<WidgetDay> rows = WidgetProjection::days(archiveOf({lunar, record}), now, std::nullopt, false, 6);
+    const std::vector<WidgetDay> rows =
+        WidgetProjection::days(archiveOf({lunar, record}), now, TimeZone::utc(), std::nullopt, false, 6);
     ASSERT_EQ(namesOf(rows), (Names{"周年纪念", "中秋"}));
     EXPECT_EQ(rows[0].id, record.id);
     EXPECT_EQ(rows[0].dateLabel, "2024-06-11");
@@ -180,22 +183,22 @@ TEST(WidgetProjectionDaysTests, EachRowShowsWhatTheApplicationShowsForTheDay) {
 }
 
 TEST(WidgetProjectionDaysTests, DaysAreCountedInTheArchivesZone) {
-    const TimeZone::ScopedSystemOverride process(TimeZone::utc());
+    const TimeZone process = TimeZone::utc();
     // 20:00 in UTC is 04:00 of the next day in Shanghai; the day fell on the afternoon before.
     const Date evening = utcDate(2024, 5, 31, 20);
     WidgetEvent record = dayIn(1, 0, "day");
     record.targetDate = utcDate(2024, 5, 31, 10);
 
     WidgetArchive archive = archiveOf({record});
-    EXPECT_TRUE(WidgetProjection::days(archive, evening, std::nullopt, false, 6).empty());
-    const std::vector<WidgetDay> inShanghai = WidgetProjection::days(archive, evening, std::nullopt, true, 6);
+    EXPECT_TRUE(WidgetProjection::days(archive, evening, process, std::nullopt, false, 6).empty());
+    const std::vector<WidgetDay> inShanghai = WidgetProjection::days(archive, evening, process, std::nullopt, true, 6);
     ASSERT_EQ(inShanghai.size(), 1u);
     EXPECT_EQ(inShanghai[0].result.signedDays, -1);
 
     // Without a configured zone the reader's own counts, whatever zone the writer had.
     archive.configuredTimeZoneID = std::nullopt;
     archive.systemTimeZoneID = "Asia/Shanghai";
-    const std::vector<WidgetDay> inUTC = WidgetProjection::days(archive, evening, std::nullopt, false, 6);
+    const std::vector<WidgetDay> inUTC = WidgetProjection::days(archive, evening, process, std::nullopt, false, 6);
     ASSERT_EQ(inUTC.size(), 1u);
     EXPECT_EQ(inUTC[0].result.signedDays, 0);
 }

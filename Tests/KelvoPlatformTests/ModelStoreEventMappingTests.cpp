@@ -18,8 +18,7 @@ using namespace kelvo::testing;
 
 // A day with every optional field present and values that a careless mapping would lose.
 Event fullDay() {
-    Clock::ScopedOverride clock(Date(12.75));
-    Event event;
+    Event event(Date(12.75));
     event.setName("妈妈的生日 🎂");
     event.setCalendarKindRaw("lunar");
     event.setTargetDate(Date(-1234.5));
@@ -84,7 +83,7 @@ protected:
 };
 
 TEST_F(EventMappingTest, ADayComesBackFromTheStoreFieldForField) {
-    for (const Event& day : {fullDay(), Event()}) {
+    for (const Event& day : {fullDay(), Event(Date(1000.5))}) {
         auto row = ModelObject::make(EventEntity::description());
         EventRowMapping::write(day, *row, ImageBytes::included);
         reopen().insert(row);

@@ -29,8 +29,8 @@ public:
     // month table for 1901–2100, from the platform's Chinese calendar outside it.
     static LunarComponents lunarComponents(Date date, const TimeZone& timeZone);
 
-    // The start of the Gregorian day with this lunar date; absent when the date does not exist.
-    // Without an era, the current cycle is meant.
+    // The start of the Gregorian day with this lunar date; absent when the date does not exist or
+    // no era names its cycle (for the current cycle, pass the Chinese calendar's era at `now`).
     static std::optional<Date> gregorianDate(int chineseYear, std::optional<int> era, int month, int day,
                                              bool isLeapMonth, const TimeZone& timeZone);
     // The same with the day moved down to the last day the lunar month has.

@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "KelvoCore/Dates/HKOLunarCalendar.hpp"
-#include "KelvoCore/Support/Clock.hpp"
 
 namespace kelvo {
 namespace {
@@ -83,7 +82,6 @@ LunarComponents DateEngine::lunarComponents(Date date, const TimeZone& timeZone)
 std::optional<Date> DateEngine::gregorianDate(int chineseYear, std::optional<int> era, int month, int day,
                                               bool isLeapMonth, const TimeZone& timeZone) {
     if (chineseYear < 1 || chineseYear > 60 || month < 1 || month > 12 || day < 1 || day > 30) return std::nullopt;
-    if (!era) era = chineseCalendar(timeZone).component(CalendarUnit::era, Clock::now());
     if (!era) return std::nullopt;
     const TableAnswer answer =
         lookUpInTable(HKOLunarCalendar::solarYear(*era, chineseYear), month, isLeapMonth, day);

@@ -27,7 +27,7 @@ EventDraft::EventDraft(Date now, const TimeZone& timeZone)
       // The year of `now` itself: after 2100 the lunar fields keep pointing past the range.
       lunarSolarYear_(gregorianYear(now, timeZone).value_or(0)) {}
 
-EventDraft::EventDraft(const Event& event, const TimeZone& timeZone, bool pinned) {
+EventDraft::EventDraft(const Event& event, const TimeZone& timeZone, const TimeZone& systemTimeZone, bool pinned) {
     const Date anchor = event.dateAnchor(timeZone).value_or(event.targetDate());
     *this = EventDraft(anchor, timeZone);
     name_ = event.name();
@@ -61,7 +61,7 @@ EventDraft::EventDraft(const Event& event, const TimeZone& timeZone, bool pinned
     displayStyle_ = event.displayStyle();
     pinned_ = pinned;
 
-    sourceSnapshot_ = EventSyncPayload(event, false);
+    sourceSnapshot_ = EventSyncPayload(event, false, systemTimeZone);
     normalizeDisplayUnit();
 }
 

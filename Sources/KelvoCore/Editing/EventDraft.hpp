@@ -33,8 +33,9 @@ class EventDraft {
 public:
     // An empty draft for a new day on `now`'s date (the last supported day when `now` is later).
     EventDraft(Date now, const TimeZone& timeZone);
-    // Filled from a stored day; `pinned` is the day's pin state as the caller knows it.
-    EventDraft(const Event& event, const TimeZone& timeZone, bool pinned);
+    // Filled from a stored day; `pinned` is the day's pin state as the caller knows it. The
+    // snapshot is built as EventSyncPayload builds it, with `systemTimeZone`.
+    EventDraft(const Event& event, const TimeZone& timeZone, const TimeZone& systemTimeZone, bool pinned);
 
     // The day's synced content when the draft was filled from it; absent for a new day.
     const std::optional<EventSyncPayload>& sourceSnapshot() const { return sourceSnapshot_; }

@@ -35,22 +35,24 @@ EventIcon iconOf(const Event& event) {
 }  // namespace
 
 std::optional<EventShareSnapshot> EventShareSnapshot::make(const Event& event, std::optional<Date> occurrence,
-                                                           Date now, const TimeZone& timeZone) {
+                                                           Date now, const TimeZone& timeZone,
+                                                           const TimeZone& systemTimeZone) {
     // A date picked elsewhere is shown only when the day really falls on it.
     if (occurrence && event.nextDate(*occurrence, timeZone) == occurrence) {
-        return EventShareSnapshot(event, *occurrence, now, timeZone);
+        return EventShareSnapshot(event, *occurrence, now, timeZone, systemTimeZone);
     }
     const auto next = event.nextDate(now, timeZone);
     if (!next) return std::nullopt;
-    return EventShareSnapshot(event, *next, now, timeZone);
+    return EventShareSnapshot(event, *next, now, timeZone, systemTimeZone);
 }
 
-EventShareSnapshot::EventShareSnapshot(const Event& event, Date date, Date now, const TimeZone& timeZone)
+EventShareSnapshot::EventShareSnapshot(const Event& event, Date date, Date now, const TimeZone& timeZone,
+                                       const TimeZone& systemTimeZone)
     : name_(event.name()),
       note_(event.note()),
       date_(date),
       dateLabel_(event.dateLabelOn(date, timeZone)),
-      recurrenceLabel_(event.recurrenceLabel()),
+      recurrenceLabel_(event.recurrenceLabel(systemTimeZone)),
       capturedAt_(now),
       timeZone_(timeZone),
       result_(CountdownEngine::compute(now, date, event.displayUnit(), timeZone)),

@@ -17,9 +17,10 @@ namespace kelvo {
 class EventShareSnapshot {
 public:
     // The card for `occurrence` when it is a real occurrence of the day, else for its next date as
-    // of `now`; absent when the day has no next date.
+    // of `now`; absent when the day has no next date. The repetition label of a day without a zone
+    // of its own is read in `systemTimeZone`.
     static std::optional<EventShareSnapshot> make(const Event& event, std::optional<Date> occurrence, Date now,
-                                                  const TimeZone& timeZone);
+                                                  const TimeZone& timeZone, const TimeZone& systemTimeZone);
 
     const std::string& name() const { return name_; }
     const std::string& note() const { return note_; }
@@ -51,7 +52,8 @@ public:
     static std::string safe(std::string_view text);
 
 private:
-    EventShareSnapshot(const Event& event, Date date, Date now, const TimeZone& timeZone);
+    EventShareSnapshot(const Event& event, Date date, Date now, const TimeZone& timeZone,
+                       const TimeZone& systemTimeZone);
 
     std::string name_;
     std::string note_;

@@ -7,7 +7,6 @@
 
 #include "KelvoCore/Dates/CountdownEngine.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
-#include "KelvoCore/Support/Clock.hpp"
 
 namespace kelvo {
 namespace {
@@ -24,7 +23,7 @@ int saturated(std::int64_t value) {
 
 }  // namespace
 
-Event::Event()
+Event::Event(Date createdAt)
     : id_(UUID::random()),
       calendarKindRaw_("solar"),
       targetDate_(Date::fromSecondsSince1970(0)),
@@ -35,7 +34,7 @@ Event::Event()
       reminderAdvanceDays_(0),
       displayUnitRaw_("day"),
       displayStyleRaw_("text"),
-      createdAt_(Clock::now()) {}
+      createdAt_(createdAt) {}
 
 Event::Event(Arguments arguments)
     : id_(arguments.id),
@@ -284,8 +283,8 @@ std::optional<double> Event::progress(Date occurrence, Date now, const TimeZone&
     return std::clamp(static_cast<double>(elapsed) / total, 0.0, 1.0);
 }
 
-std::string Event::recurrenceLabel() const {
-    const TimeZone zone = ownZone(*this).value_or(TimeZone::system());
+std::string Event::recurrenceLabel(const TimeZone& systemTimeZone) const {
+    const TimeZone zone = ownZone(*this).value_or(systemTimeZone);
     const DateComponents target = DateEngine::gregorianCalendar(zone).components(targetDate_);
     const Recurrence kind = recurrence();
     if (kind == Recurrence::monthly) {

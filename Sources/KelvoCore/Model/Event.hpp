@@ -60,8 +60,8 @@ public:
         std::optional<Date> deletedAt;
     };
 
-    // Every field at its default: a new random id, created now (from the injectable clock).
-    Event();
+    // Every field at its default but the creation time: a new random id, created at `createdAt`.
+    explicit Event(Date createdAt);
     explicit Event(Arguments arguments);
 
     // The stored fields, in schema order.
@@ -169,8 +169,9 @@ public:
     std::optional<double> progress(Date now, const TimeZone& timeZone) const;
     // The same toward a given occurrence.
     std::optional<double> progress(Date occurrence, Date now, const TimeZone& timeZone) const;
-    // "每月15日", "每年 2 月末", "每年 5 月第二个星期日" …
-    std::string recurrenceLabel() const;
+    // "每月15日", "每年 2 月末", "每年 5 月第二个星期日" …; the day of the month is read in the
+    // day's own zone, else in the computer's.
+    std::string recurrenceLabel(const TimeZone& systemTimeZone) const;
     // "每月", "每年" …; empty for a day that does not repeat.
     std::string shortRecurrenceLabel() const;
 

@@ -6,7 +6,8 @@
 
 namespace kelvo {
 
-// The one place the core reads the wall clock. Tests replace it for their scope.
+// The one place the wall clock is read, by the platform and service layers, which hand the
+// instant down: the rest of the core takes `now` as an argument. Tests replace it for their scope.
 class Clock {
 public:
     static Date now();

@@ -22,7 +22,8 @@ public:
     // Absent for identifiers ICU does not know (ICU itself would quietly answer with GMT).
     static std::optional<TimeZone> named(std::string_view identifier);
     static TimeZone utc();
-    // The computer's zone, unless a test has put another one in its place.
+    // The computer's zone, unless a test has put another one in its place. Read by the platform
+    // and service layers only; the rest of the core is handed the zone.
     static TimeZone system();
 
     const std::string& identifier() const { return identifier_; }

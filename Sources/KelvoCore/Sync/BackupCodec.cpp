@@ -10,14 +10,14 @@ std::string BackupCodec::encode(const BackupFile& file) {
     return bytes;
 }
 
-BackupFile BackupCodec::decode(std::string_view bytes) {
+BackupFile BackupCodec::decode(std::string_view bytes, const TimeZone& systemTimeZone) {
     if (bytes.size() > maxBytes) throw EventValidationError("备份文件超过 32 MB");
     BackupFile file = BackupFile::fromJson(json::parse(bytes));
     if (file.version != 1 && file.version != 2) {
         throw EventValidationError("暂不支持备份版本 " + std::to_string(file.version));
     }
     if (file.events.size() > maxEvents) throw EventValidationError("单份备份最多包含 10,000 个日子");
-    for (const BackupEvent& record : file.events) record.validate();
+    for (const BackupEvent& record : file.events) record.validate(systemTimeZone);
     return file;
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 #include "KelvoCore/Sync/BackupEvent.hpp"
 #include "KelvoCore/Sync/BackupFile.hpp"
@@ -25,8 +26,9 @@ public:
     // Pretty-printed JSON with sorted keys and ISO 8601 dates.
     static std::string encode(const BackupFile& file);
     // Reads at most `maxBytes`, accepts versions 1 and 2 and at most `maxEvents` records, and
-    // validates every record; one failing record fails the whole document.
-    static BackupFile decode(std::string_view bytes);
+    // validates every record (see BackupEvent::validate); one failing record fails the whole
+    // document.
+    static BackupFile decode(std::string_view bytes, const TimeZone& systemTimeZone);
 
     // The records to import: those whose ids are not in `existingIDs`, and of records sharing an
     // id only the first, in document order.

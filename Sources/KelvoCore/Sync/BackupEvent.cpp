@@ -128,7 +128,7 @@ BackupEvent::BackupEvent(const Event& event, std::optional<std::string> iconBase
       presetIcon(event.presetIconRaw()),
       dateTimeZoneID(event.dateTimeZoneID()) {}
 
-void BackupEvent::validate() const {
+void BackupEvent::validate(const TimeZone& systemTimeZone) const {
     const auto recurrenceKind = checkedFields(*this);
     if (!recurrenceKind) refuseRecord(name, "」包含无效字段");
     if (*recurrenceKind == Recurrence::yearlyWeekday && !YearlyWeekdayRule::fromRawValue(recurrence)) {
@@ -146,7 +146,7 @@ void BackupEvent::validate() const {
         namedZone = TimeZone::named(*dateTimeZoneID);
         if (!namedZone) refuse("备份中的日期时区无效");
     }
-    const TimeZone zone = namedZone ? *namedZone : TimeZone::system();
+    const TimeZone zone = namedZone ? *namedZone : systemTimeZone;
     // Also refuses dates before year 1, which the one range message does not name.
     if (!EventDateRange::contains(targetDate, zone) || (startDate && !EventDateRange::contains(*startDate, zone))) {
         refuse(EventDateRange::message);
@@ -163,8 +163,8 @@ void BackupEvent::validate() const {
     if (iconBase64 && !isValidIcon(*iconBase64)) refuse("备份中的图标无效或过大");
 }
 
-Event BackupEvent::makeEvent(std::optional<std::string> iconFile) const {
-    validate();
+Event BackupEvent::makeEvent(std::optional<std::string> iconFile, const TimeZone& systemTimeZone) const {
+    validate(systemTimeZone);
     Event event({
         .id = id,
         .name = name,

@@ -6,6 +6,7 @@
 
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/Json.hpp"
+#include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 
 namespace kelvo {
@@ -49,10 +50,11 @@ struct BackupEvent {
     // The record of a day, as stored; plain "monthly" is written as "monthly:fixedDay".
     BackupEvent(const Event& event, std::optional<std::string> iconBase64, bool pinned, double sortOrder);
 
-    // Throws the first failing rule as EventValidationError.
-    void validate() const;
+    // Throws the first failing rule as EventValidationError. A record without a zone of its own
+    // has its dates read in `systemTimeZone`.
+    void validate(const TimeZone& systemTimeZone) const;
     // A new day made from the record (not stored anywhere), once it has passed `validate()`.
-    Event makeEvent(std::optional<std::string> iconFile) const;
+    Event makeEvent(std::optional<std::string> iconFile, const TimeZone& systemTimeZone) const;
 
     // Dates as ISO 8601 text in UTC at whole seconds. Throws json::EncodingError for a date that
     // has no such text.

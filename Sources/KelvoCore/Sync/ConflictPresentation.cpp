@@ -1,6 +1,5 @@
 #include "KelvoCore/Sync/ConflictPresentation.hpp"
 
-#include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 
 namespace kelvo {
@@ -29,7 +28,9 @@ std::optional<std::string> deletedLabel(const EventSyncPayload& payload) {
 }  // namespace
 
 std::vector<ConflictVersionSummary> ConflictPresentation::summaries(const ConflictGroup& group,
+                                                                    const std::function<Date()>& now,
                                                                     const TimeZone& timeZone,
+                                                                    const TimeZone& systemTimeZone,
                                                                     const std::string& localDeviceID) {
     const std::vector<EventSyncPayload> tips = group.tips();
     std::vector<ConflictVersionSummary> result;
@@ -38,12 +39,12 @@ std::vector<ConflictVersionSummary> ConflictPresentation::summaries(const Confli
         const EventSyncPayload& payload = tips[index];
         const ConflictCandidate& candidate = group.candidates[index];
         const Event event = payloadEvent(payload);
-        const std::optional<Date> next = event.nextDate(Clock::now(), timeZone);
+        const std::optional<Date> next = event.nextDate(now(), timeZone);
         result.push_back({
             .revisionID = candidate.revisionID,
             .name = payload.name,
             .dateLabel = next ? event.dateLabelOn(*next, timeZone) : "支持范围内无下一次",
-            .recurrenceLabel = event.recurrenceLabel(),
+            .recurrenceLabel = event.recurrenceLabel(systemTimeZone),
             .notePreview = payload.note,
             .deletedLabel = deletedLabel(payload),
             .purged = payload.purged,

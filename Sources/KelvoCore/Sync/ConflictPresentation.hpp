@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,11 @@ namespace kelvo {
 // What the conflict view shows of each competing version of a day.
 class ConflictPresentation {
 public:
-    // One summary per candidate, in candidate order. Dates are computed in `timeZone` from the
-    // current time (the injectable clock), read anew for each version; a version is local when
-    // its device id is `localDeviceID`.
-    static std::vector<ConflictVersionSummary> summaries(const ConflictGroup& group, const TimeZone& timeZone,
+    // One summary per candidate, in candidate order. Dates are computed in `timeZone` from `now`,
+    // read anew for each version; repetition labels of versions without a zone of their own in
+    // `systemTimeZone`. A version is local when its device id is `localDeviceID`.
+    static std::vector<ConflictVersionSummary> summaries(const ConflictGroup& group, const std::function<Date()>& now,
+                                                         const TimeZone& timeZone, const TimeZone& systemTimeZone,
                                                          const std::string& localDeviceID);
 
     // Labels of the field groups in which the version at `index` differs from at least one other

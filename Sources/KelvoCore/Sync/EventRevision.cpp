@@ -1,10 +1,9 @@
 #include "KelvoCore/Sync/EventRevision.hpp"
 
-#include "KelvoCore/Support/Clock.hpp"
-
 namespace kelvo {
 
-EventRevision::EventRevision() : revisionID_(UUID::random()), eventID_(UUID::random()), createdAt_(Clock::now()) {}
+EventRevision::EventRevision(Date createdAt)
+    : revisionID_(UUID::random()), eventID_(UUID::random()), createdAt_(createdAt) {}
 
 EventRevision::EventRevision(const UUID& revisionID, const UUID& eventID, const std::optional<UUID>& parentRevisionID,
                              std::string deviceID, Date createdAt, const EventSyncPayload& payload,

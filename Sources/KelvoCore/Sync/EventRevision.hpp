@@ -18,9 +18,9 @@ namespace kelvo {
 // is a graph (RevisionGraph), and rows from other computers are not trusted to be well formed.
 class EventRevision {
 public:
-    // Every field at its default: new random ids, no parent, no device, written now (from the
-    // injectable clock), empty payload, settling nothing.
-    EventRevision();
+    // Every field at its default but the creation time: new random ids, no parent, no device,
+    // written at `createdAt`, empty payload, settling nothing.
+    explicit EventRevision(Date createdAt);
     // Encodes the payload; throws its json::EncodingError rather than record an empty body.
     EventRevision(const UUID& revisionID, const UUID& eventID, const std::optional<UUID>& parentRevisionID,
                   std::string deviceID, Date createdAt, const EventSyncPayload& payload,

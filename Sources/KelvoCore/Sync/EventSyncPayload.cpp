@@ -42,12 +42,12 @@ std::optional<Date> optionalDate(const json::ObjectReader& reader, std::string_v
 
 // The oldest format that carries the day's rule: 6 for lunar days, 4 for monthly days, 3 for
 // solar days that repeat yearly on 29 February, 2 for every other day.
-std::int64_t formatVersionOf(const Event& event) {
+std::int64_t formatVersionOf(const Event& event, const TimeZone& systemTimeZone) {
     const Recurrence recurrence = event.recurrence();
     if (event.calendarKind() == CalendarKind::lunar) return 6;
     if (recurrence == Recurrence::monthly) return 4;
-    const TimeZone zone = event.dateTimeZoneID() ? TimeZone::named(*event.dateTimeZoneID()).value_or(TimeZone::system())
-                                                 : TimeZone::system();
+    const TimeZone zone = event.dateTimeZoneID() ? TimeZone::named(*event.dateTimeZoneID()).value_or(systemTimeZone)
+                                                 : systemTimeZone;
     const DateComponents day = DateEngine::gregorianCalendar(zone).components(event.targetDate());
     if (recurrence == Recurrence::yearly && day.month == 2 && day.day == 29) return 3;
     return 2;
@@ -55,8 +55,8 @@ std::int64_t formatVersionOf(const Event& event) {
 
 }  // namespace
 
-EventSyncPayload::EventSyncPayload(const Event& event, bool purged)
-    : formatVersion(formatVersionOf(event)),
+EventSyncPayload::EventSyncPayload(const Event& event, bool purged, const TimeZone& systemTimeZone)
+    : formatVersion(formatVersionOf(event, systemTimeZone)),
       id(event.id()),
       name(event.name()),
       calendarKindRaw(event.calendarKindRaw()),

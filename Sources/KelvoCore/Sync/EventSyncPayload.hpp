@@ -7,6 +7,7 @@
 
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/Json.hpp"
+#include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 
 namespace kelvo {
@@ -51,8 +52,9 @@ struct EventSyncPayload {
 
     // Every field empty or zero; the holder fills them in.
     EventSyncPayload() = default;
-    // The day's current state.
-    EventSyncPayload(const Event& event, bool purged);
+    // The day's current state. The format version reads a zone-less day's date in
+    // `systemTimeZone`.
+    EventSyncPayload(const Event& event, bool purged, const TimeZone& systemTimeZone);
 
     // SHA-256 of the bytes as 64 lower-case hexadecimal digits: the system's text digest of bytes.
     static std::string imageHash(std::string_view bytes);
@@ -76,12 +78,13 @@ struct EventSyncPayload {
 
     // Checks a received payload before its content is trusted: a format this version reads, the
     // expected day (when `eventID` is given), finite dates, and, unless it is a tombstone, the
-    // rules of a backup record and a well-formed image digest. Throws EventValidationError.
-    void validate(const std::optional<UUID>& eventID) const;
+    // rules of a backup record (see BackupEvent::validate) and a well-formed image digest. Throws
+    // EventValidationError.
+    void validate(const std::optional<UUID>& eventID, const TimeZone& systemTimeZone) const;
 
     // The tombstone of a day deleted for good: only the id and the trash date survive, every other
-    // field holds a new day's default, created now.
-    EventSyncPayload redacted() const;
+    // field holds a new day's default, created at `now`.
+    EventSyncPayload redacted(Date now) const;
 };
 
 }  // namespace kelvo

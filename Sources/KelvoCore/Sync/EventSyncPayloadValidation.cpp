@@ -2,7 +2,6 @@
 
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
-#include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Sync/BackupEvent.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
 
@@ -25,7 +24,7 @@ bool isLowerHexDigest(const std::string& text) {
 
 // The day the payload describes, detached from any store, without icon file, image or trash date.
 Event detachedDay(const EventSyncPayload& payload) {
-    Event day;
+    Event day(payload.createdAt);
     day.setId(payload.id);
     day.setName(payload.name);
     day.setCalendarKindRaw(payload.calendarKindRaw);
@@ -44,13 +43,12 @@ Event detachedDay(const EventSyncPayload& payload) {
     day.setDateTimeZoneID(payload.dateTimeZoneID);
     day.setDisplayUnitRaw(payload.displayUnitRaw);
     day.setDisplayStyleRaw(payload.displayStyleRaw);
-    day.setCreatedAt(payload.createdAt);
     return day;
 }
 
 }  // namespace
 
-void EventSyncPayload::validate(const std::optional<UUID>& eventID) const {
+void EventSyncPayload::validate(const std::optional<UUID>& eventID, const TimeZone& systemTimeZone) const {
     if (formatVersion && (*formatVersion < oldestReadableFormat || *formatVersion > newestReadableFormat)) {
         refuseAsNewer();
     }
@@ -60,13 +58,13 @@ void EventSyncPayload::validate(const std::optional<UUID>& eventID) const {
     }
     // A tombstone keeps only identity and trash date; its other fields mean nothing.
     if (purged) return;
-    BackupEvent(detachedDay(*this), std::nullopt, false, 0).validate();
+    BackupEvent(detachedDay(*this), std::nullopt, false, 0).validate(systemTimeZone);
     if (iconImageHash && !isLowerHexDigest(*iconImageHash)) {
         throw EventValidationError("修订图片标识无效");
     }
 }
 
-EventSyncPayload EventSyncPayload::redacted() const {
+EventSyncPayload EventSyncPayload::redacted(Date now) const {
     EventSyncPayload tombstone;
     tombstone.formatVersion = 2;
     tombstone.id = id;
@@ -81,7 +79,7 @@ EventSyncPayload EventSyncPayload::redacted() const {
     tombstone.note = "";
     tombstone.displayUnitRaw = "day";
     tombstone.displayStyleRaw = "text";
-    tombstone.createdAt = Clock::now();
+    tombstone.createdAt = now;
     tombstone.deletedAt = deletedAt;
     tombstone.purged = true;
     return tombstone;

@@ -20,11 +20,11 @@ WidgetArchive::WidgetArchive(std::vector<WidgetEvent> events, Date generatedAt,
       darkTheme(std::move(darkTheme)),
       events(std::move(events)) {}
 
-TimeZone WidgetArchive::timeZone() const {
+TimeZone WidgetArchive::timeZone(const TimeZone& systemTimeZone) const {
     if (configuredTimeZoneID) {
         if (auto zone = TimeZone::named(*configuredTimeZoneID)) return *zone;
     }
-    return TimeZone::system();
+    return systemTimeZone;
 }
 
 bool WidgetArchive::hasSameContent(const WidgetArchive& other) const {

@@ -37,8 +37,8 @@ struct WidgetArchive {
     WidgetArchive(std::vector<WidgetEvent> events, Date generatedAt, std::optional<std::string> configuredTimeZoneID,
                   std::string systemTimeZoneID, SortMode sortMode, ThemeTokens lightTheme, ThemeTokens darkTheme);
 
-    // The configured zone when it names one, else the reading process's zone.
-    TimeZone timeZone() const;
+    // The configured zone when it names one, else the reading process's own, `systemTimeZone`.
+    TimeZone timeZone(const TimeZone& systemTimeZone) const;
 
     // Equality that ignores `generatedAt`: the publisher skips an archive with the same content.
     bool hasSameContent(const WidgetArchive& other) const;

@@ -47,10 +47,10 @@ std::vector<EventReference> selectedCandidates(const WidgetArchive& archive, con
 
 }  // namespace
 
-std::vector<WidgetDay> WidgetProjection::days(const WidgetArchive& archive, Date now,
+std::vector<WidgetDay> WidgetProjection::days(const WidgetArchive& archive, Date now, const TimeZone& systemTimeZone,
                                               const std::optional<UUID>& selectedID, bool includePast, int limit) {
     if (limit < 1) return {};
-    const TimeZone timeZone = archive.timeZone();
+    const TimeZone timeZone = archive.timeZone(systemTimeZone);
     const std::vector<EventReference> candidates = selectedID ? selectedCandidates(archive, *selectedID)
                                                               : listCandidates(archive, now, timeZone, includePast);
 

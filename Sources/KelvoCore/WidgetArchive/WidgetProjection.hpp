@@ -17,12 +17,13 @@ public:
     WidgetProjection() = delete;
 
     // The rows a widget draws at `now`, at most `limit` of them, computed in the archive's zone
-    // from the records turned back into days, so that they read as the application's list would.
+    // (WidgetArchive::timeZone, falling back to the reader's `systemTimeZone`) from the records
+    // turned back into days, so that they read as the application's list would.
     // Without `selectedID`: the days in the application's list order with its featured day moved
     // first, days already past left out unless `includePast`. With it: only that day, past or not.
     // A day without a next date never yields a row.
-    static std::vector<WidgetDay> days(const WidgetArchive& archive, Date now, const std::optional<UUID>& selectedID,
-                                       bool includePast, int limit);
+    static std::vector<WidgetDay> days(const WidgetArchive& archive, Date now, const TimeZone& systemTimeZone,
+                                       const std::optional<UUID>& selectedID, bool includePast, int limit);
 
     // The moments a widget timeline is drawn for: `start` itself, then the start of each of the
     // next `days` local days (at most 31), by calendar days in the zone, so that days made

@@ -18,12 +18,11 @@ void requireRevisionRow(const ModelObject& row) {
 
 EventRevision EventRevisionRowMapping::revision(const ModelObject& row) {
     requireRevisionRow(row);
-    EventRevision revision;
+    EventRevision revision(row.get(EventRevisionEntity::createdAt));
     revision.setRevisionID(row.get(EventRevisionEntity::revisionID));
     revision.setEventID(row.get(EventRevisionEntity::eventID));
     revision.setParentRevisionID(row.get(EventRevisionEntity::parentRevisionID));
     revision.setDeviceID(row.get(EventRevisionEntity::deviceID));
-    revision.setCreatedAt(row.get(EventRevisionEntity::createdAt));
     revision.setPayloadData(row.get(EventRevisionEntity::payloadData).bytes);
     revision.setResolvedRaw(row.get(EventRevisionEntity::resolvedRaw));
     return revision;

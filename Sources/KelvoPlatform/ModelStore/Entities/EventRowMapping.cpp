@@ -17,7 +17,7 @@ void requireEventRow(const ModelObject& row) {
 Event EventRowMapping::event(const ModelObject& row, ImageBytes image) {
     requireEventRow(row);
     using E = EventEntity;
-    Event event;
+    Event event(row.get(E::createdAt));
     event.setId(row.get(E::id));
     event.setName(row.get(E::name));
     event.setCalendarKindRaw(row.get(E::calendarKindRaw));
@@ -41,7 +41,6 @@ Event EventRowMapping::event(const ModelObject& row, ImageBytes image) {
     event.setPresetIconRaw(row.get(E::presetIconRaw));
     event.setDisplayUnitRaw(row.get(E::displayUnitRaw));
     event.setDisplayStyleRaw(row.get(E::displayStyleRaw));
-    event.setCreatedAt(row.get(E::createdAt));
     event.setDeletedAt(row.get(E::deletedAt));
     return event;
 }
