@@ -225,8 +225,9 @@ std::optional<Date> Event::nextDate(Date now, const TimeZone& timeZone) const {
     if (startsWith(recurrenceRaw_, Recurrence::solarTerm) && !solarTerm()) return std::nullopt;
     const auto anchor = dateAnchor(timeZone);
     if (!anchor) return std::nullopt;
-    return DateEngine::nextOccurrence(*decoded, anchor, lunarComponents(), weekdayRule(), solarTerm(),
-                                      leapDayPolicy(), monthlyPolicy(), now, timeZone);
+    const Schedule schedule{*decoded, anchor, lunarComponents(), weekdayRule(), solarTerm(), leapDayPolicy(),
+                            monthlyPolicy()};
+    return DateEngine::nextOccurrence(schedule, now, timeZone);
 }
 
 std::optional<CountdownResult> Event::countdown(Date now, const TimeZone& timeZone) const {
@@ -271,9 +272,9 @@ std::optional<double> Event::progress(Date occurrence, Date now, const TimeZone&
     // occurrence is still ahead and the day was started within its period.
     Date beginning = startDay;
     if (recurrence() != Recurrence::none) {
-        const auto previous =
-            DateEngine::previousOccurrence(occurrence, recurrence(), *anchor, lunarComponents(), weekdayRule(),
-                                           solarTerm(), leapDayPolicy(), monthlyPolicy(), timeZone);
+        const Schedule schedule{recurrence(), *anchor,         lunarComponents(), weekdayRule(),
+                                solarTerm(),  leapDayPolicy(), monthlyPolicy()};
+        const auto previous = DateEngine::previousOccurrence(schedule, occurrence, timeZone);
         if (previous && (now > *anchor || startDay < *previous)) beginning = *previous;
     }
 
