@@ -100,7 +100,7 @@ TEST(ConflictPresentationTests, SummaryPerVersionInCandidateOrder) {
                      .isLocalDevice);
 }
 
-TEST(ConflictPresentationTests, DateLabelsHonourTheWholeRepetitionString) {
+TEST(ConflictPresentationTests, DateLabelsHonourTheWholeRecurrenceString) {
     const Clock::ScopedOverride clock(utcDate(2025, 2, 10, 12));
     struct Case {
         const char* recurrenceRaw;
@@ -147,7 +147,7 @@ TEST(ConflictPresentationTests, DateLabelsHonourTheWholeRepetitionString) {
     EXPECT_EQ(lunar.recurrenceLabel, "每年农历");
 }
 
-TEST(ConflictPresentationTests, AVersionWithoutANextDateStillDescribesItsRepetition) {
+TEST(ConflictPresentationTests, AVersionWithoutANextDateStillDescribesItsRecurrence) {
     const Clock::ScopedOverride clock(utcDate(2100, 12, 31, 12));
     const EventSyncPayload yearly = changed([](auto& p) {
         p.recurrenceRaw = "yearly";

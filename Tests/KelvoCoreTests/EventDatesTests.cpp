@@ -158,7 +158,7 @@ TEST(EventDatesTests, NextDateAndCountdown) {
     EXPECT_EQ(midAutumn.nextDate(utcDate(2024, 9, 18), TimeZone::utc()), utcDate(2025, 10, 6));
 }
 
-TEST(EventDatesTests, UnusableRepetitionsHaveNoNextDate) {
+TEST(EventDatesTests, UnusableRecurrencesHaveNoNextDate) {
     const Date now = utcDate(2024, 6, 1);
     for (const char* raw : {"solarTerm", "yearlyWeekday", "Weekly", "solarTerm:spring", "yearlyWeekday:13:1:1"}) {
         Event event = makeDay(utcDate(2024, 1, 1), Recurrence::none);

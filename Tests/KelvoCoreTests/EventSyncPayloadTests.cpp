@@ -278,7 +278,7 @@ TEST(EventSyncPayloadTests, DayFieldsAreCopiedUnchanged) {
     EXPECT_EQ(payload.name, "e\xcc\x81t\xc3\xa9");
 }
 
-TEST(EventSyncPayloadTests, DatesCarryTheDateFieldsAndTheWholeRepetition) {
+TEST(EventSyncPayloadTests, DatesCarryTheDateFieldsAndTheWholeRecurrence) {
     EventSyncPayload payload = plainPayload();
     payload.calendarKindRaw = "lunar";
     payload.lunarMonth = 8;

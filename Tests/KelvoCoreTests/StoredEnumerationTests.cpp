@@ -156,7 +156,7 @@ TEST(RecurrenceTests, DecodesEveryStoredFormAndNothingElse) {
     }
 }
 
-TEST(RecurrenceTests, PolicyStringsDecodeToTheirRepetition) {
+TEST(RecurrenceTests, PolicyStringsDecodeToTheirRecurrence) {
     for (const MonthlyPolicy policy : MonthlyPolicy::allCases()) {
         EXPECT_EQ(Recurrence::decode(policy.recurrenceRaw()), Recurrence::monthly) << policy.rawValue();
     }
