@@ -24,8 +24,8 @@ kelvo::BackupFile largestBackup() {
             record.lunarDay = 1 + i % 30;
             record.isLeapMonth = false;
         }
-        const char* solarRepetitions[] = {"none", "yearly", "monthly:fixedDay"};
-        record.recurrence = i % 4 == 3 ? "lunarYearly" : solarRepetitions[i % 3];
+        const char* solarRecurrences[] = {"none", "yearly", "monthly:fixedDay"};
+        record.recurrence = i % 4 == 3 ? "lunarYearly" : solarRecurrences[i % 3];
         record.reminderEnabled = i % 2 == 0;
         record.reminderHour = 9;
         record.reminderMinute = 30;

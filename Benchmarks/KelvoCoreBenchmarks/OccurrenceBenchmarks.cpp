@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <optional>
-
 #include "KelvoCore/Dates/DateEngine.hpp"
 
 namespace {
@@ -12,6 +10,7 @@ using kelvo::LeapDayPolicy;
 using kelvo::LunarComponents;
 using kelvo::MonthlyPolicy;
 using kelvo::Recurrence;
+using kelvo::Schedule;
 using kelvo::SolarTerm;
 using kelvo::YearlyWeekdayRule;
 
@@ -22,11 +21,17 @@ const kelvo::TimeZone& shanghai() {
     return zone;
 }
 
-std::optional<Date> nextOccurrence(Recurrence recurrence, Date after) {
-    static const std::optional<LunarComponents> lunar = LunarComponents(0, 8, 15, false);
-    static const std::optional<YearlyWeekdayRule> rule = YearlyWeekdayRule{5, 2, 1};
-    return DateEngine::nextOccurrence(recurrence, target, lunar, rule, SolarTerm::qingming, LeapDayPolicy::exactDate,
-                                      MonthlyPolicy::fixedDay, after, shanghai());
+// Every anchor set, so that each kind finds what it reads.
+Schedule scheduleOf(Recurrence recurrence) {
+    return Schedule{
+        .recurrence = recurrence,
+        .solarTarget = target,
+        .lunar = LunarComponents(0, 8, 15, false),
+        .weekdayRule = YearlyWeekdayRule{5, 2, 1},
+        .solarTerm = SolarTerm::qingming,
+        .leapDayPolicy = LeapDayPolicy::exactDate,
+        .monthlyPolicy = MonthlyPolicy::fixedDay,
+    };
 }
 
 Recurrence kindOf(const benchmark::State& state) {
@@ -38,10 +43,12 @@ Recurrence kindOf(const benchmark::State& state) {
 void BM_NextOccurrenceCold(benchmark::State& state) {
     const Recurrence recurrence = kindOf(state);
     state.SetLabel(std::string(recurrence.rawValue()));
+    const Schedule schedule = scheduleOf(recurrence);
     constexpr int days = 77 * 365;
     int day = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(nextOccurrence(recurrence, target.addingTimeInterval(day * 86400.0)));
+        benchmark::DoNotOptimize(
+            DateEngine::nextOccurrence(schedule, target.addingTimeInterval(day * 86400.0), shanghai()));
         day = (day + 1) % days;
     }
 }
@@ -50,9 +57,10 @@ BENCHMARK(BM_NextOccurrenceCold)->DenseRange(0, 6);
 void BM_NextOccurrenceCached(benchmark::State& state) {
     const Recurrence recurrence = kindOf(state);
     state.SetLabel(std::string(recurrence.rawValue()));
+    const Schedule schedule = scheduleOf(recurrence);
     const Date after = target.addingTimeInterval(40 * 86400.0);
-    benchmark::DoNotOptimize(nextOccurrence(recurrence, after));
-    for (auto _ : state) benchmark::DoNotOptimize(nextOccurrence(recurrence, after));
+    benchmark::DoNotOptimize(DateEngine::nextOccurrence(schedule, after, shanghai()));
+    for (auto _ : state) benchmark::DoNotOptimize(DateEngine::nextOccurrence(schedule, after, shanghai()));
 }
 BENCHMARK(BM_NextOccurrenceCached)->DenseRange(0, 6);
 

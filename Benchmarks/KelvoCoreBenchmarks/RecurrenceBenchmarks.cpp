@@ -8,7 +8,7 @@
 namespace {
 
 // A mix of the stored forms, including ones that read as no repetition.
-constexpr std::array<std::string_view, 10> storedRepetitions{
+constexpr std::array<std::string_view, 10> storedRecurrences{
     "none",
     "weekly",
     "monthly:monthEnd",
@@ -24,8 +24,8 @@ constexpr std::array<std::string_view, 10> storedRepetitions{
 void BM_RecurrenceDecode(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kelvo::Recurrence::decode(storedRepetitions[next]));
-        next = (next + 1) % storedRepetitions.size();
+        benchmark::DoNotOptimize(kelvo::Recurrence::decode(storedRecurrences[next]));
+        next = (next + 1) % storedRecurrences.size();
     }
 }
 BENCHMARK(BM_RecurrenceDecode);

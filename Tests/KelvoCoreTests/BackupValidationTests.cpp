@@ -136,7 +136,7 @@ TEST(BackupValidationTests, MessagesQuoteASafeShortFormOfTheName) {
     EXPECT_EQ(record.makeEvent(std::nullopt, TimeZone::utc()).name(), "a\u202Eb");
 }
 
-TEST(BackupValidationTests, RepetitionMustSuitTheCalendarAndCarryItsRule) {
+TEST(BackupValidationTests, RecurrenceMustSuitTheCalendarAndCarryItsRule) {
     auto lunar = [](BackupEvent& r, const char* recurrence) {
         r.calendarKind = "lunar";
         r.lunarMonth = 12;
@@ -332,7 +332,7 @@ TEST(BackupValidationTests, RecordOfADayCopiesTheStoredFields) {
     EXPECT_EQ(record.dateTimeZoneID, "Asia/Shanghai");
 }
 
-TEST(BackupValidationTests, RecordQualifiesAMonthlyRepetitionOnly) {
+TEST(BackupValidationTests, RecordQualifiesAMonthlyRecurrenceOnly) {
     const struct {
         const char* stored;
         const char* written;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/ConflictGroup.hpp"
 #include "KelvoCore/Sync/ConflictPresentation.hpp"
@@ -101,7 +100,7 @@ TEST(ConflictPresentationTests, SummaryPerVersionInCandidateOrder) {
     EXPECT_FALSE(summaries(groupOf({plainPayload()}, {""}), "computer-1")[0].isLocalDevice);
 }
 
-TEST(ConflictPresentationTests, DateLabelsHonourTheWholeRepetitionString) {
+TEST(ConflictPresentationTests, DateLabelsHonourTheWholeRecurrenceString) {
     const auto summaryIn = [](const EventSyncPayload& payload, const TimeZone& timeZone) {
         const auto now = [] { return utcDate(2025, 2, 10, 12); };
         return ConflictPresentation::summaries(groupOf({payload}), now, timeZone, TimeZone::utc(), "")[0];
@@ -159,7 +158,7 @@ TEST(ConflictPresentationTests, DateLabelsHonourTheWholeRepetitionString) {
     EXPECT_EQ(summaryIn(leapDay, zone("Asia/Shanghai")).recurrenceLabel, "每年");
 }
 
-TEST(ConflictPresentationTests, AVersionWithoutANextDateStillDescribesItsRepetition) {
+TEST(ConflictPresentationTests, AVersionWithoutANextDateStillDescribesItsRecurrence) {
     const auto now = [] { return utcDate(2100, 12, 31, 12); };
     const EventSyncPayload yearly = changed([](auto& p) {
         p.recurrenceRaw = "yearly";
@@ -295,61 +294,6 @@ TEST(ConflictPresentationTests, AnIndexThatNamesNoVersionHasNoDifferences) {
                                std::numeric_limits<std::int64_t>::min()}) {
         EXPECT_TRUE(ConflictPresentation::differingFields(index, versions).empty()) << index;
     }
-}
-
-TEST(ConflictPresentationTests, PayloadEventCarriesTheDateFieldsAndTheWholeRepetition) {
-    EventSyncPayload payload = plainPayload();
-    payload.calendarKindRaw = "lunar";
-    payload.lunarMonth = 8;
-    payload.lunarDay = 15;
-    payload.isLeapMonth = true;
-    payload.recurrenceRaw = "monthly:monthEnd";
-    payload.startDate = Date(100);
-    payload.dateTimeZoneID = "Asia/Shanghai";
-    payload.deletedAt = Date(200);
-    payload.reminderEnabled = true;
-    payload.reminderHour = 7;
-    payload.reminderMinute = 5;
-    payload.reminderAdvanceDays = 2;
-    payload.note = "带月饼";
-    payload.iconFile = "a.png";
-    payload.presetIconRaw = "cake";
-    payload.displayUnitRaw = "week";
-    payload.displayStyleRaw = "ring";
-    payload.iconImageHash = EventSyncPayload::imageHash("png");
-
-    const Event event = ConflictPresentation::payloadEvent(payload);
-    EXPECT_EQ(event.id(), payload.id);
-    EXPECT_EQ(event.name(), payload.name);
-    EXPECT_EQ(event.calendarKindRaw(), "lunar");
-    EXPECT_EQ(event.targetDate(), payload.targetDate);
-    EXPECT_EQ(event.lunarMonth(), 8);
-    EXPECT_EQ(event.lunarDay(), 15);
-    EXPECT_EQ(event.isLeapMonth(), true);
-    EXPECT_EQ(event.recurrenceRaw(), "monthly:monthEnd");
-    EXPECT_EQ(event.monthlyPolicy(), MonthlyPolicy::monthEnd);
-    EXPECT_EQ(event.startDate(), Date(100));
-    EXPECT_EQ(event.dateTimeZoneID(), "Asia/Shanghai");
-    EXPECT_EQ(event.createdAt(), payload.createdAt);
-    EXPECT_EQ(event.deletedAt(), Date(200));
-    // Everything the labels do not need stays at the default.
-    EXPECT_FALSE(event.reminderEnabled());
-    EXPECT_EQ(event.reminderHour(), 9);
-    EXPECT_EQ(event.reminderMinute(), 0);
-    EXPECT_EQ(event.reminderAdvanceDays(), 0);
-    EXPECT_EQ(event.note(), "");
-    EXPECT_EQ(event.iconFile(), std::nullopt);
-    EXPECT_EQ(event.presetIconRaw(), std::nullopt);
-    EXPECT_EQ(event.iconImageData(), std::nullopt);
-    EXPECT_EQ(event.displayUnitRaw(), "day");
-    EXPECT_EQ(event.displayStyleRaw(), "text");
-
-    for (const char* raw : {"yearlyWeekday:5:2:1", "solarTerm:qingming", "bogus", "Monthly"}) {
-        payload.recurrenceRaw = raw;
-        EXPECT_EQ(ConflictPresentation::payloadEvent(payload).recurrenceRaw(), raw);
-    }
-    payload.calendarKindRaw = "Lunar";
-    EXPECT_EQ(ConflictPresentation::payloadEvent(payload).calendarKindRaw(), "solar");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using testing::storedDay;
 const std::string outOfRange(EventDateRange::message);
 constexpr std::string_view noName = "请为这个日子起个名字";
 constexpr std::string_view nameTooLong = "名称最多 120 个字";
-constexpr std::string_view mismatchedRepetition = "请选择与历法匹配的重复方式";
+constexpr std::string_view mismatchedRecurrence = "请选择与历法匹配的重复方式";
 constexpr std::string_view invalidWeekdayRule = "请选择有效的月份、周次和星期";
 constexpr std::string_view noSolarTermDate = "节气日期支持 1900–2100 年，请调整日期范围";
 constexpr std::string_view noLunarDate = "这一年没有所选农历日期，请调整月份、日期或闰月";
@@ -82,15 +82,15 @@ TEST(DraftValidationTests, TheFirstBrokenRuleGivesTheMessage) {
              draft.setCalendarKind(CalendarKind::lunar);
              draft.setRecurrence(Recurrence::weekly);
          },
-         mismatchedRepetition},
+         mismatchedRecurrence},
         {"lunar and solar term",
          [](EventDraft& draft) {
              draft.setCalendarKind(CalendarKind::lunar);
              draft.setRecurrence(Recurrence::solarTerm);
          },
-         mismatchedRepetition},
+         mismatchedRecurrence},
         {"solar and lunar-yearly", [](EventDraft& draft) { draft.setRecurrence(Recurrence::lunarYearly); },
-         mismatchedRepetition},
+         mismatchedRecurrence},
         {"lunar year 2101, before any date is computed",
          [](EventDraft& draft) {
              draft.setCalendarKind(CalendarKind::lunar);
@@ -207,7 +207,7 @@ TEST(DraftValidationTests, ALunarDayMayOnlyNotRepeatOrRepeatByLunarYear) {
         draft.setRecurrence(recurrence);
         const bool allowed = recurrence == Recurrence::none || recurrence == Recurrence::lunarYearly;
         EXPECT_EQ(draft.validationMessage(now, shanghai()),
-                  allowed ? std::nullopt : std::optional<std::string>(mismatchedRepetition))
+                  allowed ? std::nullopt : std::optional<std::string>(mismatchedRecurrence))
             << recurrence.rawValue();
     }
 }
@@ -256,7 +256,7 @@ std::string recurrenceRawAfterApplying(EventDraft draft) {
     return event.recurrenceRaw();
 }
 
-TEST(DraftValidationTests, ApplyFoldsTheRepetitionParametersIntoTheRepetitionString) {
+TEST(DraftValidationTests, ApplyFoldsTheRecurrenceParametersIntoTheRecurrenceString) {
     const struct {
         Date solarDate;
         Recurrence recurrence;

@@ -92,6 +92,46 @@ TEST(EventDatesTests, AnchorOfLunarDaysInTheTargetsLunarYear) {
     EXPECT_EQ(monthOnly.dateAnchor(utc), inLunar2024);
 }
 
+TEST(EventDatesTests, ScheduleCarriesTheAnchorsOfItsKind) {
+    const TimeZone utc = TimeZone::utc();
+    const Date leapDay = utcDate(2024, 2, 29);
+    const struct {
+        const char* raw;
+        Schedule expected;
+    } cases[] = {
+        {"none", {.recurrence = Recurrence::none, .solarTarget = leapDay}},
+        {"weekly", {.recurrence = Recurrence::weekly, .solarTarget = leapDay}},
+        {"monthly", {.recurrence = Recurrence::monthly, .solarTarget = leapDay}},
+        {"monthly:monthEnd",
+         {.recurrence = Recurrence::monthly, .solarTarget = leapDay, .monthlyPolicy = MonthlyPolicy::monthEnd}},
+        {"yearly:februaryEnd",
+         {.recurrence = Recurrence::yearly, .solarTarget = leapDay, .leapDayPolicy = LeapDayPolicy::februaryEnd}},
+        {"yearlyWeekday:5:2:1",
+         {.recurrence = Recurrence::yearlyWeekday, .solarTarget = leapDay, .weekdayRule = YearlyWeekdayRule{5, 2, 1}}},
+        {"solarTerm:qingming",
+         {.recurrence = Recurrence::solarTerm, .solarTarget = utcDate(2024, 4, 4), .solarTerm = SolarTerm::qingming}},
+    };
+    for (const auto& [raw, expected] : cases) {
+        Event day = makeDay(leapDay, Recurrence::none);
+        day.setRecurrenceRaw(raw);
+        EXPECT_EQ(day.schedule(utc), expected) << raw;
+    }
+
+    // A lunar day carries its month and day and is anchored in the target's lunar year.
+    const Date inLunar2024 = utcDate(2024, 2, 20);
+    EXPECT_EQ(lunarDay(inLunar2024, Recurrence::lunarYearly, 8, 15, std::nullopt).schedule(utc),
+              (Schedule{.recurrence = Recurrence::lunarYearly,
+                        .solarTarget = utcDate(2024, 9, 17),
+                        .lunar = LunarComponents(0, 8, 15, false)}));
+    // Without an anchor, or with a repetition string that names no date, there is none.
+    EXPECT_EQ(lunarDay(inLunar2024, Recurrence::none, 1, 30, std::nullopt).schedule(utc), std::nullopt);
+    for (const char* raw : {"solarTerm", "yearlyWeekday", "Weekly", "solarTerm:spring"}) {
+        Event day = makeDay(leapDay, Recurrence::none);
+        day.setRecurrenceRaw(raw);
+        EXPECT_EQ(day.schedule(utc), std::nullopt) << raw;
+    }
+}
+
 TEST(EventDatesTests, NextDateAndCountdown) {
     const TimeZone shanghai = zone("Asia/Shanghai");
     const Date now = offsetDate(8, 2024, 6, 1, 20);
@@ -118,7 +158,7 @@ TEST(EventDatesTests, NextDateAndCountdown) {
     EXPECT_EQ(midAutumn.nextDate(utcDate(2024, 9, 18), TimeZone::utc()), utcDate(2025, 10, 6));
 }
 
-TEST(EventDatesTests, UnusableRepetitionsHaveNoNextDate) {
+TEST(EventDatesTests, UnusableRecurrencesHaveNoNextDate) {
     const Date now = utcDate(2024, 6, 1);
     for (const char* raw : {"solarTerm", "yearlyWeekday", "Weekly", "solarTerm:spring", "yearlyWeekday:13:1:1"}) {
         Event event = makeDay(utcDate(2024, 1, 1), Recurrence::none);

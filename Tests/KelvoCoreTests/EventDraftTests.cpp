@@ -56,7 +56,7 @@ TEST(EventDraftTests, ANewDraftAfterTheRangeIsDatedOnItsLastDayButKeepsItsYear) 
     EXPECT_EQ(draft.lunarSolarYear(), 2101);
 }
 
-TEST(EventDraftTests, TheDisplayUnitIsAlwaysOneTheRepetitionAllows) {
+TEST(EventDraftTests, TheDisplayUnitIsAlwaysOneTheRecurrenceAllows) {
     EventDraft draft(shanghaiDay(2025, 6, 1), shanghai());
     draft.setDisplayUnit(DisplayUnit::month);
     draft.setRecurrence(Recurrence::weekly);
@@ -123,7 +123,7 @@ TEST(EventDraftTests, ADraftOpenedInAnotherZoneKeepsTheDaysCalendarDates) {
     EXPECT_EQ(draft.startDate(), testing::offsetDate(-5, 2025, 1, 10));
 }
 
-TEST(EventDraftTests, AStoredUnitTheRepetitionDoesNotAllowOpensAsDay) {
+TEST(EventDraftTests, AStoredUnitTheRecurrenceDoesNotAllowOpensAsDay) {
     Event event = storedDay(shanghaiDay(2025, 10, 1), Recurrence::yearly);
     event.setDisplayUnit(DisplayUnit::year);
     EXPECT_EQ(EventDraft(event, shanghai(), TimeZone::utc(), false).displayUnit(), DisplayUnit::day);
@@ -131,7 +131,7 @@ TEST(EventDraftTests, AStoredUnitTheRepetitionDoesNotAllowOpensAsDay) {
     EXPECT_EQ(EventDraft(event, shanghai(), TimeZone::utc(), false).displayUnit(), DisplayUnit::year);
 }
 
-TEST(EventDraftTests, TheWeekdayRuleAndSolarTermComeFromTheRepetitionStringOrStayAtTheirDefaults) {
+TEST(EventDraftTests, TheWeekdayRuleAndSolarTermComeFromTheRecurrenceStringOrStayAtTheirDefaults) {
     Event event = storedDay(shanghaiDay(2024, 11, 28));
     event.setRecurrenceRaw("yearlyWeekday:11:4:5");
     EventDraft draft(event, shanghai(), TimeZone::utc(), false);
@@ -262,7 +262,7 @@ TEST(EventDraftTests, ResolvedDateOfEachKind) {
     draft.setSolarDate(shanghaiDay(2101, 1, 1));
     EXPECT_EQ(draft.resolvedDate(now, shanghai()), std::nullopt);
 
-    // Repetitions found by rule: the next occurrence from `now`'s day.
+    // Days found by rule: the next occurrence from `now`'s day.
     draft.setSolarDate(shanghaiDay(2025, 3, 8));
     draft.setRecurrence(Recurrence::yearlyWeekday);
     EXPECT_EQ(draft.resolvedDate(now, shanghai()), shanghaiDay(2026, 5, 10));  // second Sunday of May

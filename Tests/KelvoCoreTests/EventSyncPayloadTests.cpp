@@ -278,6 +278,52 @@ TEST(EventSyncPayloadTests, DayFieldsAreCopiedUnchanged) {
     EXPECT_EQ(payload.name, "e\xcc\x81t\xc3\xa9");
 }
 
+TEST(EventSyncPayloadTests, DatesCarryTheDateFieldsAndTheWholeRecurrence) {
+    EventSyncPayload payload = plainPayload();
+    payload.calendarKindRaw = "lunar";
+    payload.lunarMonth = 8;
+    payload.lunarDay = 15;
+    payload.isLeapMonth = true;
+    payload.recurrenceRaw = "monthly:monthEnd";
+    payload.startDate = Date(100);
+    payload.dateTimeZoneID = "Asia/Shanghai";
+
+    const EventDates dates = payload.dates();
+    EXPECT_EQ(dates.calendarKind, CalendarKind::lunar);
+    EXPECT_EQ(dates.targetDate, payload.targetDate);
+    EXPECT_EQ(dates.lunarMonth, 8);
+    EXPECT_EQ(dates.lunarDay, 15);
+    EXPECT_EQ(dates.isLeapMonth, true);
+    EXPECT_EQ(dates.recurrenceRaw, "monthly:monthEnd");
+    EXPECT_EQ(dates.startDate, Date(100));
+    EXPECT_EQ(dates.dateTimeZoneID, "Asia/Shanghai");
+    EXPECT_EQ(dates.createdAt, payload.createdAt);
+    payload.calendarKindRaw = "solar";
+    EXPECT_EQ(payload.schedule(TimeZone::utc())->monthlyPolicy, MonthlyPolicy::monthEnd);
+
+    for (const char* raw : {"yearlyWeekday:5:2:1", "solarTerm:qingming", "bogus", "Monthly"}) {
+        payload.recurrenceRaw = raw;
+        EXPECT_EQ(payload.dates().recurrenceRaw, raw);
+    }
+    payload.calendarKindRaw = "Lunar";
+    EXPECT_EQ(payload.dates().calendarKind, CalendarKind::solar);
+}
+
+// The payload stands in for the day wherever a version is shown without being stored.
+TEST(EventSyncPayloadTests, ScheduleAndLabelsAreTheDaysOwn) {
+    const TimeZone systemZone = zone("Europe/Berlin");
+    const Date now = utcDate(2025, 2, 10, 12);
+    for (const Event& day : testing::daysOfEveryKind()) {
+        const EventSyncPayload payload(day, false, systemZone);
+        const std::string label = day.recurrenceRaw() + " " + day.calendarKindRaw();
+        for (const TimeZone& timeZone : {TimeZone::utc(), zone("Asia/Shanghai")}) {
+            EXPECT_EQ(payload.schedule(timeZone), day.schedule(timeZone)) << label;
+            EXPECT_EQ(payload.dates().dateLabelOn(now, timeZone), day.dateLabelOn(now, timeZone)) << label;
+        }
+        EXPECT_EQ(payload.dates().recurrenceLabel(systemZone), day.recurrenceLabel(systemZone)) << label;
+    }
+}
+
 TEST(EventSyncPayloadTests, ImageDigestIsPresentExactlyWhenTheDayHasImageData) {
     Event event = day(CalendarKind::solar, "none", utcDate(2024, 6, 1), std::nullopt);
     const EventSyncPayload withoutImage(event, false, TimeZone::utc());

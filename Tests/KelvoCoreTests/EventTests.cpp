@@ -196,7 +196,7 @@ TEST(EventTests, InitialiserStoresEveryArgumentAsItsRawForm) {
     EXPECT_EQ(event.iconImageData(), std::nullopt);
 }
 
-TEST(EventTests, EveryRepetitionIsStoredAsItsPlainRawValue) {
+TEST(EventTests, EveryRecurrenceIsStoredAsItsPlainRawValue) {
     for (const Recurrence recurrence : Recurrence::allCases()) {
         const Event event = makeDay(recurrence);
         EXPECT_EQ(event.recurrenceRaw(), recurrence.rawValue());
@@ -205,7 +205,7 @@ TEST(EventTests, EveryRepetitionIsStoredAsItsPlainRawValue) {
     EXPECT_EQ(makeDay(Recurrence::none).presetIconRaw(), std::nullopt);
 }
 
-TEST(EventTests, TypedSettersFoldTheirParameterIntoTheRepetitionString) {
+TEST(EventTests, TypedSettersFoldTheirParameterIntoTheRecurrenceString) {
     const struct {
         std::string_view label;
         std::function<void(Event&)> write;
@@ -263,7 +263,7 @@ TEST(EventTests, TypedSettersFoldTheirParameterIntoTheRepetitionString) {
     }
 }
 
-TEST(EventTests, WritingTheRepetitionDropsItsParameter) {
+TEST(EventTests, WritingTheRecurrenceDropsItsParameter) {
     Event event = makeDay(Recurrence::monthly);
     EXPECT_EQ(event.recurrenceRaw(), "monthly");
     EXPECT_EQ(event.monthlyPolicy(), MonthlyPolicy::fixedDay);
@@ -280,7 +280,7 @@ TEST(EventTests, WritingTheRepetitionDropsItsParameter) {
     EXPECT_EQ(event.solarTerm(), std::nullopt);
 }
 
-TEST(EventTests, PolicySettersOnlyChangeADayOfTheirOwnRepetition) {
+TEST(EventTests, PolicySettersOnlyChangeADayOfTheirOwnRecurrence) {
     Event weekly = makeDay(Recurrence::weekly);
     weekly.setMonthlyPolicy(MonthlyPolicy::monthEnd);
     weekly.setLeapDayPolicy(LeapDayPolicy::februaryEnd);

@@ -21,80 +21,54 @@ using testing::zone;
 
 constexpr int sunday = 1, monday = 2, thursday = 5;
 
-// The repetition parameters of one day, built by the helpers below.
-struct Repetition {
-    Recurrence recurrence = Recurrence::none;
-    std::optional<Date> target;
-    std::optional<LunarComponents> lunar;
-    std::optional<YearlyWeekdayRule> rule;
-    std::optional<SolarTerm> term;
-    LeapDayPolicy leapDayPolicy = LeapDayPolicy::exactDate;
-    MonthlyPolicy monthlyPolicy = MonthlyPolicy::fixedDay;
-};
-
-Repetition solar(Recurrence recurrence, Date target) {
-    Repetition repetition;
-    repetition.recurrence = recurrence;
-    repetition.target = target;
-    return repetition;
+Schedule solar(Recurrence recurrence, Date target) {
+    return Schedule{.recurrence = recurrence, .solarTarget = target};
 }
 
-Repetition monthly(Date target, MonthlyPolicy policy) {
-    Repetition repetition = solar(Recurrence::monthly, target);
-    repetition.monthlyPolicy = policy;
-    return repetition;
+Schedule monthly(Date target, MonthlyPolicy policy) {
+    Schedule schedule = solar(Recurrence::monthly, target);
+    schedule.monthlyPolicy = policy;
+    return schedule;
 }
 
-Repetition yearly(Date target, LeapDayPolicy policy) {
-    Repetition repetition = solar(Recurrence::yearly, target);
-    repetition.leapDayPolicy = policy;
-    return repetition;
+Schedule yearly(Date target, LeapDayPolicy policy) {
+    Schedule schedule = solar(Recurrence::yearly, target);
+    schedule.leapDayPolicy = policy;
+    return schedule;
 }
 
-Repetition lunarYearly(int month, int day, bool isLeapMonth = false) {
-    Repetition repetition;
-    repetition.recurrence = Recurrence::lunarYearly;
-    repetition.target = utcDate(2000, 1, 1);  // read by no lunar computation
-    repetition.lunar = LunarComponents(0, month, day, isLeapMonth);
-    return repetition;
+Schedule lunarYearly(int month, int day, bool isLeapMonth = false) {
+    return Schedule{
+        .recurrence = Recurrence::lunarYearly,
+        .solarTarget = utcDate(2000, 1, 1),  // read by no lunar computation
+        .lunar = LunarComponents(0, month, day, isLeapMonth),
+    };
 }
 
-Repetition weekdayRule(std::optional<YearlyWeekdayRule> rule, std::optional<Date> target = std::nullopt) {
-    Repetition repetition;
-    repetition.recurrence = Recurrence::yearlyWeekday;
-    repetition.target = target;
-    repetition.rule = rule;
-    return repetition;
+Schedule weekdayRule(std::optional<YearlyWeekdayRule> rule, std::optional<Date> target = std::nullopt) {
+    return Schedule{.recurrence = Recurrence::yearlyWeekday, .solarTarget = target, .weekdayRule = rule};
 }
 
-Repetition solarTerm(std::optional<SolarTerm> term) {
-    Repetition repetition;
-    repetition.recurrence = Recurrence::solarTerm;
-    repetition.target = utcDate(2000, 1, 1);
-    repetition.term = term;
-    return repetition;
+Schedule solarTerm(std::optional<SolarTerm> term) {
+    return Schedule{.recurrence = Recurrence::solarTerm, .solarTarget = utcDate(2000, 1, 1), .solarTerm = term};
 }
 
-std::optional<Date> next(const Repetition& repetition, Date after, const TimeZone& timeZone = TimeZone::utc()) {
-    return DateEngine::nextOccurrence(repetition.recurrence, repetition.target, repetition.lunar, repetition.rule,
-                                      repetition.term, repetition.leapDayPolicy, repetition.monthlyPolicy, after,
-                                      timeZone);
+std::optional<Date> next(const Schedule& schedule, Date after, const TimeZone& timeZone = TimeZone::utc()) {
+    return DateEngine::nextOccurrence(schedule, after, timeZone);
 }
 
-std::optional<Date> previous(const Repetition& repetition, Date before, const TimeZone& timeZone = TimeZone::utc()) {
-    return DateEngine::previousOccurrence(before, repetition.recurrence, repetition.target.value(), repetition.lunar,
-                                          repetition.rule, repetition.term, repetition.leapDayPolicy,
-                                          repetition.monthlyPolicy, timeZone);
+std::optional<Date> previous(const Schedule& schedule, Date before, const TimeZone& timeZone = TimeZone::utc()) {
+    return DateEngine::previousOccurrence(schedule, before, timeZone);
 }
 
 struct Case {
     const char* name;
-    Repetition repetition;
+    Schedule schedule;
     Date date;
     std::optional<Date> expected;
 };
 
-TEST(OccurrenceTests, NextOccurrenceOfEachRepetition) {
+TEST(OccurrenceTests, NextOccurrenceOfEachKind) {
     const Date monday2024 = utcDate(2024, 1, 1);
     const Date january31 = utcDate(2024, 1, 31);
     const Date leapDay = utcDate(2024, 2, 29);
@@ -102,7 +76,7 @@ TEST(OccurrenceTests, NextOccurrenceOfEachRepetition) {
     const Case cases[] = {
         {"none in the past", solar(Recurrence::none, utcDate(2020, 5, 1, 15)), utcDate(2024, 1, 1), utcDate(2020, 5, 1)},
         {"none ahead", solar(Recurrence::none, utcDate(2030, 5, 1)), utcDate(2024, 1, 1), utcDate(2030, 5, 1)},
-        {"none without a target", Repetition{}, utcDate(2024, 1, 1), std::nullopt},
+        {"none without a target", Schedule{}, utcDate(2024, 1, 1), std::nullopt},
 
         {"weekly on the day", solar(Recurrence::weekly, monday2024), utcDate(2024, 1, 8), utcDate(2024, 1, 8)},
         {"weekly late that day", solar(Recurrence::weekly, monday2024), utcDate(2024, 1, 8, 23, 59),
@@ -163,15 +137,15 @@ TEST(OccurrenceTests, NextOccurrenceOfEachRepetition) {
         {"xiaohan after it in 2100", solarTerm(SolarTerm::xiaohan), utcDate(2100, 2, 1), std::nullopt},
         {"no term", solarTerm(std::nullopt), utcDate(2024, 1, 1), std::nullopt},
     };
-    for (const auto& [name, repetition, after, expected] : cases) {
-        EXPECT_EQ(next(repetition, after), expected) << name;
-        EXPECT_EQ(next(repetition, after), expected) << name << ", from the cache";
+    for (const auto& [name, schedule, after, expected] : cases) {
+        EXPECT_EQ(next(schedule, after), expected) << name;
+        EXPECT_EQ(next(schedule, after), expected) << name << ", from the cache";
     }
 }
 
 TEST(OccurrenceTests, NextOccurrenceStaysInsideTheSupportedRange) {
     const Date in2101 = utcDate(2101, 1, 1);
-    const Repetition repeating[] = {
+    const Schedule repeating[] = {
         solar(Recurrence::weekly, utcDate(2024, 1, 1)),
         monthly(utcDate(2024, 1, 1), MonthlyPolicy::fixedDay),
         yearly(utcDate(2024, 1, 1), LeapDayPolicy::exactDate),
@@ -179,8 +153,8 @@ TEST(OccurrenceTests, NextOccurrenceStaysInsideTheSupportedRange) {
         weekdayRule(YearlyWeekdayRule{5, 2, sunday}),
         solarTerm(SolarTerm::lichun),
     };
-    for (const Repetition& repetition : repeating) {
-        EXPECT_EQ(next(repetition, in2101), std::nullopt) << repetition.recurrence.rawValue();
+    for (const Schedule& schedule : repeating) {
+        EXPECT_EQ(next(schedule, in2101), std::nullopt) << schedule.recurrence.rawValue();
     }
     // A day that does not repeat keeps its date, asked on any day.
     EXPECT_EQ(next(solar(Recurrence::none, utcDate(2024, 1, 1)), in2101), utcDate(2024, 1, 1));
@@ -200,7 +174,7 @@ TEST(OccurrenceTests, DaysAreCalendarDaysOfTheRequestedZone) {
     const TimeZone newYork = zone("America/New_York");
     const TimeZone shanghai = zone("Asia/Shanghai");
     // Weeks across the switch to daylight time: still midnight, now at UTC-4.
-    const Repetition mondays = solar(Recurrence::weekly, offsetDate(-5, 2024, 3, 4));
+    const Schedule mondays = solar(Recurrence::weekly, offsetDate(-5, 2024, 3, 4));
     EXPECT_EQ(next(mondays, offsetDate(-4, 2024, 3, 12, 10), newYork), offsetDate(-4, 2024, 3, 18));
     // 22:00 on Sunday in New York is already Monday in Shanghai.
     EXPECT_EQ(next(solar(Recurrence::weekly, offsetDate(8, 2024, 1, 1)), offsetDate(-5, 2024, 1, 7, 22), shanghai),
@@ -212,12 +186,12 @@ TEST(OccurrenceTests, DaysAreCalendarDaysOfTheRequestedZone) {
     // São Paulo skipped midnight on Sunday 2018-11-04, so that day starts at 01:00; its later weeks
     // still start at midnight.
     const TimeZone saoPaulo = zone("America/Sao_Paulo");
-    const Repetition sundays = solar(Recurrence::weekly, offsetDate(-2, 2018, 11, 4, 1));
+    const Schedule sundays = solar(Recurrence::weekly, offsetDate(-2, 2018, 11, 4, 1));
     EXPECT_EQ(next(sundays, offsetDate(-2, 2018, 11, 4, 12), saoPaulo), offsetDate(-2, 2018, 11, 4, 1));
     EXPECT_EQ(next(sundays, offsetDate(-2, 2018, 11, 5), saoPaulo), offsetDate(-2, 2018, 11, 11));
 }
 
-TEST(OccurrenceTests, PreviousOccurrenceOfEachRepetition) {
+TEST(OccurrenceTests, PreviousOccurrenceOfEachKind) {
     const Date leapDay = utcDate(2024, 2, 29);
     const YearlyWeekdayRule secondSundayOfMay{5, 2, sunday};
     const Case cases[] = {
@@ -243,6 +217,9 @@ TEST(OccurrenceTests, PreviousOccurrenceOfEachRepetition) {
         {"lunar leap month that exists", lunarYearly(6, 1, true), utcDate(2026, 7, 14), utcDate(2025, 7, 25)},
         {"lunar without components", solar(Recurrence::lunarYearly, utcDate(2024, 1, 1)), utcDate(2024, 3, 9),
          std::nullopt},
+        {"lunar without a solar target",
+         Schedule{.recurrence = Recurrence::lunarYearly, .lunar = LunarComponents(0, 1, 30, false)}, utcDate(2024, 3, 9),
+         std::nullopt},
         {"weekday rule", weekdayRule(secondSundayOfMay, utcDate(2024, 5, 12)), utcDate(2024, 5, 12),
          utcDate(2023, 5, 14)},
         {"fifth Thursday of February", weekdayRule(YearlyWeekdayRule{2, 5, thursday}, utcDate(2052, 2, 29)),
@@ -252,9 +229,9 @@ TEST(OccurrenceTests, PreviousOccurrenceOfEachRepetition) {
         {"before a date in 2101", solar(Recurrence::weekly, utcDate(2024, 1, 1)), utcDate(2101, 1, 3), std::nullopt},
         {"target in 2101", solar(Recurrence::weekly, utcDate(2101, 1, 3)), utcDate(2100, 12, 27), std::nullopt},
     };
-    for (const auto& [name, repetition, before, expected] : cases) {
-        EXPECT_EQ(previous(repetition, before), expected) << name;
-        EXPECT_EQ(previous(repetition, before), expected) << name << ", from the cache";
+    for (const auto& [name, schedule, before, expected] : cases) {
+        EXPECT_EQ(previous(schedule, before), expected) << name;
+        EXPECT_EQ(previous(schedule, before), expected) << name << ", from the cache";
     }
 }
 
@@ -262,7 +239,7 @@ TEST(OccurrenceTests, PreviousOccurrenceOfEachRepetition) {
 // be the first one read back from the cache.
 TEST(OccurrenceTests, TheCacheKeyHoldsEveryInput) {
     const Date monday2024 = utcDate(2024, 1, 1);
-    const Repetition weekly = solar(Recurrence::weekly, monday2024);
+    const Schedule weekly = solar(Recurrence::weekly, monday2024);
     const TimeZone shanghai = zone("Asia/Shanghai");
     const TimeZone newYork = zone("America/New_York");
 
@@ -292,7 +269,7 @@ TEST(OccurrenceTests, TheCacheKeyHoldsEveryInput) {
     EXPECT_EQ(next(monthly(utcDate(2024, 1, 31), MonthlyPolicy::monthEnd), utcDate(2024, 4, 1)), utcDate(2024, 4, 30));
 
     // The same instants read in two zones: 16:00 UTC on 1 January is already 2 January in Shanghai.
-    const Repetition weeklyAfternoon = solar(Recurrence::weekly, utcDate(2024, 1, 1, 16));
+    const Schedule weeklyAfternoon = solar(Recurrence::weekly, utcDate(2024, 1, 1, 16));
     EXPECT_EQ(next(weeklyAfternoon, utcDate(2024, 1, 1, 16), TimeZone::utc()), utcDate(2024, 1, 1));
     EXPECT_EQ(next(weeklyAfternoon, utcDate(2024, 1, 1, 16), shanghai), offsetDate(8, 2024, 1, 2));
     EXPECT_EQ(next(weeklyAfternoon, utcDate(2024, 1, 1, 16), newYork), offsetDate(-5, 2024, 1, 1));
@@ -326,7 +303,7 @@ TEST(OccurrenceTests, CacheIsEmptiedWhenAnInsertionFindsItOverCapacity) {
 // The widget plug-in and the application share the engine: answers must not depend on which
 // thread asks or on another thread emptying the cache meanwhile.
 TEST(OccurrenceTests, ThreadsAskingAtOnceGetTheSameAnswers) {
-    std::vector<Repetition> repetitions = {
+    std::vector<Schedule> schedules = {
         solar(Recurrence::weekly, utcDate(2024, 1, 1)),
         monthly(utcDate(2024, 1, 31), MonthlyPolicy::fixedDay),
         monthly(utcDate(2024, 1, 31), MonthlyPolicy::monthEnd),
@@ -342,7 +319,7 @@ TEST(OccurrenceTests, ThreadsAskingAtOnceGetTheSameAnswers) {
 
     std::vector<std::optional<Date>> expected;
     for (const Date day : days) {
-        for (const Repetition& repetition : repetitions) expected.push_back(next(repetition, day, shanghai));
+        for (const Schedule& schedule : schedules) expected.push_back(next(schedule, day, shanghai));
     }
 
     constexpr int threadCount = 8;
@@ -353,8 +330,8 @@ TEST(OccurrenceTests, ThreadsAskingAtOnceGetTheSameAnswers) {
             // Each thread walks the days from its own starting point.
             for (std::size_t step = 0; step < days.size(); ++step) {
                 const std::size_t day = (step + static_cast<std::size_t>(thread) * 97) % days.size();
-                for (std::size_t index = 0; index < repetitions.size(); ++index) {
-                    if (next(repetitions[index], days[day], shanghai) != expected[day * repetitions.size() + index]) {
+                for (std::size_t index = 0; index < schedules.size(); ++index) {
+                    if (next(schedules[index], days[day], shanghai) != expected[day * schedules.size() + index]) {
                         ++mismatches[static_cast<std::size_t>(thread)];
                     }
                 }

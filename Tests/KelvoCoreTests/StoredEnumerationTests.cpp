@@ -156,7 +156,7 @@ TEST(RecurrenceTests, DecodesEveryStoredFormAndNothingElse) {
     }
 }
 
-TEST(RecurrenceTests, PolicyStringsDecodeToTheirRepetition) {
+TEST(RecurrenceTests, PolicyStringsDecodeToTheirRecurrence) {
     for (const MonthlyPolicy policy : MonthlyPolicy::allCases()) {
         EXPECT_EQ(Recurrence::decode(policy.recurrenceRaw()), Recurrence::monthly) << policy.rawValue();
     }
@@ -167,6 +167,20 @@ TEST(RecurrenceTests, PolicyStringsDecodeToTheirRepetition) {
     EXPECT_EQ(MonthlyPolicy(MonthlyPolicy::monthEnd).recurrenceRaw(), "monthly:monthEnd");
     EXPECT_EQ(LeapDayPolicy(LeapDayPolicy::exactDate).recurrenceRaw(), "yearly");
     EXPECT_EQ(LeapDayPolicy(LeapDayPolicy::februaryEnd).recurrenceRaw(), "yearly:februaryEnd");
+
+    for (const MonthlyPolicy policy : MonthlyPolicy::allCases()) {
+        EXPECT_EQ(MonthlyPolicy::fromRecurrenceRaw(policy.recurrenceRaw()), policy) << policy.rawValue();
+    }
+    for (const LeapDayPolicy policy : LeapDayPolicy::allCases()) {
+        EXPECT_EQ(LeapDayPolicy::fromRecurrenceRaw(policy.recurrenceRaw()), policy) << policy.rawValue();
+    }
+    // Only the exact qualified form names the other policy.
+    for (const char* raw : {"monthly", "monthly:MonthEnd", "monthly:monthEnd ", "monthEnd", "yearly:februaryEnd"}) {
+        EXPECT_EQ(MonthlyPolicy::fromRecurrenceRaw(raw), MonthlyPolicy::fixedDay) << raw;
+    }
+    for (const char* raw : {"yearly", "yearly:FebruaryEnd", "februaryEnd", "monthly:monthEnd"}) {
+        EXPECT_EQ(LeapDayPolicy::fromRecurrenceRaw(raw), LeapDayPolicy::exactDate) << raw;
+    }
 }
 
 TEST(RecurrenceTests, EditorOptionsAndLunarAvailability) {

@@ -209,6 +209,22 @@ TEST(WidgetEventTests, TurnsBackIntoADayWithTheModelsDefaultsForTheRest) {
     EXPECT_EQ(event.event().recurrenceRaw(), "monthly:someday");
 }
 
+// The widgets compute a day's rows from its record: they must find the dates the day itself has.
+TEST(WidgetEventTests, ScheduleProgressAndDateLabelAreTheDaysOwn) {
+    const Date now = utcDate(2025, 2, 10, 12);
+    for (const Event& day : testing::daysOfEveryKind()) {
+        const WidgetEvent event(day, false, 0, std::nullopt);
+        const std::string label = day.recurrenceRaw() + " " + day.calendarKindRaw();
+        for (const TimeZone& timeZone : {TimeZone::utc(), zone("Asia/Shanghai")}) {
+            EXPECT_EQ(event.schedule(timeZone), day.schedule(timeZone)) << label;
+            EXPECT_EQ(event.dates().dateLabelOn(now, timeZone), day.dateLabelOn(now, timeZone)) << label;
+            const std::optional<Date> next = day.nextDate(now, timeZone);
+            if (!next) continue;
+            EXPECT_EQ(event.dates().progress(*next, now, timeZone), day.progress(*next, now, timeZone)) << label;
+        }
+    }
+}
+
 TEST(WidgetArchiveJsonTests, DatesCountFrom2001BytesAreBase64AndIDsUpperCase) {
     WidgetEvent event = record(1);
     event.id = *UUID::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");

@@ -4,11 +4,7 @@
 #include <string>
 
 #include "KelvoCore/Dates/LunarComponents.hpp"
-#include "KelvoCore/Dates/SolarTerm.hpp"
-#include "KelvoCore/Dates/YearlyWeekdayRule.hpp"
-#include "KelvoCore/Dates/LeapDayPolicy.hpp"
-#include "KelvoCore/Dates/MonthlyPolicy.hpp"
-#include "KelvoCore/Dates/Recurrence.hpp"
+#include "KelvoCore/Dates/Schedule.hpp"
 #include "KelvoCore/Support/Calendar.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
@@ -54,21 +50,13 @@ public:
     static int daysBetween(Date from, Date to, const TimeZone& timeZone);
 
     // The first occurrence on or after the calendar day of `after`, as the start of its day in the
-    // zone; absent when there is none in the supported range. `solarTarget` anchors the solar
-    // repetitions, `lunar` (month, day, leap flag) the lunar one; the rule and the term belong to
-    // their kinds. Remembered in the process-wide occurrence cache.
-    static std::optional<Date> nextOccurrence(Recurrence recurrence, std::optional<Date> solarTarget,
-                                              const std::optional<LunarComponents>& lunar,
-                                              const std::optional<YearlyWeekdayRule>& weekdayRule,
-                                              std::optional<SolarTerm> solarTerm, LeapDayPolicy leapDayPolicy,
-                                              MonthlyPolicy monthlyPolicy, Date after, const TimeZone& timeZone);
+    // zone; absent when there is none in the supported range. Remembered in the process-wide
+    // occurrence cache.
+    static std::optional<Date> nextOccurrence(const Schedule& schedule, Date after, const TimeZone& timeZone);
     // The occurrence one repetition period before the occurrence `before`; absent for a day that
-    // does not repeat and outside the supported range. Cached like the next occurrence.
-    static std::optional<Date> previousOccurrence(Date before, Recurrence recurrence, Date solarTarget,
-                                                  const std::optional<LunarComponents>& lunar,
-                                                  const std::optional<YearlyWeekdayRule>& weekdayRule,
-                                                  std::optional<SolarTerm> solarTerm, LeapDayPolicy leapDayPolicy,
-                                                  MonthlyPolicy monthlyPolicy, const TimeZone& timeZone);
+    // does not repeat, for a schedule without a solar target and outside the supported range.
+    // Cached like the next occurrence.
+    static std::optional<Date> previousOccurrence(const Schedule& schedule, Date before, const TimeZone& timeZone);
 
     static std::string lunarMonthName(int month, bool isLeap);
     static std::string lunarDayName(int day);

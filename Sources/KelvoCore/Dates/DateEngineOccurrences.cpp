@@ -10,18 +10,6 @@
 namespace kelvo {
 namespace {
 
-// Every input an occurrence depends on, besides the day it is counted from.
-struct Repetition {
-    Recurrence recurrence;
-    std::optional<Date> solarTarget;
-    const std::optional<LunarComponents>& lunar;
-    const std::optional<YearlyWeekdayRule>& weekdayRule;
-    std::optional<SolarTerm> solarTerm;
-    LeapDayPolicy leapDayPolicy;
-    MonthlyPolicy monthlyPolicy;
-    const TimeZone& timeZone;
-};
-
 // Months are searched at most three years ahead or back; a fixed day of 29 to 31 finds a month
 // long enough well within that.
 constexpr int monthSearchLimit = 36;
@@ -36,16 +24,17 @@ std::int64_t wholeSeconds(Date date) {
 
 // The ten fields, joined by "|": every input the computation reads, so an edited day or a new
 // base day simply makes new keys and nothing ever needs invalidating.
-std::string cacheKey(char direction, const Repetition& repetition, std::int64_t target, std::int64_t day) {
+std::string cacheKey(char direction, const Schedule& schedule, std::int64_t target, std::int64_t day,
+                     const TimeZone& timeZone) {
     std::string key;
     key.reserve(96);
     key += direction;
     key += '|';
-    key += repetition.recurrence.rawValue();
+    key += schedule.recurrence.rawValue();
     key += '|';
     key += std::to_string(target);
     key += '|';
-    if (const auto& lunar = repetition.lunar) {
+    if (const auto& lunar = schedule.lunar) {
         key += std::to_string(lunar->month);
         key += '/';
         key += std::to_string(lunar->day);
@@ -55,17 +44,17 @@ std::string cacheKey(char direction, const Repetition& repetition, std::int64_t 
         key += '-';
     }
     key += '|';
-    key += repetition.weekdayRule ? repetition.weekdayRule->rawValue() : "-";
+    key += schedule.weekdayRule ? schedule.weekdayRule->rawValue() : "-";
     key += '|';
     key += std::to_string(day);
     key += '|';
-    key += repetition.solarTerm ? repetition.solarTerm->rawValue() : "-";
+    key += schedule.solarTerm ? schedule.solarTerm->rawValue() : "-";
     key += '|';
-    key += repetition.leapDayPolicy.rawValue();
+    key += schedule.leapDayPolicy.rawValue();
     key += '|';
-    key += repetition.monthlyPolicy.rawValue();
+    key += schedule.monthlyPolicy.rawValue();
     key += '|';
-    key += repetition.timeZone.identifier();
+    key += timeZone.identifier();
     return key;
 }
 
@@ -198,16 +187,17 @@ std::optional<Date> nextSolarTerm(const Calendar& calendar, std::optional<SolarT
     return std::nullopt;
 }
 
-std::optional<Date> computeNextOccurrence(const Repetition& repetition, Date baseDay, const Calendar& calendar) {
+std::optional<Date> computeNextOccurrence(const Schedule& schedule, Date baseDay, const Calendar& calendar,
+                                          const TimeZone& timeZone) {
     const std::optional<Date> target =
-        repetition.solarTarget ? std::optional(calendar.startOfDay(*repetition.solarTarget)) : std::nullopt;
+        schedule.solarTarget ? std::optional(calendar.startOfDay(*schedule.solarTarget)) : std::nullopt;
     const Date start = target ? std::max(*target, baseDay) : baseDay;
-    switch (repetition.recurrence) {
+    switch (schedule.recurrence) {
         case Recurrence::none:
             return target;
         case Recurrence::weekly: {
             if (!target) return std::nullopt;
-            const int days = std::max(0, DateEngine::daysBetween(*target, baseDay, repetition.timeZone));
+            const int days = std::max(0, DateEngine::daysBetween(*target, baseDay, timeZone));
             // From a day whose midnight the zone skipped, the weeks after would keep its 01:00.
             const auto occurrence = calendar.adding(CalendarUnit::day, (days + 6) / 7 * 7, *target);
             if (!occurrence) return std::nullopt;
@@ -215,16 +205,16 @@ std::optional<Date> computeNextOccurrence(const Repetition& repetition, Date bas
         }
         case Recurrence::monthly:
             if (!target) return std::nullopt;
-            return nextMonthly(calendar, *repetition.solarTarget, start, repetition.monthlyPolicy);
+            return nextMonthly(calendar, *schedule.solarTarget, start, schedule.monthlyPolicy);
         case Recurrence::yearly:
             if (!target) return std::nullopt;
-            return nextYearly(calendar, *repetition.solarTarget, baseDay, start, repetition.leapDayPolicy);
+            return nextYearly(calendar, *schedule.solarTarget, baseDay, start, schedule.leapDayPolicy);
         case Recurrence::lunarYearly:
-            return nextLunarYearly(calendar, repetition.lunar, baseDay, repetition.timeZone);
+            return nextLunarYearly(calendar, schedule.lunar, baseDay, timeZone);
         case Recurrence::yearlyWeekday:
-            return nextYearlyWeekday(calendar, repetition.weekdayRule, start, repetition.timeZone);
+            return nextYearlyWeekday(calendar, schedule.weekdayRule, start, timeZone);
         case Recurrence::solarTerm:
-            return nextSolarTerm(calendar, repetition.solarTerm, start, repetition.timeZone);
+            return nextSolarTerm(calendar, schedule.solarTerm, start, timeZone);
     }
     return std::nullopt;
 }
@@ -290,59 +280,54 @@ std::optional<Date> previousSolarTerm(const Calendar& calendar, std::optional<So
     return term->date(*occurrenceYear - 1, timeZone);
 }
 
-std::optional<Date> computePreviousOccurrence(Date before, const Repetition& repetition, const Calendar& calendar) {
-    const Date target = *repetition.solarTarget;
-    switch (repetition.recurrence) {
+std::optional<Date> computePreviousOccurrence(const Schedule& schedule, Date target, Date before,
+                                              const Calendar& calendar, const TimeZone& timeZone) {
+    switch (schedule.recurrence) {
         case Recurrence::none:
             return std::nullopt;
         case Recurrence::weekly:
             return calendar.adding(CalendarUnit::day, -7, before);
         case Recurrence::monthly:
-            return previousMonthly(calendar, target, before, repetition.monthlyPolicy);
+            return previousMonthly(calendar, target, before, schedule.monthlyPolicy);
         case Recurrence::yearly:
-            return previousYearly(calendar, target, before, repetition.leapDayPolicy);
+            return previousYearly(calendar, target, before, schedule.leapDayPolicy);
         case Recurrence::lunarYearly:
-            return previousLunarYearly(repetition.lunar, before, repetition.timeZone);
+            return previousLunarYearly(schedule.lunar, before, timeZone);
         case Recurrence::yearlyWeekday:
-            return previousYearlyWeekday(calendar, repetition.weekdayRule, before, repetition.timeZone);
+            return previousYearlyWeekday(calendar, schedule.weekdayRule, before, timeZone);
         case Recurrence::solarTerm:
-            return previousSolarTerm(calendar, repetition.solarTerm, before, repetition.timeZone);
+            return previousSolarTerm(calendar, schedule.solarTerm, before, timeZone);
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<Date> DateEngine::nextOccurrence(Recurrence recurrence, std::optional<Date> solarTarget,
-                                               const std::optional<LunarComponents>& lunar,
-                                               const std::optional<YearlyWeekdayRule>& weekdayRule,
-                                               std::optional<SolarTerm> solarTerm, LeapDayPolicy leapDayPolicy,
-                                               MonthlyPolicy monthlyPolicy, Date after, const TimeZone& timeZone) {
+std::optional<Date> DateEngine::nextOccurrence(const Schedule& schedule, Date after, const TimeZone& timeZone) {
     if (!after.isFinite()) return std::nullopt;
+    const std::optional<Date>& solarTarget = schedule.solarTarget;
     if (solarTarget && !EventDateRange::contains(*solarTarget, timeZone)) return std::nullopt;
     const Calendar& calendar = gregorianCalendar(timeZone);
     const Date baseDay = calendar.startOfDay(after);
     // A day that does not repeat keeps its date whatever day it is asked on.
-    if (recurrence != Recurrence::none && !EventDateRange::contains(baseDay, timeZone)) return std::nullopt;
-    const Repetition repetition{recurrence,  solarTarget,   lunar,   weekdayRule,
-                                solarTerm,   leapDayPolicy, monthlyPolicy, timeZone};
-    std::string key = cacheKey('N', repetition, solarTarget ? wholeSeconds(*solarTarget) : 0, wholeSeconds(baseDay));
-    return cached(std::move(key), timeZone, [&] { return computeNextOccurrence(repetition, baseDay, calendar); });
+    if (schedule.recurrence != Recurrence::none && !EventDateRange::contains(baseDay, timeZone)) return std::nullopt;
+    std::string key =
+        cacheKey('N', schedule, solarTarget ? wholeSeconds(*solarTarget) : 0, wholeSeconds(baseDay), timeZone);
+    return cached(std::move(key), timeZone,
+                  [&] { return computeNextOccurrence(schedule, baseDay, calendar, timeZone); });
 }
 
-std::optional<Date> DateEngine::previousOccurrence(Date before, Recurrence recurrence, Date solarTarget,
-                                                   const std::optional<LunarComponents>& lunar,
-                                                   const std::optional<YearlyWeekdayRule>& weekdayRule,
-                                                   std::optional<SolarTerm> solarTerm, LeapDayPolicy leapDayPolicy,
-                                                   MonthlyPolicy monthlyPolicy, const TimeZone& timeZone) {
+std::optional<Date> DateEngine::previousOccurrence(const Schedule& schedule, Date before, const TimeZone& timeZone) {
+    // Monthly and yearly periods count back from the target's day, and every kind needs the
+    // target inside the range.
+    if (!schedule.solarTarget) return std::nullopt;
+    const Date solarTarget = *schedule.solarTarget;
     if (!EventDateRange::contains(before, timeZone) || !EventDateRange::contains(solarTarget, timeZone)) {
         return std::nullopt;
     }
-    const Repetition repetition{recurrence,  solarTarget,   lunar,   weekdayRule,
-                                solarTerm,   leapDayPolicy, monthlyPolicy, timeZone};
-    std::string key = cacheKey('P', repetition, wholeSeconds(solarTarget), wholeSeconds(before));
+    std::string key = cacheKey('P', schedule, wholeSeconds(solarTarget), wholeSeconds(before), timeZone);
     return cached(std::move(key), timeZone, [&] {
-        return computePreviousOccurrence(before, repetition, gregorianCalendar(timeZone));
+        return computePreviousOccurrence(schedule, solarTarget, before, gregorianCalendar(timeZone), timeZone);
     });
 }
 

@@ -16,4 +16,8 @@ std::string_view LeapDayPolicy::recurrenceRaw() const {
     return *this == exactDate ? "yearly" : "yearly:februaryEnd";
 }
 
+LeapDayPolicy LeapDayPolicy::fromRecurrenceRaw(std::string_view raw) {
+    return raw == LeapDayPolicy(februaryEnd).recurrenceRaw() ? februaryEnd : exactDate;
+}
+
 }  // namespace kelvo

@@ -21,6 +21,8 @@ public:
     std::string_view explanation() const;
     // The repetition string of a yearly day with this policy.
     std::string_view recurrenceRaw() const;
+    // The policy a stored repetition string names: February end only for exactly its qualified form.
+    static LeapDayPolicy fromRecurrenceRaw(std::string_view raw);
 };
 
 }  // namespace kelvo

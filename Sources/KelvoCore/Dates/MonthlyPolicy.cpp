@@ -17,6 +17,10 @@ std::string_view MonthlyPolicy::recurrenceRaw() const {
     return *this == fixedDay ? "monthly:fixedDay" : "monthly:monthEnd";
 }
 
+MonthlyPolicy MonthlyPolicy::fromRecurrenceRaw(std::string_view raw) {
+    return raw == MonthlyPolicy(monthEnd).recurrenceRaw() ? monthEnd : fixedDay;
+}
+
 bool MonthlyPolicy::isLastDay(Date date, const TimeZone& timeZone) {
     if (!EventDateRange::contains(date, timeZone)) return false;
     const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);

@@ -23,6 +23,8 @@ public:
     std::string_view explanation() const;
     // The repetition string of a monthly day with this policy.
     std::string_view recurrenceRaw() const;
+    // The policy a stored repetition string names: month end only for exactly its qualified form.
+    static MonthlyPolicy fromRecurrenceRaw(std::string_view raw);
 
     // Whether the date is the last day of its month in the zone; false outside the supported range.
     static bool isLastDay(Date date, const TimeZone& timeZone);

@@ -113,34 +113,39 @@ std::vector<std::int64_t> EventDraft::selectableLunarDays(const TimeZone& timeZo
     return days;
 }
 
-std::optional<Date> EventDraft::unboundedDate(Date now, const TimeZone& timeZone) const {
-    const auto next = [&](Recurrence recurrence, std::optional<Date> solarTarget,
-                          std::optional<LunarComponents> lunar, std::optional<YearlyWeekdayRule> rule,
-                          std::optional<SolarTerm> term) {
-        // The draft's own policies do not matter here: for the kinds that use them the date is the
-        // chosen day itself.
-        return DateEngine::nextOccurrence(recurrence, solarTarget, lunar, rule, term, LeapDayPolicy::exactDate,
-                                          MonthlyPolicy::fixedDay, now, timeZone);
-    };
+std::optional<Schedule> EventDraft::schedule() const {
+    // The draft's own policies do not matter here: for the kinds that use them the date is the
+    // chosen day itself.
     if (calendarKind_ == CalendarKind::lunar) {
-        if (recurrence_ == Recurrence::lunarYearly) {
-            return next(Recurrence::lunarYearly, std::nullopt,
-                        LunarComponents(0, saturated(lunarMonth_), saturated(lunarDay_), isLeapMonth_), std::nullopt,
-                        std::nullopt);
-        }
+        if (recurrence_ != Recurrence::lunarYearly) return std::nullopt;
+        return Schedule{
+            .recurrence = Recurrence::lunarYearly,
+            .lunar = LunarComponents(0, saturated(lunarMonth_), saturated(lunarDay_), isLeapMonth_),
+        };
+    }
+    switch (recurrence_) {
+        case Recurrence::yearlyWeekday:
+            return Schedule{
+                .recurrence = Recurrence::yearlyWeekday,
+                .solarTarget = solarDate_,
+                .weekdayRule = weekdayRule_,
+            };
+        case Recurrence::solarTerm:
+            return Schedule{.recurrence = Recurrence::solarTerm, .solarTerm = solarTerm_};
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<Date> EventDraft::unboundedDate(Date now, const TimeZone& timeZone) const {
+    if (const auto repeating = schedule()) return DateEngine::nextOccurrence(*repeating, now, timeZone);
+    if (calendarKind_ == CalendarKind::lunar) {
         const auto year = DateEngine::lunarYear(saturated(lunarSolarYear_), timeZone);
         if (!year) return std::nullopt;
         return DateEngine::gregorianDate(year->year, year->era, saturated(lunarMonth_), saturated(lunarDay_),
                                          isLeapMonth_, timeZone);
     }
-    switch (recurrence_) {
-        case Recurrence::yearlyWeekday:
-            return next(Recurrence::yearlyWeekday, solarDate_, std::nullopt, weekdayRule_, std::nullopt);
-        case Recurrence::solarTerm:
-            return next(Recurrence::solarTerm, std::nullopt, std::nullopt, std::nullopt, solarTerm_);
-        default:
-            return DateEngine::gregorianCalendar(timeZone).startOfDay(solarDate_);
-    }
+    return DateEngine::gregorianCalendar(timeZone).startOfDay(solarDate_);
 }
 
 std::optional<Date> EventDraft::resolvedDate(Date now, const TimeZone& timeZone) const {

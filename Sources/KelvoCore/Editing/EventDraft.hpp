@@ -14,6 +14,7 @@
 #include "KelvoCore/Dates/LeapDayPolicy.hpp"
 #include "KelvoCore/Dates/MonthlyPolicy.hpp"
 #include "KelvoCore/Dates/Recurrence.hpp"
+#include "KelvoCore/Dates/Schedule.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
@@ -101,6 +102,9 @@ public:
     // The lunar days the editor may offer, ascending: all thirty for a repeating day, else the
     // days the chosen month has in the chosen lunar year, up to the last supported day.
     std::vector<std::int64_t> selectableLunarDays(const TimeZone& timeZone) const;
+    // The repetition through which the draft's date is found: a repeating lunar day, a yearly
+    // weekday rule or a solar term. Absent when the date is the chosen day itself.
+    std::optional<Schedule> schedule() const;
     // The date the draft stands for, when it lies in the supported range.
     std::optional<Date> resolvedDate(Date now, const TimeZone& timeZone) const;
 

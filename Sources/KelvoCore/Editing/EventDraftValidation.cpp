@@ -19,16 +19,16 @@ std::string trimmedName(const std::string& name) {
 
 std::optional<std::string> EventDraft::validationMessage(Date now, const TimeZone& timeZone) const {
     const std::string outOfRange(EventDateRange::message);
-    const std::string mismatchedRepetition = "请选择与历法匹配的重复方式";
+    const std::string mismatchedRecurrence = "请选择与历法匹配的重复方式";
 
     if (trimmedName(name_).empty()) return "请为这个日子起个名字";
     // Counted as typed: blanks that trimming would drop still count.
     if (unicode::characterCount(name_) > maximumNameLength) return "名称最多 120 个字";
     if (calendarKind_ == CalendarKind::lunar) {
-        if (!recurrence_.availableForLunar()) return mismatchedRepetition;
+        if (!recurrence_.availableForLunar()) return mismatchedRecurrence;
         if (recurrence_ == Recurrence::none && lunarSolarYear_ > EventDateRange::maximumYear) return outOfRange;
     } else {
-        if (recurrence_ == Recurrence::lunarYearly) return mismatchedRepetition;
+        if (recurrence_ == Recurrence::lunarYearly) return mismatchedRecurrence;
         if (recurrence_ == Recurrence::yearlyWeekday && !weekdayRule_.isValid()) return "请选择有效的月份、周次和星期";
         if (!EventDateRange::contains(solarDate_, timeZone)) return outOfRange;
     }

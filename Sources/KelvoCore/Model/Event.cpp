@@ -1,8 +1,5 @@
 #include "KelvoCore/Model/Event.hpp"
 
-#include <algorithm>
-#include <cstdio>
-#include <limits>
 #include <string_view>
 
 #include "KelvoCore/Dates/CountdownEngine.hpp"
@@ -13,12 +10,6 @@ namespace {
 
 std::string rawString(std::string_view raw) {
     return std::string(raw);
-}
-
-// Stored values beyond int stay out of range instead of wrapping onto a real month or day.
-int saturated(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -78,8 +69,7 @@ void Event::setRecurrence(Recurrence recurrence) {
 }
 
 MonthlyPolicy Event::monthlyPolicy() const {
-    const MonthlyPolicy monthEnd = MonthlyPolicy::monthEnd;
-    return recurrenceRaw_ == monthEnd.recurrenceRaw() ? MonthlyPolicy::monthEnd : MonthlyPolicy::fixedDay;
+    return MonthlyPolicy::fromRecurrenceRaw(recurrenceRaw_);
 }
 
 void Event::setMonthlyPolicy(MonthlyPolicy policy) {
@@ -87,8 +77,7 @@ void Event::setMonthlyPolicy(MonthlyPolicy policy) {
 }
 
 LeapDayPolicy Event::leapDayPolicy() const {
-    const LeapDayPolicy februaryEnd = LeapDayPolicy::februaryEnd;
-    return recurrenceRaw_ == februaryEnd.recurrenceRaw() ? LeapDayPolicy::februaryEnd : LeapDayPolicy::exactDate;
+    return LeapDayPolicy::fromRecurrenceRaw(recurrenceRaw_);
 }
 
 void Event::setLeapDayPolicy(LeapDayPolicy policy) {
@@ -137,8 +126,7 @@ void Event::setPresetIcon(std::optional<EventIcon> icon) {
 }
 
 std::optional<LunarComponents> Event::lunarComponents() const {
-    if (calendarKind() != CalendarKind::lunar || !lunarMonth_ || !lunarDay_) return std::nullopt;
-    return LunarComponents(0, saturated(*lunarMonth_), saturated(*lunarDay_), isLeapMonth_.value_or(false));
+    return dates().lunarComponents();
 }
 
 const std::array<SchemaAttribute, 22>& Event::schemaMetadata() {
@@ -176,56 +164,36 @@ namespace {
 
 constexpr std::string_view noNextDate = "支持范围内无下一次";
 
-std::optional<TimeZone> ownZone(const Event& event) {
-    if (!event.dateTimeZoneID()) return std::nullopt;
-    return TimeZone::named(*event.dateTimeZoneID());
-}
-
-bool startsWith(std::string_view text, const Recurrence& recurrence) {
-    return text.starts_with(recurrence.rawValue());
-}
-
 }  // namespace
 
+EventDates Event::dates() const {
+    return EventDates{
+        .calendarKind = calendarKind(),
+        .targetDate = targetDate_,
+        .lunarMonth = lunarMonth_,
+        .lunarDay = lunarDay_,
+        .isLeapMonth = isLeapMonth_,
+        .recurrenceRaw = recurrenceRaw_,
+        .startDate = startDate_,
+        .createdAt = createdAt_,
+        .dateTimeZoneID = dateTimeZoneID_ ? std::optional<std::string_view>(*dateTimeZoneID_) : std::nullopt,
+    };
+}
+
+std::optional<Schedule> Event::schedule(const TimeZone& timeZone) const {
+    return dates().schedule(timeZone);
+}
+
 Date Event::calendarDate(Date date, const TimeZone& timeZone) const {
-    const auto own = ownZone(*this);
-    if (!own) return date;
-    return DateEngine::preservingDay(date, *own, timeZone);
+    return dates().calendarDate(date, timeZone);
 }
 
 std::optional<Date> Event::dateAnchor(const TimeZone& timeZone) const {
-    const TimeZone targetZone = ownZone(*this).value_or(timeZone);
-    if (const auto term = solarTerm()) {
-        const auto year = DateEngine::gregorianCalendar(targetZone).component(CalendarUnit::year, targetDate_);
-        if (!year) return std::nullopt;
-        return term->date(*year, timeZone);
-    }
-    const auto lunar = lunarComponents();
-    if (!lunar) return calendarDate(targetDate_, timeZone);
-
-    // The target names the lunar year in which the stored month and day are resolved.
-    const LunarComponents year = DateEngine::lunarComponents(targetDate_, targetZone);
-    if (recurrence() == Recurrence::lunarYearly) {
-        // Like its occurrences: the regular month where the year has no such leap month, and the
-        // month's last day for a day 30 it does not have.
-        const bool isLeapMonth =
-            lunar->isLeapMonth &&
-            DateEngine::gregorianDate(year.year, year.era, lunar->month, 1, true, timeZone).has_value();
-        return DateEngine::gregorianDateClamped(year.year, year.era, lunar->month, lunar->day, isLeapMonth, timeZone);
-    }
-    return DateEngine::gregorianDate(year.year, year.era, lunar->month, lunar->day, lunar->isLeapMonth, timeZone);
+    return dates().anchor(timeZone);
 }
 
 std::optional<Date> Event::nextDate(Date now, const TimeZone& timeZone) const {
-    const auto decoded = Recurrence::decode(recurrenceRaw_);
-    if (!decoded) return std::nullopt;
-    // The bare "yearlyWeekday" and "solarTerm" keep their kind but name no date.
-    if (startsWith(recurrenceRaw_, Recurrence::yearlyWeekday) && !weekdayRule()) return std::nullopt;
-    if (startsWith(recurrenceRaw_, Recurrence::solarTerm) && !solarTerm()) return std::nullopt;
-    const auto anchor = dateAnchor(timeZone);
-    if (!anchor) return std::nullopt;
-    return DateEngine::nextOccurrence(*decoded, anchor, lunarComponents(), weekdayRule(), solarTerm(),
-                                      leapDayPolicy(), monthlyPolicy(), now, timeZone);
+    return dates().nextDate(now, timeZone);
 }
 
 std::optional<CountdownResult> Event::countdown(Date now, const TimeZone& timeZone) const {
@@ -245,12 +213,7 @@ std::string Event::dateLabel(Date now, const TimeZone& timeZone) const {
 }
 
 std::string Event::dateLabelOn(Date date, const TimeZone& timeZone) const {
-    const DateComponents day = DateEngine::gregorianCalendar(timeZone).components(date);
-    char text[48];
-    std::snprintf(text, sizeof text, "%d-%02d-%02d", day.year.value_or(0), day.month.value_or(0),
-                  day.day.value_or(0));
-    if (calendarKind() != CalendarKind::lunar) return text;
-    return "农历 " + DateEngine::lunarDescription(DateEngine::lunarComponents(date, timeZone)) + " · " + text;
+    return dates().dateLabelOn(date, timeZone);
 }
 
 std::optional<double> Event::progress(Date now, const TimeZone& timeZone) const {
@@ -261,51 +224,11 @@ std::optional<double> Event::progress(Date now, const TimeZone& timeZone) const 
 
 std::optional<double> Event::progress(Date occurrence, Date now, const TimeZone& timeZone) const {
     if (displayStyle() == DisplayStyle::text) return std::nullopt;
-    const auto anchor = dateAnchor(timeZone);
-    if (!anchor) return std::nullopt;
-    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
-    const Date startDay = calendar.startOfDay(startDate_ ? calendarDate(*startDate_, timeZone) : createdAt_);
-
-    // The span runs from the previous occurrence, or from the start day while the first
-    // occurrence is still ahead and the day was started within its period.
-    Date beginning = startDay;
-    if (recurrence() != Recurrence::none) {
-        const auto previous =
-            DateEngine::previousOccurrence(occurrence, recurrence(), *anchor, lunarComponents(), weekdayRule(),
-                                           solarTerm(), leapDayPolicy(), monthlyPolicy(), timeZone);
-        if (previous && (now > *anchor || startDay < *previous)) beginning = *previous;
-    }
-
-    const Date occurrenceDay = calendar.startOfDay(occurrence);
-    const int total = DateEngine::daysBetween(beginning, occurrenceDay, timeZone);
-    if (total < 1) return calendar.startOfDay(now) >= occurrenceDay ? 1.0 : 0.0;
-    const int elapsed = DateEngine::daysBetween(beginning, now, timeZone);
-    return std::clamp(static_cast<double>(elapsed) / total, 0.0, 1.0);
+    return dates().progress(occurrence, now, timeZone);
 }
 
 std::string Event::recurrenceLabel(const TimeZone& systemTimeZone) const {
-    const TimeZone zone = ownZone(*this).value_or(systemTimeZone);
-    const DateComponents target = DateEngine::gregorianCalendar(zone).components(targetDate_);
-    const Recurrence kind = recurrence();
-    if (kind == Recurrence::monthly) {
-        if (monthlyPolicy() == MonthlyPolicy::monthEnd) return "每月最后一天";
-        return "每月" + std::to_string(target.day.value_or(0)) + "日";
-    }
-    if (kind == Recurrence::yearly && target.month == 2 && target.day == 29) {
-        return leapDayPolicy() == LeapDayPolicy::februaryEnd ? "每年 2 月末" : "每年 · 仅在 2 月 29 日";
-    }
-    if (const auto term = solarTerm()) return "每年按" + std::string(term->name()) + "节气";
-    if (const auto rule = weekdayRule()) return rule->displayName();
-    switch (kind) {
-        case Recurrence::none: return "不重复";
-        case Recurrence::weekly: return "每周";
-        case Recurrence::monthly: return "每月";
-        case Recurrence::yearly: return "每年";
-        case Recurrence::lunarYearly: return "每年农历";
-        case Recurrence::yearlyWeekday: return "每年按星期";
-        case Recurrence::solarTerm: return "每年按节气";
-    }
-    return "";
+    return dates().recurrenceLabel(systemTimeZone);
 }
 
 std::string Event::shortRecurrenceLabel() const {

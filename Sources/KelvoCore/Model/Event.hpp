@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "KelvoCore/Dates/CountdownResult.hpp"
+#include "KelvoCore/Dates/EventDates.hpp"
+#include "KelvoCore/Dates/Schedule.hpp"
 #include "KelvoCore/Dates/LunarComponents.hpp"
 #include "KelvoCore/Dates/SolarTerm.hpp"
 #include "KelvoCore/Dates/YearlyWeekdayRule.hpp"
@@ -144,9 +146,9 @@ public:
     std::optional<LunarComponents> lunarComponents() const;
     bool isDeleted() const { return deletedAt_.has_value(); }
 
-    // The day's dates, countdown, progress and labels (EventDates.cpp). The day's own zone is the
-    // one `dateTimeZoneID` names, when the platform knows it; each operation says what stands in
-    // for it otherwise. Nothing fails: a missing result is absent.
+    // The day's dates, countdown, progress and labels, read through EventDates. The day's own zone
+    // is the one `dateTimeZoneID` names, when the platform knows it; each operation says what
+    // stands in for it otherwise. Nothing fails: a missing result is absent.
 
     // The calendar day `date` has in the day's own zone, as the start of that day in `timeZone`;
     // `date` unchanged without a known own zone or when it is `timeZone`.
@@ -154,6 +156,9 @@ public:
     // The solar date the repetition is anchored on: the solar term's day in the target's year,
     // the target's calendar day, or the stored lunar date in the target's lunar year.
     std::optional<Date> dateAnchor(const TimeZone& timeZone) const;
+    // The repetition read in `timeZone`, anchored on `dateAnchor`; absent when the repetition
+    // string names no date or the anchor does not exist.
+    std::optional<Schedule> schedule(const TimeZone& timeZone) const;
     // The next occurrence from `now`'s day on; a day that does not repeat keeps its date, so its
     // countdown counts up once it has passed.
     std::optional<Date> nextDate(Date now, const TimeZone& timeZone) const;
@@ -179,6 +184,8 @@ public:
     static const std::array<SchemaAttribute, 22>& schemaMetadata();
 
 private:
+    EventDates dates() const;
+
     UUID id_;
     std::string name_;
     std::string calendarKindRaw_;

@@ -38,13 +38,13 @@ std::vector<ConflictVersionSummary> ConflictPresentation::summaries(const Confli
     for (std::size_t index = 0; index < tips.size(); ++index) {
         const EventSyncPayload& payload = tips[index];
         const ConflictCandidate& candidate = group.candidates[index];
-        const Event event = payloadEvent(payload);
-        const std::optional<Date> next = event.nextDate(now(), timeZone);
+        const EventDates dates = payload.dates();
+        const std::optional<Date> next = dates.nextDate(now(), timeZone);
         result.push_back({
             .revisionID = candidate.revisionID,
             .name = payload.name,
-            .dateLabel = next ? event.dateLabelOn(*next, timeZone) : "支持范围内无下一次",
-            .recurrenceLabel = event.recurrenceLabel(systemTimeZone),
+            .dateLabel = next ? dates.dateLabelOn(*next, timeZone) : "支持范围内无下一次",
+            .recurrenceLabel = dates.recurrenceLabel(systemTimeZone),
             .notePreview = payload.note,
             .deletedLabel = deletedLabel(payload),
             .purged = payload.purged,
@@ -91,37 +91,6 @@ std::vector<std::string> ConflictPresentation::differingFields(std::int64_t inde
         if (differsInGroup) labels.emplace_back(label);
     }
     return labels;
-}
-
-Event ConflictPresentation::payloadEvent(const EventSyncPayload& payload) {
-    Event event({
-        .id = payload.id,
-        .name = payload.name,
-        .calendarKind = CalendarKind::fromRawValue(payload.calendarKindRaw) == CalendarKind::lunar
-                            ? CalendarKind::lunar
-                            : CalendarKind::solar,
-        .targetDate = payload.targetDate,
-        .lunarMonth = payload.lunarMonth,
-        .lunarDay = payload.lunarDay,
-        .isLeapMonth = payload.isLeapMonth,
-        .recurrence = Recurrence::decode(payload.recurrenceRaw).value_or(Recurrence::none),
-        .startDate = payload.startDate,
-        .reminderEnabled = false,
-        .reminderHour = 9,
-        .reminderMinute = 0,
-        .reminderAdvanceDays = 0,
-        .note = "",
-        .iconFile = std::nullopt,
-        .presetIcon = std::nullopt,
-        .dateTimeZoneID = payload.dateTimeZoneID,
-        .displayUnit = DisplayUnit::day,
-        .displayStyle = DisplayStyle::text,
-        .createdAt = payload.createdAt,
-        .deletedAt = payload.deletedAt,
-    });
-    // The initialiser keeps only the kind of repetition; its parameter is in the raw string.
-    event.setRecurrenceRaw(payload.recurrenceRaw);
-    return event;
 }
 
 }  // namespace kelvo

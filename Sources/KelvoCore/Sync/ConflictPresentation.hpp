@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/ConflictGroup.hpp"
 #include "KelvoCore/Sync/ConflictVersionSummary.hpp"
@@ -26,10 +25,6 @@ public:
     // Labels of the field groups in which the version at `index` differs from at least one other
     // version, in group order. Empty for fewer than two versions and for an index that names none.
     static std::vector<std::string> differingFields(std::int64_t index, const std::vector<EventSyncPayload>& payloads);
-
-    // A day that belongs to no store, made from a version only to compute its labels: its date
-    // fields and the whole repetition string, every other field at the default.
-    static Event payloadEvent(const EventSyncPayload& payload);
 };
 
 }  // namespace kelvo

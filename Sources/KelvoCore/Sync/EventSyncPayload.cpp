@@ -84,6 +84,25 @@ EventSyncPayload::EventSyncPayload(const Event& event, bool purged, const TimeZo
     if (event.iconImageData()) iconImageHash = imageHash(*event.iconImageData());
 }
 
+EventDates EventSyncPayload::dates() const {
+    return EventDates{
+        .calendarKind = CalendarKind::fromRawValue(calendarKindRaw) == CalendarKind::lunar ? CalendarKind::lunar
+                                                                                           : CalendarKind::solar,
+        .targetDate = targetDate,
+        .lunarMonth = lunarMonth,
+        .lunarDay = lunarDay,
+        .isLeapMonth = isLeapMonth,
+        .recurrenceRaw = recurrenceRaw,
+        .startDate = startDate,
+        .createdAt = createdAt,
+        .dateTimeZoneID = dateTimeZoneID ? std::optional<std::string_view>(*dateTimeZoneID) : std::nullopt,
+    };
+}
+
+std::optional<Schedule> EventSyncPayload::schedule(const TimeZone& timeZone) const {
+    return dates().schedule(timeZone);
+}
+
 std::string EventSyncPayload::imageHash(std::string_view bytes) {
     return sha256Hex(bytes);
 }

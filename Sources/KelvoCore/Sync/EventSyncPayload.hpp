@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "KelvoCore/Dates/EventDates.hpp"
+#include "KelvoCore/Dates/Schedule.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
@@ -55,6 +57,11 @@ struct EventSyncPayload {
     // The day's current state. The format version reads a zone-less day's date in
     // `systemTimeZone`.
     EventSyncPayload(const Event& event, bool purged, const TimeZone& systemTimeZone);
+
+    // The date fields, read as the day reads its own (see Event).
+    EventDates dates() const;
+    // The repetition read in `timeZone`; absent where the day would have none.
+    std::optional<Schedule> schedule(const TimeZone& timeZone) const;
 
     // SHA-256 of the bytes as 64 lower-case hexadecimal digits: the system's text digest of bytes.
     static std::string imageHash(std::string_view bytes);

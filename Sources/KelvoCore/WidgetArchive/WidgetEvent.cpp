@@ -91,6 +91,24 @@ Event WidgetEvent::event() const {
     return day;
 }
 
+EventDates WidgetEvent::dates() const {
+    return EventDates{
+        .calendarKind = calendarKind,
+        .targetDate = targetDate,
+        .lunarMonth = lunarMonth,
+        .lunarDay = lunarDay,
+        .isLeapMonth = isLeapMonth,
+        .recurrenceRaw = recurrenceRaw,
+        .startDate = startDate,
+        .createdAt = createdAt,
+        .dateTimeZoneID = dateTimeZoneID ? std::optional<std::string_view>(*dateTimeZoneID) : std::nullopt,
+    };
+}
+
+std::optional<Schedule> WidgetEvent::schedule(const TimeZone& timeZone) const {
+    return dates().schedule(timeZone);
+}
+
 json::Value WidgetEvent::toJson() const {
     json::Value object = json::Value::object();
     object["id"] = id.uuidString();

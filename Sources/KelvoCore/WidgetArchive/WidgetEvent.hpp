@@ -5,11 +5,14 @@
 #include <string>
 
 #include "KelvoCore/Dates/CalendarKind.hpp"
+#include "KelvoCore/Dates/EventDates.hpp"
+#include "KelvoCore/Dates/Schedule.hpp"
 #include "KelvoCore/Model/DisplayStyle.hpp"
 #include "KelvoCore/Dates/DisplayUnit.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/Json.hpp"
+#include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 
 namespace kelvo {
@@ -45,8 +48,14 @@ struct WidgetEvent {
 
     static constexpr std::size_t nameCharacterLimit = 160;
 
-    // A transient day with the record's fields and the model's defaults for everything else.
+    // A transient day with the record's fields and the model's defaults for everything else, for
+    // the application's list order, which works on days.
     Event event() const;
+
+    // The date fields, read as the day reads its own (see Event).
+    EventDates dates() const;
+    // The repetition read in `timeZone`; absent where the day would have none.
+    std::optional<Schedule> schedule(const TimeZone& timeZone) const;
 
     // Dates as seconds since 2001, the id in upper case, the icon as Base64; absent fields are
     // left out. Throws json::EncodingError for a date or sort order that JSON cannot hold.

@@ -11,9 +11,13 @@
 namespace kelvo {
 namespace {
 
-// The days the list widget shows, in the application's list order with the featured day first.
-std::vector<EventReference> listCandidates(const WidgetArchive& archive, Date now, const TimeZone& timeZone,
-                                           bool includePast) {
+// Of records sharing an id, the first is the day's.
+using RecordsByID = std::unordered_map<UUID, const WidgetEvent*>;
+
+// The records the list widget shows, in the application's list order with the featured day first.
+std::vector<const WidgetEvent*> listCandidates(const WidgetArchive& archive, const RecordsByID& records, Date now,
+                                               const TimeZone& timeZone, bool includePast) {
+    // The list snapshot orders days, so the records go in as days.
     std::vector<EventReference> days;
     days.reserve(archive.events.size());
     std::optional<UUID> pinnedID;
@@ -23,24 +27,29 @@ std::vector<EventReference> listCandidates(const WidgetArchive& archive, Date no
     }
     const EventListSnapshot snapshot(days, archive.sortMode, now, timeZone, pinnedID);
 
-    std::vector<EventReference> candidates;
-    candidates.reserve(snapshot.ordered().size());
+    std::vector<EventReference> ordered;
+    ordered.reserve(snapshot.ordered().size());
     for (const EventReference& day : snapshot.ordered()) {
         if (!includePast) {
             const auto countdown = snapshot.countdowns().find(day->id());
             if (countdown == snapshot.countdowns().end() || countdown->second.signedDays < 0) continue;
         }
-        candidates.push_back(day);
+        ordered.push_back(day);
     }
-    const auto featured = std::find(candidates.begin(), candidates.end(), snapshot.featured());
-    if (featured != candidates.end()) std::rotate(candidates.begin(), featured, featured + 1);
+    const auto featured = std::find(ordered.begin(), ordered.end(), snapshot.featured());
+    if (featured != ordered.end()) std::rotate(ordered.begin(), featured, featured + 1);
+
+    // The snapshot keeps the first day of each id, the one made from the id's first record.
+    std::vector<const WidgetEvent*> candidates;
+    candidates.reserve(ordered.size());
+    for (const EventReference& day : ordered) candidates.push_back(records.at(day->id()));
     return candidates;
 }
 
-std::vector<EventReference> selectedCandidates(const WidgetArchive& archive, const UUID& selectedID) {
-    std::vector<EventReference> candidates;
+std::vector<const WidgetEvent*> selectedCandidates(const WidgetArchive& archive, const UUID& selectedID) {
+    std::vector<const WidgetEvent*> candidates;
     for (const WidgetEvent& record : archive.events) {
-        if (record.id == selectedID) candidates.push_back(std::make_shared<const Event>(record.event()));
+        if (record.id == selectedID) candidates.push_back(&record);
     }
     return candidates;
 }
@@ -51,29 +60,29 @@ std::vector<WidgetDay> WidgetProjection::days(const WidgetArchive& archive, Date
                                               const std::optional<UUID>& selectedID, bool includePast, int limit) {
     if (limit < 1) return {};
     const TimeZone timeZone = archive.timeZone(systemTimeZone);
-    const std::vector<EventReference> candidates = selectedID ? selectedCandidates(archive, *selectedID)
-                                                              : listCandidates(archive, now, timeZone, includePast);
-
-    // Of records sharing an id, the first is the day's.
-    std::unordered_map<UUID, const WidgetEvent*> records;
+    RecordsByID records;
     records.reserve(archive.events.size());
     for (const WidgetEvent& record : archive.events) records.emplace(record.id, &record);
+    const std::vector<const WidgetEvent*> candidates =
+        selectedID ? selectedCandidates(archive, *selectedID)
+                   : listCandidates(archive, records, now, timeZone, includePast);
 
     std::vector<WidgetDay> rows;
-    for (const EventReference& day : candidates) {
-        const std::optional<Date> next = day->nextDate(now, timeZone);
+    for (const WidgetEvent* candidate : candidates) {
+        const EventDates dates = candidate->dates();
+        const std::optional<Date> next = dates.nextDate(now, timeZone);
         if (!next) continue;
-        const auto record = records.find(day->id());
-        if (record == records.end()) continue;
+        const WidgetEvent& record = *records.at(candidate->id);
+        const bool showsProgress = candidate->displayStyle != DisplayStyle::text;
         rows.push_back(WidgetDay{
-            .id = day->id(),
-            .name = day->name(),
-            .dateLabel = day->dateLabelOn(*next, timeZone),
-            .symbol = record->second->symbol,
-            .iconData = record->second->iconData,
-            .style = day->displayStyle(),
-            .result = CountdownEngine::compute(now, *next, day->displayUnit(), timeZone),
-            .progress = day->progress(*next, now, timeZone),
+            .id = candidate->id,
+            .name = candidate->name,
+            .dateLabel = dates.dateLabelOn(*next, timeZone),
+            .symbol = record.symbol,
+            .iconData = record.iconData,
+            .style = candidate->displayStyle,
+            .result = CountdownEngine::compute(now, *next, candidate->displayUnit, timeZone),
+            .progress = showsProgress ? dates.progress(*next, now, timeZone) : std::nullopt,
         });
         if (rows.size() == static_cast<std::size_t>(limit)) break;
     }

@@ -17,8 +17,8 @@ public:
     WidgetProjection() = delete;
 
     // The rows a widget draws at `now`, at most `limit` of them, computed in the archive's zone
-    // (WidgetArchive::timeZone, falling back to the reader's `systemTimeZone`) from the records
-    // turned back into days, so that they read as the application's list would.
+    // (WidgetArchive::timeZone, falling back to the reader's `systemTimeZone`) from the records'
+    // dates, read as the days read their own, so that they show what the application's list would.
     // Without `selectedID`: the days in the application's list order with its featured day moved
     // first, days already past left out unless `includePast`. With it: only that day, past or not.
     // A day without a next date never yields a row.
