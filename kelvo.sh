@@ -13,6 +13,7 @@ apt_packages=(
   qt6-base-dev qt6-svg-dev libqt6svg6 libplist-dev fonts-noto-cjk
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus
+  clang libclang-rt-14-dev
 )
 
 missing_apt_packages() {
@@ -66,6 +67,30 @@ run_benchmarks() {
   [ "$found" -eq 1 ] || { echo "kelvo: no benchmark programs were built" >&2; exit 1; }
 }
 
+# The libFuzzer programs (clang, ASan, UBSan) in build/fuzz, each run for the given seconds from a
+# copy of its seed corpus, so what it finds stays in the build folder and Fuzz/Corpus is only read.
+run_fuzzers() {
+  local seconds="$1" fuzz_dir="$root/build/fuzz" found=0
+  cmake --preset fuzz -S "$root" >/dev/null
+  cmake --build "$fuzz_dir" --target fuzzers --parallel "$(nproc)"
+  while IFS= read -r program; do
+    found=1
+    local name="${program##*/}" work="$fuzz_dir/corpus/${program##*/}"
+    mkdir -p "$work" "$fuzz_dir/findings"
+    echo "kelvo: fuzz $name for ${seconds}s"
+    local log="$fuzz_dir/findings/$name.log" status=0
+    "$program" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=4096 \
+      -artifact_prefix="$fuzz_dir/findings/$name-" "$work" "$root/Fuzz/Corpus/$name" >"$log" 2>&1 || status=$?
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb|new_units_added)' "$log" || true
+    if [ "$status" -ne 0 ]; then
+      tail -n 40 "$log" >&2
+      echo "kelvo: $name found a fault; the input is in $fuzz_dir/findings" >&2
+      exit 1
+    fi
+  done < <(find "$fuzz_dir/fuzz-programs" -maxdepth 1 -type f -executable | sort)
+  [ "$found" -eq 1 ] || { echo "kelvo: no fuzz programs were built" >&2; exit 1; }
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -82,9 +107,14 @@ case "${1:-}" in
     build
     (cd "$build_dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
     run_benchmarks
+    if command -v clang++ >/dev/null 2>&1; then run_fuzzers 5; fi
+    ;;
+  fuzz)
+    install_missing
+    run_fuzzers "${2:-60}"
     ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|fuzz [seconds]" >&2
     exit 2
     ;;
 esac
