@@ -123,6 +123,11 @@ TEST(BackupValidationTests, MessagesQuoteASafeShortFormOfTheName) {
              r.name = "a\u202Eb\u2066c\u200Fd\u0007e\u0085f\u001B";
              r.recurrence = "yearlyWeekday";
          }, "备份中的「a b c d e f 」缺少有效的星期规则"},
+        // Line and paragraph separators would break the message's line.
+        {"line and paragraph separators", [](BackupEvent& r) {
+             r.name = "a\u2028b\u2029c";
+             r.reminderHour = 24;
+         }, "备份中的「a b c」包含无效字段"},
         // The joiner inside an emoji is neither.
         {"emoji joiner kept", [](BackupEvent& r) {
              r.name = "👨‍👩‍👧\t";

@@ -26,7 +26,9 @@ constexpr std::size_t maximumIconBase64Bytes = 3'000'000;
 constexpr std::size_t quotedNameCharacters = 40;
 
 bool isUnsafeInMessage(UChar32 scalar) {
-    return u_charType(scalar) == U_CONTROL_CHAR || u_hasBinaryProperty(scalar, UCHAR_BIDI_CONTROL);
+    const auto type = u_charType(scalar);
+    return type == U_CONTROL_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR ||
+           u_hasBinaryProperty(scalar, UCHAR_BIDI_CONTROL);
 }
 
 std::string quotedName(const std::string& name) {
