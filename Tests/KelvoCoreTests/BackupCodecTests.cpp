@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoCore/Sync/BackupCodec.hpp"
@@ -269,6 +270,27 @@ TEST(BackupCodecTests, DatesWithoutISOTextFailTheEncoding) {
     record = plainRecord();
     record.startDate = utcDate(10000, 1, 1);
     EXPECT_THROW(BackupCodec::encode(fileOf({record})), json::EncodingError);
+}
+
+// A stored day may carry any creation time; an export must say which day it cannot write.
+TEST(BackupCodecTests, ACreationTimeABackupCannotHoldNamesTheDay) {
+    const struct {
+        const char* name;
+        Date createdAt;
+        const char* message;
+    } cases[] = {
+        {"生日", utcDate(10000, 1, 1), "「生日」的创建时间不在公元 1 年至 9999 年之间，无法导出备份"},
+        // Year 0 has text, but no backup holding it could be read again.
+        {"纪念日", utcDate(0, 12, 31, 23, 59, 59), "「纪念日」的创建时间不在公元 1 年至 9999 年之间，无法导出备份"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Event day(c.createdAt);
+        day.setName(c.name);
+        day.setTargetDate(utcDate(2024, 5, 1));
+        const BackupEvent record(day, std::nullopt, false, 0);
+        EXPECT_EQ(refusal([&] { BackupCodec::encode(fileOf({plainRecord(), record})); }), c.message);
+    }
 }
 
 TEST(BackupCodecTests, ReadsVersionsOneAndTwoOnly) {

@@ -123,6 +123,11 @@ TEST(BackupValidationTests, MessagesQuoteASafeShortFormOfTheName) {
              r.name = "a\u202Eb\u2066c\u200Fd\u0007e\u0085f\u001B";
              r.recurrence = "yearlyWeekday";
          }, "备份中的「a b c d e f 」缺少有效的星期规则"},
+        // Line and paragraph separators would break the message's line.
+        {"line and paragraph separators", [](BackupEvent& r) {
+             r.name = "a\u2028b\u2029c";
+             r.reminderHour = 24;
+         }, "备份中的「a b c」包含无效字段"},
         // The joiner inside an emoji is neither.
         {"emoji joiner kept", [](BackupEvent& r) {
              r.name = "👨‍👩‍👧\t";
@@ -196,6 +201,13 @@ TEST(BackupValidationTests, DatesAreJudgedInTheRecordsOwnZone) {
         // The one range message also stands for dates before year 1, which must be refused too.
         {"year 0", [](BackupEvent& r) { r.targetDate = shanghai(0, 12, 31, 12); }, rangeMessage},
         {"start far in the past", [](BackupEvent& r) { r.startDate = Date(-1e12); }, rangeMessage},
+        // The creation time is not a day of the zone, but the backup must be able to write it again.
+        {"created in year 10000", [](BackupEvent& r) { r.createdAt = utcDate(10000, 1, 1); }, rangeMessage},
+        {"created in year 0", [](BackupEvent& r) { r.createdAt = utcDate(0, 12, 31, 23, 59, 59); }, rangeMessage},
+        {"created at the first second of year 1", [](BackupEvent& r) { r.createdAt = utcDate(1, 1, 1); },
+         std::nullopt},
+        {"created at the last second of 9999", [](BackupEvent& r) { r.createdAt = utcDate(9999, 12, 31, 23, 59, 59); },
+         std::nullopt},
         {"monthly month end on 30 April", [](BackupEvent& r) {
              r.recurrence = "monthly:monthEnd";
              r.targetDate = shanghai(2024, 4, 30);

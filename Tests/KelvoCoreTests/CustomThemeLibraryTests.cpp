@@ -280,6 +280,10 @@ TEST(CustomThemeLibraryTests, DecodeRejectsTheWholeLibraryForOneBadRecord) {
         {"key with a space", record("a b", "10", ""), invalidRecordMessage},
         {"key of 51 characters", record(std::string(51, 'k'), "10", ""), invalidRecordMessage},
         {"negative time", record("sea", "-1", goodTheme), invalidRecordMessage},
+        // The next update must still find a later finite time.
+        {"time without a finite successor", record("sea", "1.7976931348623157e308", goodTheme),
+         invalidRecordMessage},
+        {"time just below the largest", record("sea", "1.7976931348623155e308", goodTheme), std::nullopt},
         {"theme of another id", record("sea", "10", otherID), invalidRecordMessage},
         {"colour auto in capitals", record("sea", "10", capitalAuto), colourMessage},
     };

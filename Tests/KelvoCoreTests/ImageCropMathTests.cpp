@@ -77,8 +77,11 @@ TEST(ImageCropMathTests, CropRectCutsThePixelsUnderTheViewport) {
         {landscape, 2, {0, 0}, viewport, {450, 200, 100, 100}},
         // Edges between pixels widen to whole pixels: 66.67 pixels from 466.67 become 466...534.
         {landscape, 3, {0, 0}, viewport, {466, 216, 68, 68}},
-        // Dragged to the left edge, the origin comes out a hair below zero: widened to -1, pushed back to 0.
-        {{10, 10}, 1.5, {2.5, -2.5}, 10, {0, 3, 8, 7}},
+        // Dragged to the left edge, the origin comes out a hair below zero: widened to -1, pushed back to 0;
+        // the square keeps the wider side and is pushed back inside on the other axis too.
+        {{10, 10}, 1.5, {2.5, -2.5}, 10, {0, 2, 8, 8}},
+        // A side of 333 pixels a hair too long widens one axis only; the crop stays square.
+        {{333, 500}, 200.0 / 333, {0, 0}, viewport, {0, 83, 333, 333}},
     };
     for (const auto& [imageSize, scale, offset, side, expected] : cases) {
         EXPECT_EQ(ImageCropMath::cropRect(imageSize, scale, offset, side), expected)

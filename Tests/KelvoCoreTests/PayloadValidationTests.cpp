@@ -128,6 +128,13 @@ TEST(PayloadValidationTests, ContentFollowsTheRulesOfABackupRecord) {
         // The one range message also refuses dates before year 1.
         {"year 0", [](EventSyncPayload& p) { p.targetDate = utcDate(0, 6, 1); },
          "日期不能晚于 2100 年 12 月 31 日（农历 2100 年腊月初一）"},
+        // A creation time must have the text a backup writes, years 0001 to 9999.
+        {"created in year 10000", [](EventSyncPayload& p) { p.createdAt = utcDate(10000, 1, 1); },
+         "日期不能晚于 2100 年 12 月 31 日（农历 2100 年腊月初一）"},
+        {"created in year 0", [](EventSyncPayload& p) { p.createdAt = utcDate(0, 12, 31, 23, 59, 59); },
+         "日期不能晚于 2100 年 12 月 31 日（农历 2100 年腊月初一）"},
+        {"created in year 9999", [](EventSyncPayload& p) { p.createdAt = utcDate(9999, 12, 31, 23, 59, 59); },
+         std::nullopt},
         {"month end on 29 April", [](EventSyncPayload& p) {
              p.recurrenceRaw = "monthly:monthEnd";
              p.targetDate = utcDate(2024, 4, 29);

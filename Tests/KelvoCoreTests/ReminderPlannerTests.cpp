@@ -126,18 +126,22 @@ TEST(ReminderPlannerTests, SkippedTimesFireAtTheJumpAndRepeatedTimesAtTheFirstIn
         Date target;
         int hour, minute;
         Date expected;
+        const char* body;
     } cases[] = {
         // 02:30 does not exist on 10 March 2024 in New York: the clocks jump from 02:00 to 03:00.
-        {"America/New_York", utcDate(2024, 3, 10, 5), 2, 30, utcDate(2024, 3, 10, 7)},
-        {"America/New_York", utcDate(2024, 3, 10, 5), 2, 0, utcDate(2024, 3, 10, 7)},
-        {"America/New_York", utcDate(2024, 3, 10, 5), 3, 0, utcDate(2024, 3, 10, 7)},
-        {"America/New_York", utcDate(2024, 3, 10, 5), 1, 59, utcDate(2024, 3, 10, 6, 59)},
+        {"America/New_York", utcDate(2024, 3, 10, 5), 2, 30, utcDate(2024, 3, 10, 7), "就是今天"},
+        {"America/New_York", utcDate(2024, 3, 10, 5), 2, 0, utcDate(2024, 3, 10, 7), "就是今天"},
+        {"America/New_York", utcDate(2024, 3, 10, 5), 3, 0, utcDate(2024, 3, 10, 7), "就是今天"},
+        {"America/New_York", utcDate(2024, 3, 10, 5), 1, 59, utcDate(2024, 3, 10, 6, 59), "就是今天"},
         // 01:30 happens twice on 3 November 2024: first at 05:30 UTC, again at 06:30 UTC.
-        {"America/New_York", utcDate(2024, 11, 3, 4), 1, 30, utcDate(2024, 11, 3, 5, 30)},
+        {"America/New_York", utcDate(2024, 11, 3, 4), 1, 30, utcDate(2024, 11, 3, 5, 30), "就是今天"},
         // São Paulo skipped midnight on 4 November 2018: the day starts at 01:00.
-        {"America/Sao_Paulo", utcDate(2018, 11, 4, 3), 0, 0, utcDate(2018, 11, 4, 3)},
-        {"America/Sao_Paulo", utcDate(2018, 11, 4, 3), 0, 45, utcDate(2018, 11, 4, 3)},
-        {"America/Sao_Paulo", utcDate(2018, 11, 4, 3), 1, 15, utcDate(2018, 11, 4, 3, 15)},
+        {"America/Sao_Paulo", utcDate(2018, 11, 4, 3), 0, 0, utcDate(2018, 11, 4, 3), "就是今天"},
+        {"America/Sao_Paulo", utcDate(2018, 11, 4, 3), 0, 45, utcDate(2018, 11, 4, 3), "就是今天"},
+        {"America/Sao_Paulo", utcDate(2018, 11, 4, 3), 1, 15, utcDate(2018, 11, 4, 3, 15), "就是今天"},
+        // Pyongyang jumped from 23:30 on 4 May 2018 straight to midnight: 23:45 fires at that
+        // midnight, already the next day.
+        {"Asia/Pyongyang", utcDate(2018, 5, 3, 15, 30), 23, 45, utcDate(2018, 5, 4, 15), "已经过去了 1 天"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.hour) + ":" + std::to_string(c.minute));
@@ -147,8 +151,20 @@ TEST(ReminderPlannerTests, SkippedTimesFireAtTheJumpAndRepeatedTimesAtTheFirstIn
         const auto plans = ReminderPlanner::plans(day, c.target.addingTimeInterval(-3 * 86400), zone, 24);
         ASSERT_EQ(plans.size(), 1u);
         EXPECT_EQ(plans[0].fireDate, c.expected);
-        EXPECT_EQ(plans[0].body, "就是今天");
+        EXPECT_EQ(plans[0].body, c.body);
     }
+}
+
+TEST(ReminderPlannerTests, AJumpAtTheEndOfADayLeavesLaterRemindersInPlace) {
+    const TimeZone pyongyang = testing::zone("Asia/Pyongyang");
+    // Weekly from Friday 2018-05-04, whose 23:45 the zone skipped; from then on it is UTC+9.
+    Event day = reminderDay(utcDate(2018, 5, 3, 15, 30), Recurrence::weekly, 23, 45, 0);
+    day.setDateTimeZoneID(std::string("Asia/Pyongyang"));
+    const auto plans = ReminderPlanner::plans(day, utcDate(2018, 5, 1), pyongyang, 3);
+    std::vector<Date> fireDates;
+    for (const ReminderPlan& plan : plans) fireDates.push_back(plan.fireDate);
+    EXPECT_EQ(fireDates, (std::vector<Date>{utcDate(2018, 5, 4, 15), utcDate(2018, 5, 11, 14, 45),
+                                            utcDate(2018, 5, 18, 14, 45)}));
 }
 
 std::vector<ReminderPlan> hourlyPlans(int number, Date first, int count) {

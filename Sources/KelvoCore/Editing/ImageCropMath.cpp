@@ -54,14 +54,13 @@ Rect ImageCropMath::cropRect(Size imageSize, double scale, Size offset, double v
     const double x = width / 2 - drag.width / effectiveScale - side / 2;
     const double y = height / 2 - drag.height / effectiveScale - side / 2;
 
-    // Widen to whole pixels, then push the square back inside the picture; rounding in the
-    // division may make it a pixel wider than the picture, which the picture's size bounds.
+    // Widen to whole pixels, then push the square back inside the picture. Rounding may widen one
+    // axis more than the other, so both take the wider side, bounded by the picture's shorter one.
     const double left = std::floor(x);
     const double top = std::floor(y);
-    const double cropWidth = std::min(std::ceil(x + side) - left, width);
-    const double cropHeight = std::min(std::ceil(y + side) - top, height);
-    return {std::min(width - cropWidth, std::max(0.0, left)), std::min(height - cropHeight, std::max(0.0, top)),
-            cropWidth, cropHeight};
+    const double cropSide = std::min({std::max(std::ceil(x + side) - left, std::ceil(y + side) - top), width, height});
+    return {std::min(width - cropSide, std::max(0.0, left)), std::min(height - cropSide, std::max(0.0, top)), cropSide,
+            cropSide};
 }
 
 }  // namespace kelvo

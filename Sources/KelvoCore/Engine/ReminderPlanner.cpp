@@ -60,9 +60,9 @@ std::vector<ReminderPlan> ReminderPlanner::plans(const Event& event, Date now, c
         const auto reminderDay = calendar.adding(CalendarUnit::day, -static_cast<int>(advance), *occurrence);
         if (!reminderDay) break;
         const auto fireDate = reminderDate(*reminderDay, static_cast<int>(hour), static_cast<int>(minute), calendar);
-        if (!fireDate) break;
 
-        if (*fireDate > now) {
+        // An occurrence without a fire time loses only its own reminder, not the later ones.
+        if (fireDate && *fireDate > now) {
             const int days = DateEngine::daysBetween(*fireDate, *occurrence, timeZone);
             result.push_back(ReminderPlan{event.id(), *occurrence, *fireDate, event.name(), reminderBody(days)});
             if (static_cast<int>(result.size()) == limit) break;
@@ -118,12 +118,13 @@ std::optional<Date> ReminderPlanner::reminderDate(Date day, int hour, int minute
     const double wall =
         static_cast<double>(*julianDay - julianDayOf1970) * 86400.0 + hour * 3600.0 + minute * 60.0;
 
-    // A requested time inside a forward jump of the clocks fires at the jump.
+    // A requested time inside a forward jump of the clocks fires at the jump. A jump that ends the
+    // day lies at the next day's start and still takes the day's last wall times.
     const TimeZone& zone = calendar.timeZone();
     if (const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone.icuZone())) {
         const double end = dayEnd.timeIntervalSince1970();
         for (auto transition = nextTransition(*basic, dayStart.timeIntervalSince1970() - 1);
-             transition && *transition < end; transition = nextTransition(*basic, *transition + 1)) {
+             transition && *transition <= end; transition = nextTransition(*basic, *transition + 1)) {
             const Date instant = Date::fromSecondsSince1970(*transition);
             const int before = zone.secondsFromGMT(instant.addingTimeInterval(-1));
             const int after = zone.secondsFromGMT(instant);

@@ -45,6 +45,7 @@ constexpr int daysInMonth(std::int64_t year, int month) {
 }
 
 constexpr std::int64_t firstSecond = daysFromCivil(0, 1, 1) * secondsPerDay;
+constexpr std::int64_t firstCommonEraSecond = daysFromCivil(1, 1, 1) * secondsPerDay;
 constexpr std::int64_t lastSecond = daysFromCivil(10000, 1, 1) * secondsPerDay - 1;
 
 std::optional<int> digits(std::string_view text, std::size_t position, std::size_t count) {
@@ -73,6 +74,11 @@ std::optional<std::string> internetDateTimeText(Date date) {
                   civil.day, static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
                   static_cast<int>(secondOfDay % 60));
     return std::string(text);
+}
+
+bool hasCommonEraInternetDateTimeText(Date date) {
+    const double seconds = std::floor(date.timeIntervalSince1970());
+    return seconds >= static_cast<double>(firstCommonEraSecond) && seconds <= static_cast<double>(lastSecond);
 }
 
 std::optional<Date> parseInternetDateTime(std::string_view text) {

@@ -16,6 +16,10 @@ namespace kelvo {
 // an instant that is not finite or lies outside the years 0000 to 9999.
 std::optional<std::string> internetDateTimeText(Date date);
 
+// Whether the instant has that text with a year of the common era, 0001 to 9999: year 0000 can be
+// written but is no day a stored date may carry, so it would not be read back.
+bool hasCommonEraInternetDateTimeText(Date date);
+
 // Exactly that form: the "T" and "Z" in upper case, no fraction, no offset, every field in range.
 std::optional<Date> parseInternetDateTime(std::string_view text);
 

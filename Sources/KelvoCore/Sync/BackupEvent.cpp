@@ -26,7 +26,9 @@ constexpr std::size_t maximumIconBase64Bytes = 3'000'000;
 constexpr std::size_t quotedNameCharacters = 40;
 
 bool isUnsafeInMessage(UChar32 scalar) {
-    return u_charType(scalar) == U_CONTROL_CHAR || u_hasBinaryProperty(scalar, UCHAR_BIDI_CONTROL);
+    const auto type = u_charType(scalar);
+    return type == U_CONTROL_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR ||
+           u_hasBinaryProperty(scalar, UCHAR_BIDI_CONTROL);
 }
 
 std::string quotedName(const std::string& name) {
@@ -147,8 +149,10 @@ void BackupEvent::validate(const TimeZone& systemTimeZone) const {
         if (!namedZone) refuse("备份中的日期时区无效");
     }
     const TimeZone zone = namedZone ? *namedZone : systemTimeZone;
-    // Also refuses dates before year 1, which the one range message does not name.
-    if (!EventDateRange::contains(targetDate, zone) || (startDate && !EventDateRange::contains(*startDate, zone))) {
+    // Also refuses dates before year 1, which the one range message does not name. The creation
+    // time is no day of the zone, but a backup must be able to write it and read it back.
+    if (!EventDateRange::contains(targetDate, zone) || (startDate && !EventDateRange::contains(*startDate, zone)) ||
+        !hasCommonEraInternetDateTimeText(createdAt)) {
         refuse(EventDateRange::message);
     }
     if (recurrence == MonthlyPolicy(MonthlyPolicy::monthEnd).recurrenceRaw() &&
@@ -213,6 +217,11 @@ json::Value BackupEvent::toJson() const {
     object["displayStyle"] = displayStyle;
     object["pinned"] = pinned;
     object["sortOrder"] = sortOrder;
+    // A stored day's creation time was never checked against the years a backup holds: the
+    // person needs to learn which day cannot be exported.
+    if (createdAt.isFinite() && !hasCommonEraInternetDateTimeText(createdAt)) {
+        refuse("「" + quotedName(name) + "」的创建时间不在公元 1 年至 9999 年之间，无法导出备份");
+    }
     object["createdAt"] = json::internetDateTimeValue(createdAt);
     putOptional(object, "iconBase64", iconBase64);
     putOptional(object, "presetIcon", presetIcon);

@@ -42,8 +42,9 @@ bool isMaterial(std::string_view material) {
     return material == "none" || material == "thin" || material == "regular" || material == "thick";
 }
 
+// An update moves the record past its time, so that time needs a finite successor.
 bool validModifiedAt(double seconds) {
-    return std::isfinite(seconds) && seconds >= 0;
+    return seconds >= 0 && std::isfinite(std::nextafter(seconds, std::numeric_limits<double>::infinity()));
 }
 
 json::Value recordJSON(const CustomThemeRevision& record) {
