@@ -14,7 +14,7 @@ public:
         notAStoreFile,     // not a regular file, or not an SQLite database
         foreignFile,       // an SQLite database of another application
         unsupportedVersion,  // newer than the target, or not listed in the plan
-        damaged,           // its tables do not have the shape of its recorded version
+        damaged,           // its tables do not have the shape of its recorded version, or its pages are broken
         migrationFailed,   // a stage failed; the file stays at its former version
         storage,           // an SQLite call failed
     };
