@@ -4,6 +4,7 @@
 
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/Digest.hpp"
+#include "KelvoCore/Support/Unicode.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/FrozenEventEntities.hpp"
@@ -406,6 +407,29 @@ TEST_F(SchemaMigrationTest, FilesThatCannotBeOpenedAreRefusedAndLeftUntouched) {
             EXPECT_EQ(fileBytes(file), bytes);
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own.path()), {}), 1);
+    }
+}
+
+TEST_F(SchemaMigrationTest, TheErrorForADamagedSchemaIsValidUtf8) {
+    const auto file = folder.file("v8.store");
+    buildStoreFile(file, 8);
+    {
+        // A definition whose bytes were damaged: "NULL" with its first byte no longer UTF-8.
+        SqliteConnection connection(file, SqliteConnection::Mode::existingFile);
+        connection.execute("PRAGMA writable_schema = ON");
+        SqliteStatement(connection.handle(),
+                        "INSERT INTO sqlite_schema (type, name, tbl_name, rootpage, sql) "
+                        "VALUES ('table', 'Damaged', 'Damaged', 0, ?1)")
+            .bind(1, StoreValue(std::string("CREATE TABLE Damaged (a TEXT NOT \xd1ULL)")))
+            .run();
+    }
+    try {
+        ModelContainer(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(file));
+        ADD_FAILURE() << "opened";
+    } catch (const ModelStoreError& error) {
+        const std::string message = error.what();
+        EXPECT_TRUE(unicode::isValidUTF8(message)) << message;
+        EXPECT_NE(message.find("\xef\xbf\xbdULL"), std::string::npos) << message;
     }
 }
 

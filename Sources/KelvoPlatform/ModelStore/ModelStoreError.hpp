@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "KelvoCore/Support/Unicode.hpp"
+
 namespace kelvo {
 
 // A store that cannot be opened, migrated, read or written. The message is one sentence a user may
@@ -19,7 +21,10 @@ public:
         storage,           // an SQLite call failed
     };
 
-    ModelStoreError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    // Messages quote SQLite's texts and paths, which can carry a damaged file's bytes or a path's
+    // bytes that are not UTF-8; those are replaced so the sentence stays readable.
+    ModelStoreError(Kind kind, const std::string& message)
+        : std::runtime_error(unicode::replacingInvalidUTF8(message)), kind_(kind) {}
 
     Kind kind() const { return kind_; }
 
