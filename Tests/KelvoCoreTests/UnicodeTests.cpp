@@ -109,6 +109,34 @@ TEST(UnicodeTests, Utf8Validation) {
     EXPECT_FALSE(unicode::isValidUTF8("\xe6\x97"));  // truncated sequence
 }
 
+TEST(UnicodeTests, InvalidUtf8IsReplacedOneReplacementCharacterPerMaximalSubpart) {
+    const std::string replacement = "\xef\xbf\xbd";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string replaced;
+    } cases[] = {
+        {"valid text", "日子 ok 🧧", "日子 ok 🧧"},
+        {"empty", "", ""},
+        {"a stray continuation byte", "a\x80" "b", "a" + replacement + "b"},
+        {"a byte that never starts a sequence", "\xff", replacement},
+        {"a truncated sequence at the end", "\xe6\x97", replacement},
+        {"a truncated sequence before another", "\xe6\x97\xe6\x97\xa5", replacement + "日"},
+        {"an overlong form", "\xc0\xaf", replacement + replacement},
+        {"a surrogate", "\xed\xa0\x80", replacement + replacement + replacement},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", replacement + replacement + replacement + replacement},
+        // The example the Unicode Standard gives for its recommended practice.
+        {"mixed", "\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64",
+         "a" + replacement + replacement + replacement + "b" + replacement + "c" + replacement + replacement + "d"},
+        {"a damaged schema's quoted word", "near \"\xd1ULL\": syntax error",
+         "near \"" + replacement + "ULL\": syntax error"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(unicode::replacingInvalidUTF8(testCase.text), testCase.replaced);
+    }
+}
+
 TEST(UnicodeTests, IntegerParsingAcceptsOnlySignAndAsciiDigits) {
     const struct {
         const char* text;

@@ -4,6 +4,7 @@
 
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/Digest.hpp"
+#include "KelvoCore/Support/Unicode.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/FrozenEventEntities.hpp"
@@ -113,6 +114,46 @@ void buildStoreFile(const std::filesystem::path& file, int version) {
         insertRow(connection, "EventAttachment_content", {{"pk", integer(1)}, {"bytes", blob("small")}});
     }
     connection.commit();
+}
+
+// Enough further days that the Event table spans several pages.
+void addManyDays(const std::filesystem::path& file) {
+    SqliteConnection connection(file, SqliteConnection::Mode::existingFile);
+    connection.begin();
+    for (int index = 0; index < 300; ++index) {
+        insertRow(connection, "Event",
+                  {{"id", text("3F2504E0-4F89-41D3-9A0C-0305E82C3399")}, {"name", text("又一个日子")},
+                   {"note", StoreValue(std::string(200, 'n'))}, {"createdAt", real(index)}});
+    }
+    connection.commit();
+}
+
+// Garbles one leaf page of the table, as a torn write would, leaving the file header and the
+// table definitions intact.
+void damageLeafPageOf(const std::filesystem::path& file, const std::string& table) {
+    std::int64_t pageSize = 0;
+    std::int64_t rootPage = 0;
+    {
+        SqliteConnection connection(file, SqliteConnection::Mode::existingFile);
+        pageSize = pragmaValue(connection, "page_size");
+        SqliteStatement root(connection.handle(), "SELECT rootpage FROM sqlite_schema WHERE name = ?1");
+        root.bind(1, StoreValue(table));
+        root.step();
+        rootPage = root.columnInteger(0);
+    }
+    std::string bytes = fileBytes(file);
+    const auto offsetOf = [&](std::int64_t page) { return static_cast<std::size_t>((page - 1) * pageSize); };
+    const std::size_t root = offsetOf(rootPage);
+    ASSERT_EQ(bytes.at(root), 0x05) << "the table fits on one page";
+    // An interior page names its right-most child in the four bytes after its first eight.
+    std::int64_t leafPage = 0;
+    for (std::size_t index = 8; index < 12; ++index) {
+        leafPage = leafPage * 256 + static_cast<unsigned char>(bytes[root + index]);
+    }
+    for (std::size_t index = 0; index < static_cast<std::size_t>(pageSize); ++index) {
+        bytes[offsetOf(leafPage) + index] = static_cast<char>((index * 37 + 11) % 256);
+    }
+    writeFile(file, bytes);
 }
 
 std::map<std::string, std::vector<Row>> snapshotTables(const std::filesystem::path& file, const VersionedSchema& schema) {
@@ -333,6 +374,13 @@ TEST_F(SchemaMigrationTest, FilesThatCannotBeOpenedAreRefusedAndLeftUntouched) {
         {"another application", withPragma(8, "PRAGMA application_id = 0"), ModelStoreError::Kind::foreignFile},
         {"tables of another version", withPragma(3, "PRAGMA user_version = 4"), ModelStoreError::Kind::damaged},
         {"a table missing", withPragma(8, "DROP TABLE EventAttachment_content"), ModelStoreError::Kind::damaged},
+        {"a damaged page in an older version",
+         [](const auto& file) {
+             buildStoreFile(file, 7);
+             addManyDays(file);
+             damageLeafPageOf(file, "Event");
+         },
+         ModelStoreError::Kind::damaged},
         {"older version without a plan", [](const auto& file) { buildStoreFile(file, 7); },
          ModelStoreError::Kind::unsupportedVersion, false},
         {"not SQLite", [](const auto& file) { writeFile(file, std::string(4096, 'x')); },
@@ -359,6 +407,29 @@ TEST_F(SchemaMigrationTest, FilesThatCannotBeOpenedAreRefusedAndLeftUntouched) {
             EXPECT_EQ(fileBytes(file), bytes);
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own.path()), {}), 1);
+    }
+}
+
+TEST_F(SchemaMigrationTest, TheErrorForADamagedSchemaIsValidUtf8) {
+    const auto file = folder.file("v8.store");
+    buildStoreFile(file, 8);
+    {
+        // A definition whose bytes were damaged: "NULL" with its first byte no longer UTF-8.
+        SqliteConnection connection(file, SqliteConnection::Mode::existingFile);
+        connection.execute("PRAGMA writable_schema = ON");
+        SqliteStatement(connection.handle(),
+                        "INSERT INTO sqlite_schema (type, name, tbl_name, rootpage, sql) "
+                        "VALUES ('table', 'Damaged', 'Damaged', 0, ?1)")
+            .bind(1, StoreValue(std::string("CREATE TABLE Damaged (a TEXT NOT \xd1ULL)")))
+            .run();
+    }
+    try {
+        ModelContainer(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(file));
+        ADD_FAILURE() << "opened";
+    } catch (const ModelStoreError& error) {
+        const std::string message = error.what();
+        EXPECT_TRUE(unicode::isValidUTF8(message)) << message;
+        EXPECT_NE(message.find("\xef\xbf\xbdULL"), std::string::npos) << message;
     }
 }
 

@@ -185,6 +185,25 @@ bool isValidUTF8(std::string_view text) {
     return true;
 }
 
+std::string replacingInvalidUTF8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    std::string replaced;
+    replaced.reserve(text.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 scalar = 0;
+        // ICU steps over one maximal ill-formed subpart at a time.
+        U8_NEXT(bytes, i, length, scalar);
+        if (scalar < 0) {
+            replaced += "\xef\xbf\xbd";
+        } else {
+            replaced.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+        }
+    }
+    return replaced;
+}
+
 std::optional<std::int64_t> parseInt64(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {

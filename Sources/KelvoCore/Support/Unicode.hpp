@@ -47,6 +47,9 @@ private:
 };
 
 bool isValidUTF8(std::string_view text);
+// The text with U+FFFD in place of each maximal ill-formed subpart, as the Unicode Standard
+// recommends; valid text comes back unchanged.
+std::string replacingInvalidUTF8(std::string_view text);
 
 // An optional "+" or "-" followed by one or more ASCII digits and nothing else; absent when the
 // text has any other character or the value does not fit.

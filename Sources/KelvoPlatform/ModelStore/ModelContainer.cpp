@@ -61,6 +61,16 @@ void requireShape(SqliteConnection& connection, const VersionedSchema& schema) {
     }
 }
 
+// Runs before a migration writes anything, so a damaged file is refused as it was found, not carried
+// forward up to the damage. A store already at its version is not read whole on every start; its
+// reads report damage where they meet it.
+void requireIntactPages(SqliteConnection& connection) {
+    auto statement = connection.statement("PRAGMA quick_check");
+    if (!statement->step() || statement->columnText(0) != "ok") {
+        throw ModelStoreError(Kind::damaged, "数据文件已损坏，已拒绝打开。");
+    }
+}
+
 std::unique_ptr<SqliteConnection> openStoreFile(const std::filesystem::path& path, bool mustExist,
                                                 const VersionedSchema& target, const SchemaMigrationPlan* plan) {
     std::error_code statusError;
@@ -91,6 +101,7 @@ std::unique_ptr<SqliteConnection> openStoreFile(const std::filesystem::path& pat
                               "无法识别数据文件的版本（" + std::to_string(version) + "），已拒绝打开。");
     }
     requireShape(*connection, *current);
+    requireIntactPages(*connection);
     SchemaMigrator::migrate(*connection, *plan, current->version(), target);
     return connection;
 }

@@ -17,9 +17,9 @@ class SqliteConnection;
 // Opening a file: a missing file is created at the target version (unless it must exist); a file at
 // the target opens as it is; a file at an earlier version that the plan lists is carried to the
 // target in one transaction; anything else (newer or unlisted versions, another application's
-// database, a file that is no SQLite database, tables that do not match the recorded version) is
-// refused with a ModelStoreError and the file is left untouched. The file is only read until a
-// migration is due.
+// database, a file that is no SQLite database, tables that do not match the recorded version, an
+// older file with damaged pages) is refused with a ModelStoreError and the file is left untouched.
+// The file is only read until a migration is due.
 class ModelContainer {
 public:
     // SQLite's application_id of every Kelvo store ("KLVO").

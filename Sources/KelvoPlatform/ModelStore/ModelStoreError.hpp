@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "KelvoCore/Support/Unicode.hpp"
+
 namespace kelvo {
 
 // A store that cannot be opened, migrated, read or written. The message is one sentence a user may
@@ -14,12 +16,15 @@ public:
         notAStoreFile,     // not a regular file, or not an SQLite database
         foreignFile,       // an SQLite database of another application
         unsupportedVersion,  // newer than the target, or not listed in the plan
-        damaged,           // its tables do not have the shape of its recorded version
+        damaged,           // its tables do not have the shape of its recorded version, or its pages are broken
         migrationFailed,   // a stage failed; the file stays at its former version
         storage,           // an SQLite call failed
     };
 
-    ModelStoreError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    // Messages quote SQLite's texts and paths, which can carry a damaged file's bytes or a path's
+    // bytes that are not UTF-8; those are replaced so the sentence stays readable.
+    ModelStoreError(Kind kind, const std::string& message)
+        : std::runtime_error(unicode::replacingInvalidUTF8(message)), kind_(kind) {}
 
     Kind kind() const { return kind_; }
 
