@@ -197,5 +197,42 @@ TEST(CountdownTests, DayBoundariesFollowTheZone) {
     EXPECT_EQ(acrossTheSwitch.signedDays, 31);
 }
 
+// Where a zone skipped a midnight, that day starts at 01:00; months and years still count it as a
+// whole day, as the day unit does.
+TEST(CountdownTests, DaysStartingAt1AmCountWholeInMonthsAndYears) {
+    const struct {
+        const char* zoneID;
+        Date now;
+        Date target;
+        DisplayUnit unit;
+        const char* sentence;
+    } cases[] = {
+        {"Asia/Taipei", offsetDate(8, 2025, 7, 1, 12), offsetDate(9, 1979, 7, 1, 1), DisplayUnit::year,
+         "已经过去了 46 年"},
+        {"Asia/Taipei", offsetDate(8, 2025, 7, 2, 12), offsetDate(9, 1979, 7, 1, 1), DisplayUnit::year,
+         "已经过去了 46 年 1 天"},
+        {"Asia/Taipei", offsetDate(8, 2025, 3, 7, 12), offsetDate(9, 1979, 7, 1, 1), DisplayUnit::year,
+         "已经过去了 45 年 8 个月 6 天"},
+        {"Asia/Shanghai", offsetDate(8, 2025, 5, 1, 12), offsetDate(9, 1948, 5, 1, 1), DisplayUnit::year,
+         "已经过去了 77 年"},
+        {"America/Santiago", offsetDate(-3, 2024, 10, 8, 12), offsetDate(-3, 2024, 9, 8, 1), DisplayUnit::month,
+         "已经过去了 1 个月"},
+        {"America/Santiago", offsetDate(-3, 2025, 9, 8, 12), offsetDate(-3, 2024, 9, 8, 1), DisplayUnit::year,
+         "已经过去了 1 年"},
+        {"America/Santiago", offsetDate(-3, 2024, 9, 8, 12), offsetDate(-3, 2024, 9, 20), DisplayUnit::month,
+         "还有 12 天"},
+    };
+    for (const auto& [zoneID, now, target, unit, sentence] : cases) {
+        SCOPED_TRACE(std::string(zoneID) + ", " + std::string(unit.rawValue()) + ": " + sentence);
+        const TimeZone timeZone = zone(zoneID);
+        EXPECT_EQ(CountdownEngine::sentence(now, target, unit, timeZone), sentence);
+        // Seen from the other side, only the direction changes.
+        const CountdownResult forward = CountdownEngine::compute(now, target, unit, timeZone);
+        const CountdownResult backward = CountdownEngine::compute(target, now, unit, timeZone);
+        EXPECT_EQ(backward.text, forward.text);
+        EXPECT_EQ(backward.signedDays, -forward.signedDays);
+    }
+}
+
 }  // namespace
 }  // namespace kelvo

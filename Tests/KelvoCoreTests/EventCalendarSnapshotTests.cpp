@@ -125,6 +125,50 @@ TEST(EventCalendarSnapshotTests, RepeatingDaysFromTheirAnchorAndOneTimeDaysOnce)
     EXPECT_EQ(placed, snapshot.occurrences().size());
 }
 
+// Months whose first day began at 01:00, the zone having skipped its midnight: every other day
+// still starts at midnight, and the next month begins at midnight of its first day.
+TEST(EventCalendarSnapshotTests, MonthsWhoseFirstDayBeganAt1Am) {
+    const struct {
+        const char* zoneID;
+        int year, month;
+        Date weeklyFrom;
+        std::vector<int> weeklyDays;
+        Date nextMonthsFirst;
+    } cases[] = {
+        {"Asia/Taipei", 1979, 7, offsetDate(9, 1979, 7, 3), {3, 10, 17, 24, 31}, offsetDate(9, 1979, 8, 1)},
+        {"Asia/Shanghai", 1948, 5, offsetDate(9, 1948, 5, 4), {4, 11, 18, 25}, offsetDate(9, 1948, 6, 1)},
+        {"America/Asuncion", 2023, 10, offsetDate(-3, 2023, 10, 3), {3, 10, 17, 24, 31}, offsetDate(-3, 2023, 11, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoneID);
+        const TimeZone timeZone = testing::zone(c.zoneID);
+        const std::vector<EventReference> days{
+            shared(makeDay(1, "weekly", c.weeklyFrom, Recurrence::weekly)),
+            shared(makeDay(2, "yearly", c.nextMonthsFirst, Recurrence::yearly)),
+        };
+        const EventCalendarSnapshot snapshot(days, month(c.year, c.month), "", c.weeklyFrom, timeZone, std::nullopt);
+        EXPECT_EQ(namesOf(snapshot.occurrences()), Names(c.weeklyDays.size(), "weekly"));
+        EXPECT_EQ(daysOfMonthOf(snapshot.occurrences(), timeZone), c.weeklyDays);
+        EXPECT_EQ(snapshot.eventCount(), 1);
+
+        std::vector<int> placed;
+        for (const EventCalendarDay& cell : snapshot.days()) {
+            for (const EventOccurrence& occurrence : cell.occurrences) {
+                EXPECT_EQ(occurrence.date, cell.date);
+                placed.push_back(cell.day);
+            }
+        }
+        EXPECT_EQ(placed, c.weeklyDays);
+
+        // The yearly day shows on the first of the next month instead.
+        const EventCalendarSnapshot next(days, month(c.year, c.month + 1), "", c.weeklyFrom, timeZone, std::nullopt);
+        const auto first = std::find_if(next.days().begin(), next.days().end(),
+                                        [](const EventCalendarDay& cell) { return cell.isInMonth; });
+        ASSERT_NE(first, next.days().end());
+        EXPECT_EQ(std::ranges::count(namesOf(first->occurrences), "yearly"), 1);
+    }
+}
+
 TEST(EventCalendarSnapshotTests, OneDateOrdersPinnedThenNaturalNameThenId) {
     const TimeZone utc = TimeZone::utc();
     const Date date = utcDate(2024, 5, 15);

@@ -191,6 +191,31 @@ TEST(OccurrenceTests, DaysAreCalendarDaysOfTheRequestedZone) {
     EXPECT_EQ(next(sundays, offsetDate(-2, 2018, 11, 5), saoPaulo), offsetDate(-2, 2018, 11, 11));
 }
 
+// Weeks are seven days of the calendar, not seven times 24 hours: Samoa left out Friday
+// 2011-12-30, and São Paulo began Sunday 2018-11-04 at 01:00.
+TEST(OccurrenceTests, WeeksAreSevenCalendarDays) {
+    const TimeZone apia = zone("Pacific/Apia");
+    const TimeZone saoPaulo = zone("America/Sao_Paulo");
+    const Schedule thursdays = solar(Recurrence::weekly, offsetDate(-10, 2011, 12, 1));
+    const Schedule sundays = solar(Recurrence::weekly, offsetDate(-2, 2018, 10, 28));
+    const struct {
+        const char* name;
+        std::optional<Date> (*ask)(const Schedule&, Date, const TimeZone&);
+        const Schedule& schedule;
+        Date date;
+        const TimeZone& timeZone;
+        Date expected;
+    } cases[] = {
+        {"next Thursday after the left-out day", next, thursdays, offsetDate(14, 2012, 1, 2, 12), apia,
+         offsetDate(14, 2012, 1, 5)},
+        {"previous Thursday across the left-out day", previous, thursdays, offsetDate(14, 2012, 1, 5), apia,
+         offsetDate(-10, 2011, 12, 29)},
+        {"previous Sunday on a day that began at 01:00", previous, sundays, offsetDate(-2, 2018, 11, 11), saoPaulo,
+         offsetDate(-2, 2018, 11, 4, 1)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.ask(c.schedule, c.date, c.timeZone), c.expected) << c.name;
+}
+
 TEST(OccurrenceTests, PreviousOccurrenceOfEachKind) {
     const Date leapDay = utcDate(2024, 2, 29);
     const YearlyWeekdayRule secondSundayOfMay{5, 2, sunday};

@@ -53,6 +53,30 @@ TEST(StatusItemPresentationTests, CountdownTexts) {
     EXPECT_FALSE(StatusItemPresentation::make(makeDay(1, "x", testing::beyondRange), now, TimeZone::utc()));
 }
 
+// Santiago skipped midnight on 8 September 2024 and Taipei on 1 July 1979: those days start at
+// 01:00 and still count whole in months and years.
+TEST(StatusItemPresentationTests, DaysStartingAt1AmCountWhole) {
+    const struct {
+        const char* zoneID;
+        const char* name;
+        Date target;
+        DisplayUnit unit;
+        Date now;
+        const char* labelText;
+    } cases[] = {
+        {"America/Santiago", "旅行", testing::offsetDate(-3, 2024, 9, 20), DisplayUnit::month,
+         testing::offsetDate(-3, 2024, 9, 8, 12), "旅行 · 12天"},
+        {"Asia/Taipei", "纪念", testing::offsetDate(9, 1979, 7, 1, 1), DisplayUnit::year,
+         testing::offsetDate(8, 2025, 7, 1, 12), "纪念 · 46年前"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoneID);
+        Event day = makeDay(1, c.name, c.target);
+        day.setDisplayUnit(c.unit);
+        EXPECT_EQ(StatusItemPresentation::make(day, c.now, testing::zone(c.zoneID)).value().labelText(), c.labelText);
+    }
+}
+
 TEST(StatusItemPresentationTests, PercentStyleLeadsWithThePercentageAndLongNamesAreCut) {
     // 8 of 20 days behind, 12 ahead.
     const StatusItemPresentation presentation = present(dayIn(12, "一二三四五六七八九十甲乙", DisplayStyle::percent, 8));

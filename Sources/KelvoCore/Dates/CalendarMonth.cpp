@@ -19,12 +19,13 @@ CalendarMonth CalendarMonth::containing(Date date, const TimeZone& timeZone) {
 }
 
 Date CalendarMonth::start(const TimeZone& timeZone) const {
-    DateComponents components;
-    components.year = year_;
-    components.month = month_;
-    components.day = 1;
     // Every month of years 1 to 2100 can be formed.
-    return DateEngine::gregorianCalendar(timeZone).date(components).value();
+    return DateEngine::gregorianCalendar(timeZone).startOfDay(CivilDate{year_, month_, 1}).value();
+}
+
+Date CalendarMonth::end(const TimeZone& timeZone) const {
+    // December 2100 ends with the first day of 2101, which can be formed as well.
+    return DateEngine::gregorianCalendar(timeZone).startOfDay(addingMonths(CivilDate{year_, month_, 1}, 1)).value();
 }
 
 std::optional<CalendarMonth> CalendarMonth::adding(int months, const TimeZone& timeZone) const {

@@ -20,8 +20,10 @@ public:
     int year() const { return year_; }
     int month() const { return month_; }
 
-    // Midnight of the month's first day in the zone.
+    // The start of the month's first day in the zone: midnight, or 01:00 where it was skipped.
     Date start(const TimeZone& timeZone) const;
+    // The start of the next month's first day: the month's exclusive end.
+    Date end(const TimeZone& timeZone) const;
     // The month `months` later (earlier when negative); absent outside years 1...2100.
     std::optional<CalendarMonth> adding(int months, const TimeZone& timeZone) const;
 

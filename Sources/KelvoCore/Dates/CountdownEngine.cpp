@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -29,37 +30,39 @@ std::string weeks(int days) {
     return std::string(text, written.ptr);
 }
 
-// The calendar's differences between the two day starts, earlier first, so that the direction
-// does not change the text.
-DateComponents dayDifference(std::initializer_list<CalendarUnit> units, Date from, Date to,
-                             const TimeZone& timeZone) {
+// The calendar's differences between the two local days, earlier first, so that the direction
+// does not change the text. Counted on the days' dates rather than their starting instants: a day
+// that begins at 01:00 (its midnight skipped) is still a whole day.
+using DifferenceCount = CivilDifference (*)(const CivilDate&, const CivilDate&);
+
+CivilDifference dayDifference(DifferenceCount count, Date from, Date to, const TimeZone& timeZone) {
     const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
-    Date earlier = calendar.startOfDay(from);
-    Date later = calendar.startOfDay(to);
-    if (later < earlier) std::swap(earlier, later);
-    return calendar.difference(units, earlier, later);
+    auto earlier = calendar.civilDate(from);
+    auto later = calendar.civilDate(to);
+    if (!earlier || !later) return {};
+    if (*later < *earlier) std::swap(earlier, later);
+    return count(*earlier, *later);
 }
 
-std::string monthsAndDays(int months, int days) {
+std::string monthsAndDaysText(std::int64_t months, std::int64_t days) {
     std::string text = std::to_string(months) + monthWord;
     if (days >= 1) text += " " + std::to_string(days) + dayWord;
     return text;
 }
 
 Wording inMonths(Date from, Date to, const TimeZone& timeZone) {
-    const DateComponents difference = dayDifference({CalendarUnit::month, CalendarUnit::day}, from, to, timeZone);
-    const int months = difference.month.value_or(0);
-    const int remainder = difference.day.value_or(0);
+    const CivilDifference difference = dayDifference(monthsAndDays, from, to, timeZone);
+    const std::int64_t months = difference.months;
+    const std::int64_t remainder = difference.days;
     if (months == 0) return {std::to_string(remainder), "天"};
-    return {monthsAndDays(months, remainder), ""};
+    return {monthsAndDaysText(months, remainder), ""};
 }
 
 Wording inYears(int days, Date from, Date to, const TimeZone& timeZone) {
-    const DateComponents difference =
-        dayDifference({CalendarUnit::year, CalendarUnit::month, CalendarUnit::day}, from, to, timeZone);
-    int years = difference.year.value_or(0);
-    int months = difference.month.value_or(0);
-    const int remainder = difference.day.value_or(0);
+    const CivilDifference difference = dayDifference(yearsMonthsAndDays, from, to, timeZone);
+    std::int64_t years = difference.years;
+    std::int64_t months = difference.months;
+    const std::int64_t remainder = difference.days;
     // From 29 February the calendar counts three years to the 28th and then twelve months, as
     // adding four years overshoots; twelve months read as a year.
     years += months / 12;
@@ -70,7 +73,7 @@ Wording inYears(int days, Date from, Date to, const TimeZone& timeZone) {
         if (months >= 1) text += " " + std::to_string(months) + monthWord;
         if (remainder >= 1) text += " " + std::to_string(remainder) + dayWord;
     } else if (months != 0) {
-        text = monthsAndDays(months, remainder);
+        text = monthsAndDaysText(months, remainder);
     } else {
         text = std::to_string(days) + dayWord;
     }

@@ -108,6 +108,16 @@ bool isValidLunarDay(const std::optional<LunarComponents>& lunar) {
     return lunar && lunar->month >= 1 && lunar->month <= 12 && lunar->day >= 1 && lunar->day <= 30;
 }
 
+// The same time into the day `weeks` × 7 calendar days away. Elapsed weeks would slip a weekday
+// past a day the zone left out, and keep 01:00 after a day whose midnight it skipped.
+std::optional<Date> weeksLater(const Calendar& calendar, Date date, int weeks) {
+    const auto day = calendar.civilDate(date);
+    if (!day) return std::nullopt;
+    const auto start = calendar.startOfDay(addingDays(*day, 7 * static_cast<std::int64_t>(weeks)));
+    if (!start) return std::nullopt;
+    return start->addingTimeInterval(date.timeIntervalSince(calendar.startOfDay(date)));
+}
+
 // --- Next occurrence on or after the base day ---------------------------------------------------
 
 std::optional<Date> nextMonthly(const Calendar& calendar, Date target, Date start, MonthlyPolicy policy) {
@@ -198,10 +208,7 @@ std::optional<Date> computeNextOccurrence(const Schedule& schedule, Date baseDay
         case Recurrence::weekly: {
             if (!target) return std::nullopt;
             const int days = std::max(0, DateEngine::daysBetween(*target, baseDay, timeZone));
-            // From a day whose midnight the zone skipped, the weeks after would keep its 01:00.
-            const auto occurrence = calendar.adding(CalendarUnit::day, (days + 6) / 7 * 7, *target);
-            if (!occurrence) return std::nullopt;
-            return calendar.startOfDay(*occurrence);
+            return weeksLater(calendar, *target, (days + 6) / 7);
         }
         case Recurrence::monthly:
             if (!target) return std::nullopt;
@@ -286,7 +293,7 @@ std::optional<Date> computePreviousOccurrence(const Schedule& schedule, Date tar
         case Recurrence::none:
             return std::nullopt;
         case Recurrence::weekly:
-            return calendar.adding(CalendarUnit::day, -7, before);
+            return weeksLater(calendar, before, -1);
         case Recurrence::monthly:
             return previousMonthly(calendar, target, before, schedule.monthlyPolicy);
         case Recurrence::yearly:

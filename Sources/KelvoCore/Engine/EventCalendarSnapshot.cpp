@@ -48,8 +48,7 @@ EventCalendarSnapshot::EventCalendarSnapshot(const std::vector<EventReference>& 
                                              const std::optional<UUID>& pinnedID) {
     const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
     const Date monthStart = month.start(timeZone);
-    // Every month of years 1 to 2100 has a following month start.
-    const Date monthEnd = calendar.adding(CalendarUnit::month, 1, monthStart).value();
+    const Date monthEnd = month.end(timeZone);
 
     const std::string query = unicode::trimming(search, unicode::WhitespaceSet::whitespacesAndNewlines);
     const unicode::CaselessSearch caseless(query);
@@ -88,16 +87,19 @@ EventCalendarSnapshot::EventCalendarSnapshot(const std::vector<EventReference>& 
     // Monday-first weeks: the cells before the first of the month come from the month before.
     const int weekday = calendar.component(CalendarUnit::weekday, monthStart).value_or(2);
     const int leading = (weekday + 5) % 7;
-    const Date gridStart = calendar.adding(CalendarUnit::day, -leading, monthStart).value_or(monthStart);
-    const int daysInMonth = calendar.rangeOfDaysInMonth(monthStart).value_or(DayRange{1, 29}).count();
-    const int cellCount = 7 * ((leading + daysInMonth + 6) / 7);
+    // Cells step through calendar days, each at its own start: 24-hour steps from a first day that
+    // began at 01:00 would miss the midnights of all the others.
+    const CivilDate gridStart = addingDays(CivilDate{month.year(), month.month(), 1}, -leading);
+    const int cellCount = 7 * ((leading + daysInMonth(month.year(), month.month()) + 6) / 7);
 
     days_.reserve(static_cast<std::size_t>(cellCount));
     auto group = occurrences_.begin();
     for (int index = 0; index < cellCount; ++index) {
+        const CivilDate day = addingDays(gridStart, index);
         EventCalendarDay cell;
-        cell.date = calendar.adding(CalendarUnit::day, index, gridStart).value_or(gridStart);
-        cell.day = calendar.component(CalendarUnit::day, cell.date).value_or(1);
+        // Every day of years 0 to 2101 can be formed.
+        cell.date = calendar.startOfDay(day).value();
+        cell.day = day.day;
         cell.isInMonth = monthStart <= cell.date && cell.date < monthEnd;
         cell.isToday = calendar.isDate(cell.date, now);
         // Occurrences are sorted by date: skip those before the cell, take those on it.

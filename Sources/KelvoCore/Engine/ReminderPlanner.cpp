@@ -15,8 +15,6 @@
 namespace kelvo {
 namespace {
 
-// The Julian day number of 1970-01-01.
-constexpr int julianDayOf1970 = 2440588;
 // Occurrences whose reminders are already past that the walk may pass over.
 constexpr int passedOccurrenceAllowance = 60;
 

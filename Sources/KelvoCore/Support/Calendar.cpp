@@ -202,6 +202,24 @@ std::optional<int> Calendar::dayNumber(Date date) const {
     return julianDay;
 }
 
+std::optional<CivilDate> Calendar::civilDate(Date date) const {
+    const auto julianDay = dayNumber(date);
+    if (!julianDay) return std::nullopt;
+    return civilFromDays(*julianDay - julianDayOf1970);
+}
+
+std::optional<Date> Calendar::startOfDay(const CivilDate& day) const {
+    DateComponents components;
+    // The calendar numbers the years before the common era backwards, from 1 BC.
+    components.era = day.year >= 1 ? 1 : 0;
+    components.year = static_cast<int>(day.year >= 1 ? day.year : 1 - day.year);
+    components.month = day.month;
+    components.day = day.day;
+    const auto date = this->date(components);
+    if (!date) return std::nullopt;
+    return startOfDay(*date);
+}
+
 DateComponents Calendar::difference(std::initializer_list<CalendarUnit> units, Date from, Date to) const {
     DateComponents result;
     if (!to.isFinite() || !setTime(from)) return result;

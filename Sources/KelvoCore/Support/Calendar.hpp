@@ -7,6 +7,7 @@
 
 #include <unicode/uversion.h>
 
+#include "KelvoCore/Support/CivilDate.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 
@@ -86,6 +87,12 @@ public:
     // The number of the local calendar day on which the instant falls (Julian day); consecutive
     // days have consecutive numbers, whatever the zone does to their length.
     std::optional<int> dayNumber(Date date) const;
+    // The local calendar day on which the instant falls, as plain numbers to count days and
+    // months on; absent where `dayNumber` is.
+    std::optional<CivilDate> civilDate(Date date) const;
+    // The first instant of that local day in the Gregorian calendar (01:00 where the zone skipped its midnight). A day the
+    // zone left out altogether reads as the day after it.
+    std::optional<Date> startOfDay(const CivilDate& day) const;
 
     // Differences taken from the largest unit to the smallest, each after the larger ones.
     DateComponents difference(std::initializer_list<CalendarUnit> units, Date from, Date to) const;

@@ -4,45 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "KelvoCore/Support/GregorianYear.hpp"
+#include "KelvoCore/Support/CivilDate.hpp"
 
 namespace kelvo {
 namespace {
 
 constexpr std::int64_t secondsPerDay = 86400;
-
-// Days since 1970-01-01 of a proleptic Gregorian date, and back (the civil-from-days algorithms).
-constexpr std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
-    year -= month <= 2;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t yearOfEra = year - era * 400;
-    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-struct CivilDay {
-    std::int64_t year;
-    int month;
-    int day;
-};
-
-constexpr CivilDay civilFromDays(std::int64_t days) {
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const std::int64_t dayOfEra = days - era * 146097;
-    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-    const int day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-    const int month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-    return {yearOfEra + era * 400 + (month <= 2), month, day};
-}
-
-constexpr int daysInMonth(std::int64_t year, int month) {
-    constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : lengths[month - 1];
-}
 
 constexpr std::int64_t firstSecond = daysFromCivil(0, 1, 1) * secondsPerDay;
 constexpr std::int64_t firstCommonEraSecond = daysFromCivil(1, 1, 1) * secondsPerDay;
@@ -68,7 +35,7 @@ std::optional<std::string> internetDateTimeText(Date date) {
     const auto whole = static_cast<std::int64_t>(seconds);
     const std::int64_t days = (whole >= 0 ? whole : whole - (secondsPerDay - 1)) / secondsPerDay;
     const std::int64_t secondOfDay = whole - days * secondsPerDay;
-    const CivilDay civil = civilFromDays(days);
+    const CivilDate civil = civilFromDays(days);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(civil.year), civil.month,
                   civil.day, static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
