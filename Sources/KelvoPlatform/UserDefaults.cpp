@@ -1,15 +1,9 @@
 #include "KelvoPlatform/UserDefaults.hpp"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <sstream>
 #include <utility>
-
-#include <sys/stat.h>
 
 #include <QThread>
 
@@ -17,6 +11,7 @@
 #include "KelvoCore/Support/Unicode.hpp"
 #include "KelvoFiles/AtomicFile.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
+#include "KelvoFiles/RegularFile.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
 
 namespace kelvo {
@@ -80,15 +75,9 @@ UserDefaults& UserDefaults::standard() {
 
 void UserDefaults::load() {
     if (!file_) return;
-    struct stat status {};
-    if (::stat(file_->c_str(), &status) != 0) {
-        if (errno != ENOENT) setAside();
-        return;
-    }
-    if (!S_ISREG(status.st_mode)) return setAside();
-    std::ifstream stream(*file_, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (!stream.good() && !stream.eof()) return setAside();
+    const auto [text, error] = RegularFile::read(*file_, maxFileBytes);
+    if (error == std::errc::no_such_file_or_directory) return;
+    if (error) return setAside();
     try {
         const json::Value document = json::parse(text);
         if (!document.is_object()) return setAside();
@@ -115,9 +104,12 @@ void UserDefaults::persist() const {
     if (!file_) return;
     json::Value document = json::Value::object();
     for (const auto& [key, value] : persistent_) document[key] = value.toJson();
-    // A failed write leaves the last good file; the next write stores everything again.
+    // A failed write leaves the last good file, and so does one the next launch would set aside
+    // as too large; the next write stores everything again.
+    const std::string text = json::writeCompact(document);
+    if (text.size() > maxFileBytes) return;
     if (PrivateFolders::create(file_->parent_path())) return;
-    AtomicFile::write(*file_, json::writeCompact(document));
+    AtomicFile::write(*file_, text);
 }
 
 void UserDefaults::announceChange() {

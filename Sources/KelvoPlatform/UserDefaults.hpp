@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -19,13 +20,18 @@ namespace kelvo {
 // no stored value and is never written anywhere.
 //
 // Every write stores the whole persistent domain at once (atomically, mode 0600) and then emits
-// `didChange` on the thread the object lives on. A file that cannot be read as the store's own
-// is renamed aside ("defaults.json.damaged-<seconds since 1970>") and the store starts empty.
+// `didChange` on the thread the object lives on. A file that cannot be read as the store's own,
+// one over `maxFileBytes` included, is renamed aside ("defaults.json.damaged-<seconds since
+// 1970>") and the store starts empty; a domain that would write a file over the limit stays in
+// memory and leaves the last file as it was.
 // Texts (keys and values) are UTF-8; a write that carries any other bytes is refused.
 class UserDefaults : public QObject {
     Q_OBJECT
 
 public:
+    // Settings and bookkeeping take kilobytes; far more means the file is not ours.
+    static constexpr std::size_t maxFileBytes = 8 * 1024 * 1024;
+
     // Persistent in `file` (its folder is made, mode 0700, at the first write), or only in memory
     // when no file is given.
     explicit UserDefaults(std::optional<std::filesystem::path> file = std::nullopt, QObject* parent = nullptr);

@@ -242,6 +242,38 @@ TEST(BackupCodecTests, DeeplyNestedDocumentsFailCleanly) {
               json::DecodingError::Kind::dataCorrupted);
 }
 
+TEST(BackupCodecTests, MembersNoReaderKnowsAreSkippedHoweverLarge) {
+    BackupFile file = fileOf({recordNamed("3B1F8E2A-6C4D-4F5E-9A8B-7C6D5E4F3A2B", "生日"),
+                              recordNamed("8D2C1B0A-9E8F-4A7B-8C6D-5E4F3A2B1C0D", "纪念日")});
+    file.settings = std::map<std::string, std::string>{{"theme", "paper"}};
+    const BackupFile expected = BackupCodec::decode(BackupCodec::encode(file), TimeZone::utc());
+
+    // Millions of empty objects beside the document and inside a record, up to the size limit.
+    std::string padding = "[{}";
+    for (std::size_t i = 0; i < 4'000'000; ++i) padding += ",{}";
+    padding += "]";
+    std::string text = BackupCodec::encode(file);
+    text.insert(text.size() - 1, ",\"zzPadding\":" + padding);
+    text.insert(text.find("\"id\""), "\"aaPadding\":" + padding + ",");
+    ASSERT_LE(text.size(), BackupCodec::maxBytes);
+    const BackupFile decoded = BackupCodec::decode(text, TimeZone::utc());
+    EXPECT_EQ(decoded.version, expected.version);
+    EXPECT_EQ(decoded.exportedAt, expected.exportedAt);
+    EXPECT_EQ(decoded.settings, expected.settings);
+    ASSERT_EQ(decoded.events.size(), 2u);
+    for (std::size_t index = 0; index < 2; ++index) {
+        EXPECT_EQ(decoded.events[index].toJson(), expected.events[index].toJson()) << index;
+    }
+
+    // Where a record is read, that many empty objects would cost far more than the document's
+    // size; they are refused as corrupt instead of being built.
+    json::Value document = documentOf({});
+    std::string hostile = json::writeCompact(document);
+    hostile.replace(hostile.find("\"events\":[]"), 11, "\"events\":" + padding);
+    EXPECT_EQ(decodingFailure([&] { BackupCodec::decode(hostile, TimeZone::utc()); }),
+              json::DecodingError::Kind::dataCorrupted);
+}
+
 TEST(BackupCodecTests, RefusesMoreThan32MiBBeforeParsing) {
     EXPECT_EQ(BackupCodec::maxBytes, 33'554'432u);
     // Not JSON at all, yet the size decides first.

@@ -180,6 +180,25 @@ TEST(EventSyncPayloadTests, DecodingChecksJsonTypesOnly) {
     }
 }
 
+TEST(EventSyncPayloadTests, DecodingReadsUpToOneMebibyteAndRefusesMoreBeforeParsing) {
+    EventSyncPayload large = plainPayload();
+    large.note.assign(EventSyncPayload::maxBytes - EventSyncPayload::encode(large).size(), 'n');
+    const std::string atLimit = EventSyncPayload::encode(large);
+    ASSERT_EQ(atLimit.size(), EventSyncPayload::maxBytes);
+    EXPECT_EQ(EventSyncPayload::decode(atLimit), large);
+
+    large.note.push_back('n');
+    EXPECT_THROW(EventSyncPayload::decode(EventSyncPayload::encode(large)), json::DecodingError);
+    // Not even looked at: no JSON error could come from text that is never parsed.
+    try {
+        EventSyncPayload::decode(std::string(EventSyncPayload::maxBytes + 1, '{'));
+        ADD_FAILURE() << "an oversized payload decoded";
+    } catch (const json::DecodingError& error) {
+        EXPECT_EQ(error.kind(), json::DecodingError::Kind::dataCorrupted);
+        EXPECT_EQ(error.description(), "payload larger than 1 MiB");
+    }
+}
+
 TEST(EventSyncPayloadTests, ImageHashIsLowerCaseSha256Hex) {
     EXPECT_EQ(EventSyncPayload::imageHash(""), emptyDigest);
     EXPECT_EQ(EventSyncPayload::imageHash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");

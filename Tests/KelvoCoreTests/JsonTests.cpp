@@ -111,6 +111,50 @@ TEST(JsonTests, ParserRefusesBadDocumentsAndDeepNesting) {
     EXPECT_NO_THROW(json::parse("[\"" + std::string(600, '[') + "\\\"\"]"));
 }
 
+TEST(JsonTests, ShapedParseBuildsOnlyTheMembersItReads) {
+    const json::Shape shape = json::Shape::object({
+        {"name", json::Shape::scalar()},
+        {"items", json::Shape::array(json::Shape::scalars({"id"}))},
+        {"tags", json::Shape::map(json::Shape::scalar())},
+    });
+    const std::string text = R"({"name":"a","junk":[{"x":[1,2,{}]},{}],"items":[{"id":1,"other":{"deep":[]}},{}],)"
+                             R"("tags":{"k":"v","n":[1,{}]},"name":"b"})";
+    // Unread members vanish; a container where a scalar is read is built empty, so the reader
+    // still sees its kind; a repeated key keeps the last value, as in a whole parse.
+    EXPECT_EQ(json::parse(text, shape, 1 << 20),
+              json::parse(R"({"name":"b","items":[{"id":1},{}],"tags":{"k":"v","n":[]}})"));
+    EXPECT_EQ(json::parse("[1,{}]", shape, 1 << 20), json::Value::array());
+    EXPECT_EQ(json::parse(R"({"name":{"a":1},"items":{"id":1}})", shape, 1 << 20),
+              json::parse(R"({"name":{},"items":{}})"));
+    EXPECT_EQ(json::parse("7", shape, 1 << 20), json::Value(7));
+}
+
+TEST(JsonTests, ShapedParseRefusesWhatTheWholeParseRefuses) {
+    const json::Shape shape = json::Shape::scalars({"a"});
+    for (const char* text : {"", "{", "{\"a\":1,}", "[1] 2", "{'a':1}", "\"\xff\"", "{\"b\":[1,}", "{\"b\":\"\xff\"}",
+                             "{\"b\":1e999}"}) {
+        EXPECT_EQ(failureKind([&] { json::parse(text, shape, 1 << 20); }), DecodingError::Kind::dataCorrupted) << text;
+    }
+    const std::string limit = "{\"b\":" + std::string(511, '[') + std::string(511, ']') + "}";
+    EXPECT_NO_THROW(json::parse(limit, shape, 1 << 20));
+    const std::string over = "{\"b\":" + std::string(512, '[') + std::string(512, ']') + "}";
+    EXPECT_EQ(failureKind([&] { json::parse(over, shape, 1 << 20); }), DecodingError::Kind::dataCorrupted);
+}
+
+TEST(JsonTests, ShapedParseStopsOnceWhatItBuiltOutgrowsItsAllowance) {
+    const json::Shape shape = json::Shape::object({{"items", json::Shape::array(json::Shape::scalars({"id"}))}});
+    std::string items = "{\"items\":[{}";
+    for (int i = 0; i < 10'000; ++i) items += ",{}";
+    items += "]}";
+    EXPECT_EQ(json::parse(items, shape, 10'000'000)["items"].size(), 10'001u);
+    EXPECT_EQ(failureKind([&] { json::parse(items, shape, 100'000); }), DecodingError::Kind::dataCorrupted);
+    // What is skipped costs nothing.
+    const std::string skipped = "{\"junk\":" + items + "}";
+    EXPECT_EQ(json::parse(skipped, shape, 1'000), json::Value::object());
+    const std::string text = "{\"items\":[{\"id\":\"" + std::string(200'000, 't') + "\"}]}";
+    EXPECT_EQ(failureKind([&] { json::parse(text, shape, 100'000); }), DecodingError::Kind::dataCorrupted);
+}
+
 TEST(JsonTests, ObjectReaderReadsTypedMembersStrictly) {
     const auto document = json::parse(R"({
         "name": "生日", "count": 3, "whole": 4.0, "big": 3000000000, "flag": false, "when": 757382400.5,

@@ -196,10 +196,13 @@ TEST(RevisionGraphTests, RevisionKeepsItsArgumentsAndItsEncodedPayload) {
     broken.targetDate = Date(std::numeric_limits<double>::quiet_NaN());
     EXPECT_THROW(EventRevision(A, dayID, std::nullopt, "computer-1", Date(0), broken, {}), json::EncodingError);
 
-    // Bodies that do not decode read as no payload.
+    // Bodies that do not decode read as no payload, a well-formed one over the size limit too.
+    EventSyncPayload oversized = plainPayload();
+    oversized.note.assign(EventSyncPayload::maxBytes, 'n');
     EventRevision unreadable = row;
     for (const std::string& bytes : {std::string(), std::string("{"), std::string("[]"),
-                                     EventSyncPayload::encode(plainPayload()).replace(1, 1, "x")}) {
+                                     EventSyncPayload::encode(plainPayload()).replace(1, 1, "x"),
+                                     EventSyncPayload::encode(oversized)}) {
         unreadable.setPayloadData(bytes);
         EXPECT_EQ(unreadable.payload(), std::nullopt) << bytes;
     }

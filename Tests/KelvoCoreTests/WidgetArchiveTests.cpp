@@ -372,6 +372,31 @@ TEST(WidgetArchiveDecodeTests, TheSizeLimitIsCheckedBeforeParsing) {
                     FileError::Kind::tooLarge);
 }
 
+TEST(WidgetArchiveDecodeTests, MembersNoReaderKnowsAreSkippedHoweverLarge) {
+    WidgetArchive full = archive(records(3));
+    full.events[1].iconData = std::string("\x89PNG", 4);
+    const std::string text = encoded(full);
+    std::string padding = "[{}";
+    for (std::size_t i = 0; i < 1'200'000; ++i) padding += ",{}";
+    padding += "]";
+    std::string padded = text;
+    padded.insert(padded.size() - 1, ",\"zzPadding\":" + padding);
+    padded.insert(padded.find("\"symbol\""), "\"aaPadding\":" + padding + ",");
+    padded.insert(padded.find("\"accent\""), "\"aaPadding\":" + padding + ",");
+    ASSERT_LE(padded.size(), WidgetArchive::sizeLimit);
+    EXPECT_EQ(WidgetArchive::decode(padded), WidgetArchive::decode(text));
+
+    std::string hostile = encoded(archive({}));
+    hostile.replace(hostile.find("\"events\":[]"), 11, "\"events\":" + padding);
+    ASSERT_LE(hostile.size(), WidgetArchive::sizeLimit);
+    try {
+        WidgetArchive::decode(hostile);
+        ADD_FAILURE() << "decoded";
+    } catch (const json::DecodingError& error) {
+        EXPECT_EQ(error.kind(), json::DecodingError::Kind::dataCorrupted) << error.what();
+    }
+}
+
 TEST(WidgetArchiveDecodeTests, AcceptsAtMost20000DaysWithDistinctIDs) {
     std::vector<WidgetEvent> events = records(20'000);
     EXPECT_EQ(WidgetArchive::decode(encoded(archive(events))).events.size(), 20'000u);

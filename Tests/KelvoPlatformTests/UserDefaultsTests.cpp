@@ -130,6 +130,41 @@ TEST_F(UserDefaultsTests, ASecondDamageOnTheSameSecondKeepsBothCopies) {
     EXPECT_EQ(contents(folder / "defaults.json.damaged-1700000000-2"), "second");
 }
 
+TEST_F(UserDefaultsTests, AFileOverTheSizeLimitIsSetAsideUnreadAndOneAtTheLimitLoads) {
+    Clock::ScopedOverride now(Date::fromSecondsSince1970(1700000000));
+    const fs::path aside = folder / "defaults.json.damaged-1700000000";
+    // {"themeId":"ink","padding":"…"} padded to the limit, then one byte over it.
+    const std::string head = "{\"themeId\":\"ink\",\"padding\":\"";
+    const std::string atLimit = head + std::string(UserDefaults::maxFileBytes - head.size() - 2, 'p') + "\"}";
+    ASSERT_EQ(atLimit.size(), UserDefaults::maxFileBytes);
+    fs::create_directories(folder);
+    write(file, atLimit);
+    EXPECT_EQ(UserDefaults(file).string("themeId"), "ink");
+    EXPECT_FALSE(fs::exists(aside));
+
+    const std::string overLimit = head + std::string(UserDefaults::maxFileBytes - head.size() - 1, 'p') + "\"}";
+    write(file, overLimit);
+    UserDefaults defaults(file);
+    EXPECT_EQ(defaults.object("themeId"), std::nullopt);
+    EXPECT_EQ(fs::file_size(aside), UserDefaults::maxFileBytes + 1);
+    EXPECT_FALSE(fs::exists(file));
+    defaults.set("themeId", "qing");
+    EXPECT_EQ(UserDefaults(file).string("themeId"), "qing");
+}
+
+TEST_F(UserDefaultsTests, AWriteThatWouldOutgrowTheSizeLimitKeepsTheLastFile) {
+    UserDefaults defaults(file);
+    defaults.set("themeId", "ink");
+    const std::string before = contents(file);
+    defaults.set("padding", std::string(UserDefaults::maxFileBytes, 'p'));
+    EXPECT_EQ(defaults.string("padding")->size(), UserDefaults::maxFileBytes);
+    EXPECT_EQ(contents(file), before);
+    defaults.removeObject("padding");
+    defaults.set("themeId", "qing");
+    EXPECT_EQ(UserDefaults(file).string("themeId"), "qing");
+    EXPECT_EQ(UserDefaults(file).object("padding"), std::nullopt);
+}
+
 TEST_F(UserDefaultsTests, SomethingOtherThanAFileAtThePathIsMovedAside) {
     Clock::ScopedOverride now(Date::fromSecondsSince1970(5));
     fs::create_directories(file);

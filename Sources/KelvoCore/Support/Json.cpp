@@ -173,7 +173,168 @@ void appendValue(std::string& out, const Value& value, bool escapeSlashes, int i
     }
 }
 
+[[noreturn]] void corrupt(const std::string& description) {
+    throw DecodingError(DecodingError::Kind::dataCorrupted, "", description);
+}
+
+void requireNestingWithinLimit(std::string_view text) {
+    if (!nestingWithinLimit(text)) corrupt("nesting deeper than 512 levels");
+}
+
+// Builds the parts of a document that a shape reads, as nlohmann's own DOM builder would, while
+// counting roughly what the built values take: a container's table, an array slot (with room
+// to grow), an object member's tree node with its key, a text's heap block.
+class ShapedBuilder {
+public:
+    ShapedBuilder(const Shape& root, std::size_t maximumBuiltBytes) : root_(root), budget_(maximumBuiltBytes) {}
+
+    Value result;
+
+    bool null() { return scalar(nullptr, 0); }
+    bool boolean(bool value) { return scalar(value, 0); }
+    bool number_integer(Value::number_integer_t value) { return scalar(value, 0); }
+    bool number_unsigned(Value::number_unsigned_t value) { return scalar(value, 0); }
+    bool number_float(Value::number_float_t value, const std::string&) { return scalar(value, 0); }
+    bool string(std::string& text) {
+        const std::size_t size = text.size();
+        return scalar(std::move(text), textBytes + size);
+    }
+    bool binary(Value::binary_t&) { return scalar(nullptr, 0); }  // JSON text has none
+    bool start_object(std::size_t) { return open(Value::value_t::object); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Value::value_t::array); }
+    bool end_array() { return close(); }
+
+    bool key(std::string& key) {
+        if (skipping_ > 0) return true;
+        const Frame& top = frames_.back();
+        pendingShape_ = top.shape->member(key);
+        if (!pendingShape_) return true;
+        charge(memberBytes + key.size());
+        pendingSlot_ = &(*top.container)[key];
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        corrupt(error.what());
+    }
+
+private:
+    static constexpr std::size_t containerBytes = 64;
+    static constexpr std::size_t elementBytes = 32;
+    static constexpr std::size_t memberBytes = 96;
+    static constexpr std::size_t textBytes = 48;
+
+    struct Frame {
+        Value* container;
+        const Shape* shape;
+    };
+    struct Place {
+        Value* slot;  // null when the value is not built
+        const Shape* shape;
+    };
+
+    Place place() {
+        if (frames_.empty()) return {&result, &root_};
+        const Frame& top = frames_.back();
+        if (top.container->is_array()) {
+            charge(elementBytes);
+            top.container->push_back(nullptr);
+            return {&top.container->back(), top.shape->element()};
+        }
+        Place member{pendingShape_ ? pendingSlot_ : nullptr, pendingShape_};
+        pendingSlot_ = nullptr;
+        pendingShape_ = nullptr;
+        return member;
+    }
+
+    bool scalar(Value value, std::size_t bytes) {
+        if (skipping_ > 0) return true;
+        const Place target = place();
+        if (!target.slot) return true;
+        charge(bytes);
+        *target.slot = std::move(value);
+        return true;
+    }
+
+    bool open(Value::value_t kind) {
+        if (skipping_ > 0) {
+            ++skipping_;
+            return true;
+        }
+        const Place target = place();
+        if (!target.slot) {
+            skipping_ = 1;
+            return true;
+        }
+        charge(containerBytes);
+        *target.slot = Value(kind);
+        const bool read = kind == Value::value_t::object ? target.shape->readsObjects() : target.shape->readsArrays();
+        if (read) frames_.push_back({target.slot, target.shape});
+        else skipping_ = 1;
+        return true;
+    }
+
+    bool close() {
+        if (skipping_ > 0) --skipping_;
+        else frames_.pop_back();
+        return true;
+    }
+
+    void charge(std::size_t bytes) {
+        built_ += bytes;
+        if (built_ > budget_) corrupt("document takes more than " + std::to_string(budget_) + " bytes to read");
+    }
+
+    const Shape& root_;
+    std::size_t budget_;
+    std::size_t built_ = 0;
+    std::vector<Frame> frames_;
+    // Depth inside a value that is not built; zero while building.
+    std::size_t skipping_ = 0;
+    Value* pendingSlot_ = nullptr;
+    const Shape* pendingShape_ = nullptr;
+};
+
 }  // namespace
+
+Shape Shape::scalar() {
+    return Shape(Kind::scalar);
+}
+
+Shape Shape::object(std::vector<std::pair<std::string, Shape>> members) {
+    Shape shape(Kind::object);
+    for (auto& [key, member] : members) {
+        shape.members_.emplace_back(std::move(key), std::make_shared<const Shape>(std::move(member)));
+    }
+    return shape;
+}
+
+Shape Shape::scalars(std::initializer_list<std::string_view> keys) {
+    std::vector<std::pair<std::string, Shape>> members;
+    for (std::string_view key : keys) members.emplace_back(std::string(key), scalar());
+    return object(std::move(members));
+}
+
+Shape Shape::array(Shape element) {
+    Shape shape(Kind::array);
+    shape.child_ = std::make_shared<const Shape>(std::move(element));
+    return shape;
+}
+
+Shape Shape::map(Shape value) {
+    Shape shape(Kind::map);
+    shape.child_ = std::make_shared<const Shape>(std::move(value));
+    return shape;
+}
+
+const Shape* Shape::member(std::string_view key) const {
+    if (kind_ == Kind::map) return child_.get();
+    for (const auto& [name, shape] : members_) {
+        if (name == key) return shape.get();
+    }
+    return nullptr;
+}
 
 DecodingError::DecodingError(Kind kind, std::string path, const std::string& description)
     : std::runtime_error((path.empty() ? std::string("<root>") : path) + ": " + description),
@@ -194,14 +355,23 @@ std::string writePretty(const Value& value, bool escapeSlashes) {
 }
 
 Value parse(std::string_view text) {
-    if (!nestingWithinLimit(text)) {
-        throw DecodingError(DecodingError::Kind::dataCorrupted, "", "nesting deeper than 512 levels");
-    }
+    requireNestingWithinLimit(text);
     try {
         return Value::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& error) {
-        throw DecodingError(DecodingError::Kind::dataCorrupted, "", error.what());
+        corrupt(error.what());
     }
+}
+
+Value parse(std::string_view text, const Shape& shape, std::size_t maximumBuiltBytes) {
+    requireNestingWithinLimit(text);
+    ShapedBuilder builder(shape, maximumBuiltBytes);
+    try {
+        static_cast<void>(Value::sax_parse(text.begin(), text.end(), &builder));
+    } catch (const nlohmann::json::exception& error) {
+        corrupt(error.what());
+    }
+    return std::move(builder.result);
 }
 
 std::string readString(const Value& value, const std::string& path) {

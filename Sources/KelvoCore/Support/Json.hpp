@@ -1,12 +1,17 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +59,44 @@ std::string writePretty(const Value& value, bool escapeSlashes = false);
 // Parses a whole document; fails on bad syntax, invalid UTF-8, trailing content or nesting
 // deeper than `maximumNestingDepth`.
 Value parse(std::string_view text);
+
+// The parts of a document that a decoder reads. A shaped parse builds only these: members an
+// object shape does not name are checked for syntax and dropped unbuilt, and a container found
+// where the shape expects another kind of value is built empty, so the reader still reports the
+// same type mismatch without anything inside it having been built.
+class Shape {
+public:
+    // A text, number, Boolean or null.
+    static Shape scalar();
+    // An object of which only the named members are read.
+    static Shape object(std::vector<std::pair<std::string, Shape>> members);
+    // An object whose named members are all scalars.
+    static Shape scalars(std::initializer_list<std::string_view> keys);
+    static Shape array(Shape element);
+    // An object of any keys whose values share one shape.
+    static Shape map(Shape value);
+
+    // The shape of the member `key` of an object; null when that member is not read.
+    const Shape* member(std::string_view key) const;
+    // The shape of an array's elements.
+    const Shape* element() const { return child_.get(); }
+    bool readsObjects() const { return kind_ == Kind::object || kind_ == Kind::map; }
+    bool readsArrays() const { return kind_ == Kind::array; }
+
+private:
+    enum class Kind { scalar, object, array, map };
+    explicit Shape(Kind kind) : kind_(kind) {}
+
+    Kind kind_;
+    std::vector<std::pair<std::string, std::shared_ptr<const Shape>>> members_;
+    // The element of an array, the value of a map.
+    std::shared_ptr<const Shape> child_;
+};
+
+// Parses like `parse` but builds only what `shape` reads, and fails as corrupt once what it has
+// built would take more than about `maximumBuiltBytes` of memory, so a document costs at most a
+// fixed multiple of its decoder's size limit whatever it holds.
+Value parse(std::string_view text, const Shape& shape, std::size_t maximumBuiltBytes);
 
 std::string readString(const Value& value, const std::string& path);
 bool readBool(const Value& value, const std::string& path);

@@ -12,7 +12,8 @@ std::string BackupCodec::encode(const BackupFile& file) {
 
 BackupFile BackupCodec::decode(std::string_view bytes, const TimeZone& systemTimeZone) {
     if (bytes.size() > maxBytes) throw EventValidationError("备份文件超过 32 MB");
-    BackupFile file = BackupFile::fromJson(json::parse(bytes));
+    // A real backup builds to well under its own size; four times it is only reached by padding.
+    BackupFile file = BackupFile::fromJson(json::parse(bytes, BackupFile::jsonShape(), 4 * maxBytes));
     if (file.version != 1 && file.version != 2) {
         throw EventValidationError("暂不支持备份版本 " + std::to_string(file.version));
     }

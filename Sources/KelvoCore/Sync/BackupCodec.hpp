@@ -27,7 +27,8 @@ public:
     static std::string encode(const BackupFile& file);
     // Reads at most `maxBytes`, accepts versions 1 and 2 and at most `maxEvents` records, and
     // validates every record (see BackupEvent::validate); one failing record fails the whole
-    // document.
+    // document. Members it does not read are never built, and a document whose read members
+    // would take more than four times `maxBytes` of memory fails as corrupt JSON.
     static BackupFile decode(std::string_view bytes, const TimeZone& systemTimeZone);
 
     // The records to import: those whose ids are not in `existingIDs`, and of records sharing an

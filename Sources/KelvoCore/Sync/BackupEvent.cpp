@@ -257,4 +257,13 @@ BackupEvent BackupEvent::fromJson(const json::Value& value, const std::string& p
     return record;
 }
 
+const json::Shape& BackupEvent::jsonShape() {
+    static const json::Shape shape = json::Shape::scalars(
+        {"id", "name", "calendarKind", "targetDate", "lunarMonth", "lunarDay", "isLeapMonth", "recurrence",
+         "startDate", "reminderEnabled", "reminderHour", "reminderMinute", "reminderAdvanceDays", "note",
+         "displayUnit", "displayStyle", "pinned", "sortOrder", "createdAt", "iconBase64", "presetIcon",
+         "dateTimeZoneID"});
+    return shape;
+}
+
 }  // namespace kelvo

@@ -60,6 +60,8 @@ struct BackupEvent {
     // has no such text.
     json::Value toJson() const;
     static BackupEvent fromJson(const json::Value& value, const std::string& path = "");
+    // The members `fromJson` reads.
+    static const json::Shape& jsonShape();
 };
 
 }  // namespace kelvo

@@ -41,4 +41,14 @@ BackupFile BackupFile::fromJson(const json::Value& value, const std::string& pat
     return file;
 }
 
+const json::Shape& BackupFile::jsonShape() {
+    static const json::Shape shape = json::Shape::object({
+        {"version", json::Shape::scalar()},
+        {"exportedAt", json::Shape::scalar()},
+        {"events", json::Shape::array(BackupEvent::jsonShape())},
+        {"settings", json::Shape::map(json::Shape::scalar())},
+    });
+    return shape;
+}
+
 }  // namespace kelvo

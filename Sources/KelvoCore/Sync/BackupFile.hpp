@@ -26,6 +26,8 @@ struct BackupFile {
     // Throws json::EncodingError for a date that has no ISO 8601 text.
     json::Value toJson() const;
     static BackupFile fromJson(const json::Value& value, const std::string& path = "");
+    // The members `fromJson` reads.
+    static const json::Shape& jsonShape();
 };
 
 }  // namespace kelvo

@@ -171,6 +171,9 @@ std::string EventSyncPayload::encode(const EventSyncPayload& payload) {
 }
 
 EventSyncPayload EventSyncPayload::decode(std::string_view bytes) {
+    if (bytes.size() > maxBytes) {
+        throw json::DecodingError(json::DecodingError::Kind::dataCorrupted, "", "payload larger than 1 MiB");
+    }
     return fromJson(json::parse(bytes));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ class Event;
 //
 // The raw fields hold whatever was stored or received; decoding checks only the JSON types.
 struct EventSyncPayload {
+    // A payload carries no image bytes, only their digest, so a real one is a few kilobytes; this
+    // bounds what a hostile revision can make the reader build.
+    static constexpr std::size_t maxBytes = 1024 * 1024;
+
     // Format of the payload: 2, 3, 4 or 6 when built from a day; a received one may carry none.
     std::optional<std::int64_t> formatVersion;
     UUID id;
@@ -73,7 +78,8 @@ struct EventSyncPayload {
     // The compact JSON bytes; the same payload always gives the same bytes. Throws
     // json::EncodingError for an instant that is not finite (or text that is not UTF-8).
     static std::string encode(const EventSyncPayload& payload);
-    // Reads without validating; received payloads are validated before use.
+    // Reads without validating; received payloads are validated before use. More than `maxBytes`
+    // bytes fail with json::DecodingError before parsing.
     static EventSyncPayload decode(std::string_view bytes);
 
     // Every field equal: instants as exact doubles, texts by canonical equivalence.

@@ -87,6 +87,14 @@ ThemeTokens ThemeTokens::fromJson(const json::Value& object, const std::string& 
     return theme;
 }
 
+const json::Shape& ThemeTokens::jsonShape() {
+    static const json::Shape shape = json::Shape::scalars(
+        {"id", "name", "background", "backgroundSecondary", "textPrimary", "textSecondary", "textTertiary", "accent",
+         "onAccent", "accentFuture", "accentPast", "divider", "cardBackground", "accentSoft", "cornerRadiusSmall",
+         "cornerRadiusLarge", "fontScale", "material"});
+    return shape;
+}
+
 json::Value ThemeTokens::toJson() const {
     // JSON has no text for these; writing null would read back as a silently different theme.
     if (!std::isfinite(cornerRadiusSmall) || !std::isfinite(cornerRadiusLarge) || !std::isfinite(fontScale)) {

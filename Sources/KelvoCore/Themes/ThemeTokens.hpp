@@ -46,6 +46,8 @@ struct ThemeTokens {
     // json::DecodingError: the reader's own for missing or mistyped `id`/`name`/members, and a
     // data-corrupted one at `path` with "主题字号或圆角超出范围" when a number is out of range.
     static ThemeTokens fromJson(const json::Value& object, const std::string& path = "");
+    // The members `fromJson` reads.
+    static const json::Shape& jsonShape();
 
     // All eighteen members; the enclosing document decides layout and key order. Throws
     // json::EncodingError for a number that is not finite.

@@ -40,7 +40,8 @@ bool WidgetArchive::hasSameContent(const WidgetArchive& other) const {
 
 WidgetArchive WidgetArchive::decode(std::string_view bytes) {
     if (bytes.size() > sizeLimit) throw FileError(FileError::Kind::tooLarge);
-    WidgetArchive archive = fromJson(json::parse(bytes));
+    // 20,000 days of small members build to about four times their compact text; eight leaves room.
+    WidgetArchive archive = fromJson(json::parse(bytes, jsonShape(), 8 * sizeLimit));
 
     const auto corrupt = [] { return FileError(FileError::Kind::corrupt); };
     if (archive.version != currentVersion || archive.events.size() > eventLimit) throw corrupt();
@@ -91,6 +92,20 @@ WidgetArchive WidgetArchive::fromJson(const json::Value& value, const std::strin
                           sortMode, std::move(lightTheme), std::move(darkTheme));
     archive.version = version;
     return archive;
+}
+
+const json::Shape& WidgetArchive::jsonShape() {
+    static const json::Shape shape = json::Shape::object({
+        {"version", json::Shape::scalar()},
+        {"generatedAt", json::Shape::scalar()},
+        {"configuredTimeZoneID", json::Shape::scalar()},
+        {"systemTimeZoneID", json::Shape::scalar()},
+        {"sortMode", json::Shape::scalar()},
+        {"lightTheme", ThemeTokens::jsonShape()},
+        {"darkTheme", ThemeTokens::jsonShape()},
+        {"events", json::Shape::array(WidgetEvent::jsonShape())},
+    });
+    return shape;
 }
 
 bool operator==(const WidgetArchive& a, const WidgetArchive& b) {

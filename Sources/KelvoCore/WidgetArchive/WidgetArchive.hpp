@@ -46,12 +46,15 @@ struct WidgetArchive {
     // The archive as the widgets accept it, or throws: FileError tooLarge above `sizeLimit` bytes
     // (before parsing); json::DecodingError for anything the JSON form refuses; FileError corrupt
     // for a version other than 1, more than `eventLimit` days, a repeated day id, or a configured
-    // zone that names no zone.
+    // zone that names no zone. Members it does not read are never built, and an archive whose
+    // read members would take more than eight times `sizeLimit` of memory fails as corrupt JSON.
     static WidgetArchive decode(std::string_view bytes);
 
     // Throws json::EncodingError for a number that JSON cannot hold.
     json::Value toJson() const;
     static WidgetArchive fromJson(const json::Value& value, const std::string& path = "");
+    // The members `fromJson` reads.
+    static const json::Shape& jsonShape();
 
     friend bool operator==(const WidgetArchive& a, const WidgetArchive& b);
 };

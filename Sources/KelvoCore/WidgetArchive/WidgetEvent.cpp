@@ -162,6 +162,14 @@ WidgetEvent WidgetEvent::fromJson(const json::Value& value, const std::string& p
     return record;
 }
 
+const json::Shape& WidgetEvent::jsonShape() {
+    static const json::Shape shape = json::Shape::scalars(
+        {"id", "name", "targetDate", "calendarKind", "lunarMonth", "lunarDay", "isLeapMonth", "recurrenceRaw",
+         "startDate", "createdAt", "dateTimeZoneID", "displayUnit", "displayStyle", "pinned", "sortOrder", "symbol",
+         "iconData"});
+    return shape;
+}
+
 bool operator==(const WidgetEvent& a, const WidgetEvent& b) {
     return a.id == b.id && unicode::canonicallyEqual(a.name, b.name) && a.targetDate == b.targetDate &&
            a.calendarKind == b.calendarKind && a.lunarMonth == b.lunarMonth && a.lunarDay == b.lunarDay &&

@@ -63,6 +63,8 @@ struct WidgetEvent {
     // Absent and null optional members read as absent; unknown members are ignored. Throws
     // json::DecodingError.
     static WidgetEvent fromJson(const json::Value& value, const std::string& path = "");
+    // The members `fromJson` reads.
+    static const json::Shape& jsonShape();
 
     // Field by field; texts by canonical equivalence.
     friend bool operator==(const WidgetEvent& a, const WidgetEvent& b);
