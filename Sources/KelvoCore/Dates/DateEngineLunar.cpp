@@ -1,7 +1,6 @@
 #include "KelvoCore/Dates/DateEngine.hpp"
 
 #include <array>
-#include <chrono>
 #include <string_view>
 #include <variant>
 
@@ -42,10 +41,8 @@ TableAnswer lookUpInTable(int solarYear, int month, bool isLeapMonth, int day) {
 }
 
 std::optional<Date> dateOfDayNumber(int dayNumber, const TimeZone& timeZone) {
-    const std::chrono::year_month_day utcDay{std::chrono::sys_days(std::chrono::days(dayNumber))};
-    const DateComponents wanted = gregorianDay(static_cast<int>(utcDay.year()),
-                                               static_cast<int>(static_cast<unsigned>(utcDay.month())),
-                                               static_cast<int>(static_cast<unsigned>(utcDay.day())));
+    const CivilDate day = civilFromDays(dayNumber);
+    const DateComponents wanted = gregorianDay(static_cast<int>(day.year), day.month, day.day);
     const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
     const std::optional<Date> date = calendar.date(wanted);
     if (!date) return std::nullopt;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "KelvoCore/Dates/LunarComponents.hpp"
 #include "KelvoCore/Support/Calendar.hpp"
+#include "KelvoCore/Support/CivilDate.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 
@@ -24,9 +24,7 @@ struct Month {
 
 // Day number of a proleptic Gregorian date; days past the month's end roll into the next month.
 constexpr int ordinal(int year, int month, int day) {
-    const std::chrono::year_month_day first{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
-                                            std::chrono::day(1)};
-    return static_cast<int>((std::chrono::sys_days(first) + std::chrono::days(day - 1)).time_since_epoch().count());
+    return static_cast<int>(daysFromCivil(year, month, 1) + day - 1);
 }
 
 // The Gregorian days the table converts: 1901-01-01 to 2100-12-31.
