@@ -79,7 +79,9 @@ void UserDefaults::load() {
     if (error == std::errc::no_such_file_or_directory) return;
     if (error) return setAside();
     try {
-        const json::Value document = json::parse(text);
+        // Settings hold values of any form, so all of it is built, but never more than a
+        // bounded multiple of the file's own limit.
+        const json::Value document = json::parse(text, json::Shape::any(), 8 * maxFileBytes);
         if (!document.is_object()) return setAside();
         DefaultsValue::Map loaded;
         for (const auto& [key, value] : document.items()) loaded.emplace(key, DefaultsValue::fromJson(value, key));

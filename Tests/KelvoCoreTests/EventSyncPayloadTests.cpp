@@ -199,6 +199,18 @@ TEST(EventSyncPayloadTests, DecodingReadsUpToOneMebibyteAndRefusesMoreBeforePars
     }
 }
 
+TEST(EventSyncPayloadTests, DecodingBuildsNoMemberItDoesNotRead) {
+    // Just under the limit, an unknown member of ~350,000 empty objects would take tens of
+    // megabytes to build; it is skipped, and the payload reads as if it were not there.
+    const EventSyncPayload payload = plainPayload();
+    std::string encoded = EventSyncPayload::encode(payload);
+    std::string junk = ",\"junk\":[{}";
+    while (encoded.size() + junk.size() + 4 < EventSyncPayload::maxBytes) junk += ",{}";
+    encoded.insert(encoded.size() - 1, junk + "]");
+    ASSERT_LE(encoded.size(), EventSyncPayload::maxBytes);
+    EXPECT_EQ(EventSyncPayload::decode(encoded), payload);
+}
+
 TEST(EventSyncPayloadTests, ImageHashIsLowerCaseSha256Hex) {
     EXPECT_EQ(EventSyncPayload::imageHash(""), emptyDigest);
     EXPECT_EQ(EventSyncPayload::imageHash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");

@@ -127,6 +127,9 @@ TEST(JsonTests, ShapedParseBuildsOnlyTheMembersItReads) {
     EXPECT_EQ(json::parse(R"({"name":{"a":1},"items":{"id":1}})", shape, 1 << 20),
               json::parse(R"({"name":{},"items":{}})"));
     EXPECT_EQ(json::parse("7", shape, 1 << 20), json::Value(7));
+    // Any shape builds everything the whole parse does.
+    EXPECT_EQ(json::parse(text, json::Shape::any(), 1 << 20), json::parse(text));
+    EXPECT_EQ(json::parse("[1,{\"a\":[null]}]", json::Shape::any(), 1 << 20), json::parse("[1,{\"a\":[null]}]"));
 }
 
 TEST(JsonTests, ShapedParseRefusesWhatTheWholeParseRefuses) {
@@ -153,6 +156,8 @@ TEST(JsonTests, ShapedParseStopsOnceWhatItBuiltOutgrowsItsAllowance) {
     EXPECT_EQ(json::parse(skipped, shape, 1'000), json::Value::object());
     const std::string text = "{\"items\":[{\"id\":\"" + std::string(200'000, 't') + "\"}]}";
     EXPECT_EQ(failureKind([&] { json::parse(text, shape, 100'000); }), DecodingError::Kind::dataCorrupted);
+    EXPECT_EQ(failureKind([&] { json::parse(skipped, json::Shape::any(), 100'000); }),
+              DecodingError::Kind::dataCorrupted);
 }
 
 TEST(JsonTests, ObjectReaderReadsTypedMembersStrictly) {

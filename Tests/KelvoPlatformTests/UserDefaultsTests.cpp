@@ -152,6 +152,18 @@ TEST_F(UserDefaultsTests, AFileOverTheSizeLimitIsSetAsideUnreadAndOneAtTheLimitL
     EXPECT_EQ(UserDefaults(file).string("themeId"), "qing");
 }
 
+TEST_F(UserDefaultsTests, AFileUnderTheLimitThatWouldTakeFarMoreToReadIsSetAside) {
+    Clock::ScopedOverride now(Date::fromSecondsSince1970(1700000000));
+    // Under 8 MiB of text, but millions of empty objects: hundreds of megabytes once built.
+    std::string hostile = "{\"themeId\":\"ink\",\"junk\":[{}";
+    while (hostile.size() + 5 < UserDefaults::maxFileBytes) hostile += ",{}";
+    hostile += "]}";
+    fs::create_directories(folder);
+    write(file, hostile);
+    EXPECT_EQ(UserDefaults(file).object("themeId"), std::nullopt);
+    EXPECT_EQ(fs::file_size(folder / "defaults.json.damaged-1700000000"), hostile.size());
+}
+
 TEST_F(UserDefaultsTests, AWriteThatWouldOutgrowTheSizeLimitKeepsTheLastFile) {
     UserDefaults defaults(file);
     defaults.set("themeId", "ink");

@@ -16,6 +16,7 @@
 #include "KelvoCore/Themes/CustomThemeLibrary.hpp"
 #include "KelvoCore/Themes/ThemeTokens.hpp"
 #include "KelvoCore/WidgetArchive/WidgetArchive.hpp"
+#include "KelvoCore/WidgetArchive/WidgetDeepLink.hpp"
 
 namespace {
 
@@ -132,5 +133,9 @@ int main(int argc, char** argv) {
     }
     write(corpus / "UUIDParse", "upper", "6F9619FF-8B86-D011-B42D-00C04FC964FF");
     write(corpus / "UUIDParse", "lower", "0f8fad5b-d9cb-469f-a165-70867728950e");
+    const auto day = UUID::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    write(corpus / "DeepLinkParse", "day", WidgetDeepLink::url(day, false));
+    write(corpus / "DeepLinkParse", "preview-day", WidgetDeepLink::url(day, true));
+    write(corpus / "DeepLinkParse", "home", WidgetDeepLink::url(std::nullopt, false));
     return 0;
 }

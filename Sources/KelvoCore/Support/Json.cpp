@@ -328,7 +328,13 @@ Shape Shape::map(Shape value) {
     return shape;
 }
 
+const Shape& Shape::any() {
+    static const Shape shape(Kind::any);
+    return shape;
+}
+
 const Shape* Shape::member(std::string_view key) const {
+    if (kind_ == Kind::any) return this;
     if (kind_ == Kind::map) return child_.get();
     for (const auto& [name, shape] : members_) {
         if (name == key) return shape.get();

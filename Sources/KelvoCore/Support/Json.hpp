@@ -75,16 +75,18 @@ public:
     static Shape array(Shape element);
     // An object of any keys whose values share one shape.
     static Shape map(Shape value);
+    // Any value, built whole.
+    static const Shape& any();
 
     // The shape of the member `key` of an object; null when that member is not read.
     const Shape* member(std::string_view key) const;
     // The shape of an array's elements.
-    const Shape* element() const { return child_.get(); }
-    bool readsObjects() const { return kind_ == Kind::object || kind_ == Kind::map; }
-    bool readsArrays() const { return kind_ == Kind::array; }
+    const Shape* element() const { return kind_ == Kind::any ? this : child_.get(); }
+    bool readsObjects() const { return kind_ == Kind::object || kind_ == Kind::map || kind_ == Kind::any; }
+    bool readsArrays() const { return kind_ == Kind::array || kind_ == Kind::any; }
 
 private:
-    enum class Kind { scalar, object, array, map };
+    enum class Kind { scalar, object, array, map, any };
     explicit Shape(Kind kind) : kind_(kind) {}
 
     Kind kind_;

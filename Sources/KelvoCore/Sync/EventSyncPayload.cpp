@@ -174,7 +174,16 @@ EventSyncPayload EventSyncPayload::decode(std::string_view bytes) {
     if (bytes.size() > maxBytes) {
         throw json::DecodingError(json::DecodingError::Kind::dataCorrupted, "", "payload larger than 1 MiB");
     }
-    return fromJson(json::parse(bytes));
+    return fromJson(json::parse(bytes, jsonShape(), 4 * maxBytes));
+}
+
+const json::Shape& EventSyncPayload::jsonShape() {
+    static const json::Shape shape = json::Shape::scalars(
+        {"formatVersion", "id", "name", "calendarKindRaw", "targetDate", "lunarMonth", "lunarDay", "isLeapMonth",
+         "recurrenceRaw", "startDate", "reminderEnabled", "reminderHour", "reminderMinute", "reminderAdvanceDays",
+         "note", "iconFile", "presetIconRaw", "dateTimeZoneID", "displayUnitRaw", "displayStyleRaw", "createdAt",
+         "deletedAt", "purged", "iconImageHash"});
+    return shape;
 }
 
 bool operator==(const EventSyncPayload& a, const EventSyncPayload& b) {

@@ -74,12 +74,15 @@ struct EventSyncPayload {
     json::Value toJson() const;
     // Any JSON failure of a field fails the whole payload with json::DecodingError.
     static EventSyncPayload fromJson(const json::Value& value, const std::string& path = "");
+    // The members `fromJson` reads.
+    static const json::Shape& jsonShape();
 
     // The compact JSON bytes; the same payload always gives the same bytes. Throws
     // json::EncodingError for an instant that is not finite (or text that is not UTF-8).
     static std::string encode(const EventSyncPayload& payload);
     // Reads without validating; received payloads are validated before use. More than `maxBytes`
-    // bytes fail with json::DecodingError before parsing.
+    // bytes fail with json::DecodingError before parsing, and members it does not read are
+    // never built.
     static EventSyncPayload decode(std::string_view bytes);
 
     // Every field equal: instants as exact doubles, texts by canonical equivalence.
