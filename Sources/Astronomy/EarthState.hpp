@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Astronomy/Astronomy.hpp"
+
+namespace kelvo {
+
+// Earth's heliocentric and barycentric position and velocity (au, au/day, BCRS axes) at a TT.
+struct EarthState {
+    double tt = 0;
+    double heliocentric[2][3] = {};
+    double barycentric[2][3] = {};
+
+    static EarthState at(double tt);
+
+    // The state a short time away, carried along the orbit from this one: within a few hours
+    // it stays within a few metres of the full series.
+    EarthState movedTo(double tt) const;
+};
+
+// The sun's apparent geocentric ecliptic coordinates of date seen from Earth in that state.
+astro_ecliptic_t apparentSun(const EarthState& earth);
+
+}  // namespace kelvo
