@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KelvoCore/Dates/SolarTerm.hpp"
+#include "KelvoCore/Dates/SolarTermSearch.hpp"
 #include "KelvoCore/Model/EventIcon.hpp"
 #include "LunarTestSupport.hpp"
 #include "StringEnumerationPrinting.hpp"
@@ -85,6 +86,19 @@ TEST(SolarTermDatesTests, ConcurrentCallersAgree) {
     for (const auto& results : seen) {
         EXPECT_EQ(results, seen.front());
         EXPECT_EQ(results.size(), 24u);
+    }
+}
+
+TEST(SolarTermDatesTests, EveryInstantIsWhatTheSearchFinds) {
+    // The cache starts filled while building; each entry must be the search's own answer for its
+    // term and year, to the last bit.
+    for (auto year = SolarTerm::supportedYears.lowerBound; year <= SolarTerm::supportedYears.upperBound; ++year) {
+        for (const SolarTerm term : SolarTerm::allCases()) {
+            const std::optional<double> ut = solarTermSearch::instantUt(term.index(), static_cast<int>(year));
+            ASSERT_TRUE(ut) << term.rawValue() << " " << year;
+            EXPECT_EQ(term.instant(year), Date::fromSecondsSince1970(*ut * 86400.0 + 946728000.0))
+                << term.rawValue() << " " << year;
+        }
     }
 }
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "Astronomy/Astronomy.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
+#include "KelvoCore/Dates/SolarTermSearch.hpp"
+#include "KelvoCore/Dates/SolarTermTable.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 
 namespace kelvo {
@@ -63,24 +64,38 @@ namespace {
 // Seconds from 1970-01-01 00:00 UTC to 2000-01-01 12:00 UTC, the astronomical epoch.
 constexpr double epochSince1970 = 946728000.0;
 
-// Term instants, searched once per term and year. The lock is held through the search, so a
-// second caller for the same term waits and then finds the stored instant.
+Date fromUt(double ut) {
+    return Date::fromSecondsSince1970(ut * 86400.0 + epochSince1970);
+}
+
+std::string keyOf(SolarTerm term, std::int64_t year) {
+    return std::string(term.rawValue()) + ":" + std::to_string(year);
+}
+
+// Term instants, each searched at most once per process. It starts with every supported term,
+// found by the same search while building. The lock is held through a search, so a second
+// caller for the same term waits and then finds the stored instant.
 class CalculationCache {
 public:
+    CalculationCache() {
+        values.reserve(solarTermTable.size() * SolarTerm::allCases().size());
+        for (std::size_t offset = 0; offset < solarTermTable.size(); ++offset) {
+            const std::int64_t year = SolarTerm::supportedYears.lowerBound + static_cast<std::int64_t>(offset);
+            for (const SolarTerm term : SolarTerm::allCases()) {
+                values.emplace(keyOf(term, year), fromUt(solarTermTable[offset][static_cast<std::size_t>(term.index())]));
+            }
+        }
+    }
+
     std::optional<Date> instant(SolarTerm term, std::int64_t year) {
         if (!SolarTerm::supportedYears.contains(year)) return std::nullopt;
         std::lock_guard guard(lock);
-        std::string key = std::string(term.rawValue()) + ":" + std::to_string(year);
+        std::string key = keyOf(term, year);
         if (auto found = values.find(key); found != values.end()) return found->second;
 
-        // The search starts at midnight UTC on the 1st or the 15th of the term's month, a few
-        // days before the earliest the term falls on.
-        const int index = term.index();
-        const astro_time_t start =
-            Astronomy_MakeTime(static_cast<int>(year), index / 2 + 1, index % 2 == 0 ? 1 : 15, 0, 0, 0.0);
-        const astro_search_result_t found = Astronomy_SearchSunLongitude(term.longitude(), start, 10.0);
-        if (found.status != ASTRO_SUCCESS || !std::isfinite(found.time.ut)) return std::nullopt;
-        const Date instant = Date::fromSecondsSince1970(found.time.ut * 86400.0 + epochSince1970);
+        const std::optional<double> ut = solarTermSearch::instantUt(term.index(), static_cast<int>(year));
+        if (!ut) return std::nullopt;
+        const Date instant = fromUt(*ut);
         values.emplace(std::move(key), instant);
         return instant;
     }
@@ -98,10 +113,9 @@ CalculationCache& cache() {
 }  // namespace
 
 double SolarTerm::longitude() const {
-    return static_cast<double>((index() * 15 + 285) % 360);
+    return solarTermSearch::longitude(index());
 }
 
-// The term icons follow the general ones, in term order, each named "term_" + the term's raw value.
 std::optional<Date> SolarTerm::instant(std::int64_t year) const {
     return cache().instant(*this, year);
 }
