@@ -1,27 +1,44 @@
 #include <benchmark/benchmark.h>
 
-#include "Astronomy/Astronomy.hpp"
 #include "KelvoCore/Dates/SolarTerm.hpp"
+#include "KelvoCore/Dates/SolarTermSearch.hpp"
 
 namespace {
 
 using kelvo::SolarTerm;
 
-// What an empty instant cache does for every term of every supported year: one search each.
+constexpr int searchesPerRound = 24 * 201;
+
+// Every term of every supported year searched afresh, as the build does to fill the cache and as a
+// process would without it. Target: within 2× of astronomy-engine's SearchSunLongitude in node over
+// the same 4,824 searches (same starts, 10-day limit). Take the ratio in one sitting:
+//   KelvoCoreBenchmarks --benchmark_filter=ColdSearches && node tools/calendar/solar-term-timing.js
+// and divide this "Time" by the script's total (or "perSearch" by its time per search).
 void BM_SolarTermInstantsAllColdSearches(benchmark::State& state) {
     for (auto _ : state) {
         for (auto year = SolarTerm::supportedYears.lowerBound; year <= SolarTerm::supportedYears.upperBound; ++year) {
             for (const SolarTerm term : SolarTerm::allCases()) {
-                const int index = term.index();
-                const kelvo::astro_time_t start =
-                    kelvo::Astronomy_MakeTime(static_cast<int>(year), index / 2 + 1, index % 2 == 0 ? 1 : 15, 0, 0, 0.0);
-                benchmark::DoNotOptimize(kelvo::Astronomy_SearchSunLongitude(term.longitude(), start, 10.0));
+                benchmark::DoNotOptimize(kelvo::solarTermSearch::instantUt(term.index(), static_cast<int>(year)));
             }
         }
     }
-    state.SetItemsProcessed(state.iterations() * 24 * 201);
+    state.SetItemsProcessed(state.iterations() * searchesPerRound);
+    state.counters["perSearch"] = benchmark::Counter(
+        searchesPerRound, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SolarTermInstantsAllColdSearches)->Unit(benchmark::kMillisecond);
+
+// Every instant through SolarTerm: a process starts with all of them in its cache, so the first
+// round (cold) and the later ones read the same entries.
+void BM_SolarTermInstantsAll(benchmark::State& state) {
+    for (auto _ : state) {
+        for (auto year = SolarTerm::supportedYears.lowerBound; year <= SolarTerm::supportedYears.upperBound; ++year) {
+            for (const SolarTerm term : SolarTerm::allCases()) benchmark::DoNotOptimize(term.instant(year));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * searchesPerRound);
+}
+BENCHMARK(BM_SolarTermInstantsAll)->Unit(benchmark::kMillisecond);
 
 void BM_SolarTermDateCached(benchmark::State& state) {
     const SolarTerm term = SolarTerm::qingming;
