@@ -12,8 +12,8 @@ struct EarthState {
 
     static EarthState at(double tt);
 
-    // The state a short time away, carried along the orbit from this one: within a few hours
-    // it stays within a few metres of the full series.
+    // The state a short time away, carried along the orbit from this one: within a quarter of an
+    // hour it stays within tens of metres of the full series, within an hour a few hundred.
     EarthState movedTo(double tt) const;
 };
 
