@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include <unicode/uversion.h>
 
-#include "KelvoCore/Support/CivilDate.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 
@@ -32,8 +30,8 @@ public:
     // True when the zone's clock does not change within three days of the day: its midnight and
     // wall times are plain arithmetic on its number.
     bool isQuietAround(std::int64_t day);
-    // True unless a jump of hours, one that leaves out or repeats a whole day, lies within three
-    // days of the span or may (before `from`, where nothing is known).
+    // Whether a jump of hours, one that leaves out or repeats a whole day, lies within three days
+    // of the span; also true for a span reaching before `from`, where nothing is known.
     bool mayJumpDaysBetween(std::int64_t firstDay, std::int64_t lastDay);
     // The first instant of a quiet day.
     Date midnight(std::int64_t day);

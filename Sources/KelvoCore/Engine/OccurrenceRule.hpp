@@ -4,6 +4,7 @@
 
 #include "KelvoCore/Dates/Schedule.hpp"
 #include "KelvoCore/Engine/LocalDayClock.hpp"
+#include "KelvoCore/Support/CivilDate.hpp"
 
 namespace kelvo {
 
