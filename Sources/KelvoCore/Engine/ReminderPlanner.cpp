@@ -2,21 +2,23 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <queue>
 #include <string>
 
-#include <unicode/basictz.h>
-#include <unicode/tztrans.h>
-
 #include "KelvoCore/Dates/CountdownResult.hpp"
-#include "KelvoCore/Dates/DateEngine.hpp"
-#include "KelvoCore/Dates/Recurrence.hpp"
-#include "KelvoCore/Model/ReminderBounds.hpp"
+#include "KelvoCore/Engine/LocalDayClock.hpp"
+#include "KelvoCore/Engine/ReminderWalk.hpp"
 
 namespace kelvo {
 namespace {
 
-// Occurrences whose reminders are already past that the walk may pass over.
-constexpr int passedOccurrenceAllowance = 60;
+// Reminders are placed by day numbers from here on: the earliest reminder day lies a year of
+// advance and a month of lunar search before now.
+constexpr double clockHistory = 800 * 86400.0;
+
+LocalDayClock clockFor(const TimeZone& timeZone, Date now) {
+    return LocalDayClock(timeZone, now.addingTimeInterval(-clockHistory));
+}
 
 std::string reminderBody(int days) {
     CountdownResult result;
@@ -27,51 +29,33 @@ std::string reminderBody(int days) {
     return result.sentence();
 }
 
-// The zone's next transition strictly after `after`, in seconds since 1970.
-std::optional<double> nextTransition(const icu::BasicTimeZone& zone, double after) {
-    icu::TimeZoneTransition transition;
-    if (!zone.getNextTransition(after * 1000.0, false, transition)) return std::nullopt;
-    return transition.getTime() / 1000.0;
+ReminderPlan planOf(const Event& event, const ReminderFire& fire) {
+    return ReminderPlan{event.id(), fire.occurrence, fire.fireDate, event.name(), reminderBody(fire.days)};
+}
+
+// A day's reminder waiting in the merge. Until `known`, `fireDate` is only a bound: the day's
+// reminders come in fire-date order, so its next one fires no earlier than the last one taken.
+struct Pending {
+    Date fireDate;
+    std::size_t list = 0;
+    bool known = false;
+    ReminderFire fire;
+};
+
+// Latest first out of std::priority_queue: earliest fire date, then the earlier list, as the
+// stable sort of `budgeted` orders them.
+bool firesLater(const Pending& a, const Pending& b) {
+    if (a.fireDate != b.fireDate) return b.fireDate < a.fireDate;
+    return a.list > b.list;
 }
 
 }  // namespace
 
 std::vector<ReminderPlan> ReminderPlanner::plans(const Event& event, Date now, const TimeZone& timeZone, int limit) {
-    const std::int64_t hour = event.reminderHour();
-    const std::int64_t minute = event.reminderMinute();
-    const std::int64_t advance = event.reminderAdvanceDays();
-    if (!event.reminderEnabled() || !ReminderBounds::contains(hour, minute, advance) || limit < 1) {
-        return {};
-    }
-
-    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
-    const auto recurrence = Recurrence::decode(event.recurrenceRaw());
-    const bool repeats = recurrence && *recurrence != Recurrence::none;
-
+    LocalDayClock clock = clockFor(timeZone, now);
+    ReminderWalk walk(event, now, clock, limit);
     std::vector<ReminderPlan> result;
-    result.reserve(static_cast<std::size_t>(repeats ? std::min(limit, 64) : 1));
-    Date cursor = now;
-    int step = -passedOccurrenceAllowance;
-    while (true) {
-        const auto occurrence = event.nextDate(cursor, timeZone);
-        if (!occurrence) break;
-        const auto reminderDay = calendar.adding(CalendarUnit::day, -static_cast<int>(advance), *occurrence);
-        if (!reminderDay) break;
-        const auto fireDate = reminderDate(*reminderDay, static_cast<int>(hour), static_cast<int>(minute), calendar);
-
-        // An occurrence without a fire time loses only its own reminder, not the later ones.
-        if (fireDate && *fireDate > now) {
-            const int days = DateEngine::daysBetween(*fireDate, *occurrence, timeZone);
-            result.push_back(ReminderPlan{event.id(), *occurrence, *fireDate, event.name(), reminderBody(days)});
-            if (static_cast<int>(result.size()) == limit) break;
-        }
-
-        if (!repeats) break;
-        const auto following = calendar.adding(CalendarUnit::day, 1, *occurrence);
-        if (!following || *following <= cursor) break;
-        cursor = *following;
-        if (++step == limit) break;
-    }
+    while (const auto fire = walk.next()) result.push_back(planOf(event, *fire));
     return result;
 }
 
@@ -102,45 +86,51 @@ std::vector<ReminderPlan> ReminderPlanner::budgeted(const std::vector<std::vecto
     return result;
 }
 
-std::optional<Date> ReminderPlanner::reminderDate(Date day, int hour, int minute, const Calendar& calendar) {
-    if (!day.isFinite()) return std::nullopt;
-    const Date dayStart = calendar.startOfDay(day);
-    const auto nextDay = calendar.adding(CalendarUnit::day, 1, dayStart);
-    if (!nextDay) return std::nullopt;
-    const Date dayEnd = calendar.startOfDay(*nextDay);
+std::vector<ReminderPlan> ReminderPlanner::budgetedPlans(const std::vector<EventReference>& events, Date now,
+                                                         const TimeZone& timeZone, int limit, int capacity) {
+    if (capacity < 1) return {};
+    LocalDayClock clock = clockFor(timeZone, now);
+    std::vector<ReminderWalk> walks;
+    walks.reserve(events.size());
+    std::vector<Pending> firsts;
+    for (std::size_t list = 0; list < events.size(); ++list) {
+        walks.emplace_back(*events[list], now, clock, limit);
+        if (const auto fire = walks.back().next()) firsts.push_back({fire->fireDate, list, true, *fire});
+    }
+    std::stable_sort(firsts.begin(), firsts.end(),
+                     [](const Pending& a, const Pending& b) { return a.fireDate < b.fireDate; });
 
-    const DateComponents fields = calendar.components(day);
-    const auto julianDay = calendar.dayNumber(day);
-    if (!fields.year || !fields.month || !fields.day || !julianDay) return std::nullopt;
-    // The requested wall time written as if it were UTC.
-    const double wall =
-        static_cast<double>(*julianDay - julianDayOf1970) * 86400.0 + hour * 3600.0 + minute * 60.0;
-
-    // A requested time inside a forward jump of the clocks fires at the jump. A jump that ends the
-    // day lies at the next day's start and still takes the day's last wall times.
-    const TimeZone& zone = calendar.timeZone();
-    if (const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone.icuZone())) {
-        const double end = dayEnd.timeIntervalSince1970();
-        for (auto transition = nextTransition(*basic, dayStart.timeIntervalSince1970() - 1);
-             transition && *transition <= end; transition = nextTransition(*basic, *transition + 1)) {
-            const Date instant = Date::fromSecondsSince1970(*transition);
-            const int before = zone.secondsFromGMT(instant.addingTimeInterval(-1));
-            const int after = zone.secondsFromGMT(instant);
-            if (before < after && *transition + before <= wall && wall < *transition + after) return instant;
-        }
+    const auto wanted = static_cast<std::size_t>(capacity);
+    std::vector<ReminderPlan> result;
+    result.reserve(std::min(wanted, firsts.size()));
+    for (const Pending& first : firsts) {
+        if (result.size() == wanted) return result;
+        result.push_back(planOf(*events[first.list], first.fire));
     }
 
-    DateComponents wanted;
-    wanted.era = fields.era;
-    wanted.year = fields.year;
-    wanted.month = fields.month;
-    wanted.day = fields.day;
-    wanted.hour = hour;
-    wanted.minute = minute;
-    wanted.second = 0;
-    const auto fireDate = calendar.date(wanted);
-    if (!fireDate || *fireDate < dayStart || *fireDate >= dayEnd) return std::nullopt;
-    return fireDate;
+    // The rest, merged lazily: a day's next reminder is planned only once its bound comes first.
+    std::priority_queue<Pending, std::vector<Pending>, decltype(&firesLater)> queue(&firesLater);
+    for (const Pending& first : firsts) queue.push({first.fireDate, first.list, false, {}});
+    while (result.size() < wanted && !queue.empty()) {
+        const Pending top = queue.top();
+        queue.pop();
+        if (top.known) {
+            result.push_back(planOf(*events[top.list], top.fire));
+            queue.push({top.fireDate, top.list, false, {}});
+            continue;
+        }
+        const auto fire = walks[top.list].next();
+        if (!fire) continue;
+        if (fire->fireDate < top.fireDate) {
+            // A day whose reminders came out of order: no bound holds, so plan everything.
+            std::vector<std::vector<ReminderPlan>> lists;
+            lists.reserve(events.size());
+            for (const EventReference& event : events) lists.push_back(plans(*event, now, timeZone, limit));
+            return budgeted(lists, capacity);
+        }
+        queue.push({fire->fireDate, top.list, true, *fire});
+    }
+    return result;
 }
 
 }  // namespace kelvo
