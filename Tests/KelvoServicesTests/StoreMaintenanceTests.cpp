@@ -168,6 +168,7 @@ TEST_F(IconBackfill, ReadsOnlySafeNamesOfRegularFilesUpToTheAttachmentLimit) {
     folder.write("Icons/Over.png", patternBytes(2'000'001));
     folder.write("Icons/Limit.png", patternBytes(2'000'000));
     folder.write("Dot.png", "one level up");
+    folder.write("Icons/notes.txt", "not an icon");
     struct Case {
         const char* iconFile;
         bool filled;
@@ -175,6 +176,7 @@ TEST_F(IconBackfill, ReadsOnlySafeNamesOfRegularFilesUpToTheAttachmentLimit) {
     const std::vector<Case> cases{
         {"..", false},        {"", false},           {"a/..", false},       {"../Dot.png", false},
         {"Fifo.png", false},  {"Zero.png", false},   {"Over.png", false},   {"Limit.png", true},
+        {"notes.txt", false},
     };
     std::vector<std::shared_ptr<ModelObject>> rows;
     for (const Case& testCase : cases) rows.push_back(dayNaming(testCase.iconFile));
