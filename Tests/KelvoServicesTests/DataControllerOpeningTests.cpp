@@ -7,6 +7,7 @@
 #include "Kelvo/Services/RecoveryStoreName.hpp"
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoPlatform/ModelStore/Sqlite/SqliteConnection.hpp"
+#include "ScopedEnvironment.hpp"
 #include "StoreTestSupport.hpp"
 #include "TemporaryFolder.hpp"
 
@@ -221,6 +222,18 @@ TEST(DataControllerOpeningTests, RecoveryStoresLieInTheFlavoursOwnFolder) {
     EXPECT_EQ(DataController::recoveryDirectory(paths, false), "/data/Kelvo/Kelvo/Recovery");
     const AppPaths preview("com.kelvo.preview", "/config", "/data");
     EXPECT_EQ(DataController::recoveryDirectory(preview, true), "/data/KelvoPreview/KelvoPreview/Recovery");
+}
+
+TEST(DataControllerSharedTests, TheRunHasOneStoreAndATestRunGetsThePreviewStore) {
+    TemporaryFolder folder;
+    const ScopedEnvironment data("XDG_DATA_HOME", folder.file("data").string());
+    const ScopedEnvironment config("XDG_CONFIG_HOME", folder.file("config").string());
+    DataController& controller = DataController::shared();
+    EXPECT_EQ(&DataController::shared(), &controller);
+    EXPECT_EQ(controller.startupError(), std::nullopt);
+    EXPECT_EQ(controller.container().configuration().url, std::nullopt);
+    EXPECT_EQ(controller.activeEvents(controller.container().mainContext()).size(), 8u);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("data"))) << "the preview writes no folder";
 }
 
 }  // namespace

@@ -66,24 +66,18 @@ public:
     }
 };
 
-// Writes missing icon files as the icon store does; a name that is not safe is refused and noted,
-// never written.
+// Writes missing icon files as the icon store does; a name that is not safe is never written.
 class FakeIconStore : public IconStoreAccess {
 public:
     std::filesystem::path folder;
     int materializations = 0;
-    std::vector<std::string> refusedNames;
 
     std::filesystem::path directory() const override { return folder; }
     void materializeMissing(ModelContext& context) override {
         ++materializations;
         for (const auto& row : context.fetch(EventEntity::withIconFile())) {
-            const std::string name = *row->get(EventEntity::iconFile);
-            const auto file = IconFiles::path(folder, name);
-            if (!file) {
-                refusedNames.push_back(name);
-                continue;
-            }
+            const auto file = IconFiles::path(folder, *row->get(EventEntity::iconFile));
+            if (!file) continue;
             const auto bytes = row->get(EventEntity::iconImageData);
             if (bytes && !std::filesystem::exists(*file)) std::ofstream(*file, std::ios::binary) << bytes->bytes;
         }

@@ -13,7 +13,6 @@
 #include "Kelvo/Services/StandInNeighbours.hpp"
 #include "Kelvo/Services/StoreMaintenance.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
-#include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/RevisionGraph.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
@@ -109,6 +108,7 @@ void DataController::seedPreview(const Environment& environment) {
 }
 
 DataController& DataController::shared() {
+    // Never destroyed: the store stays open until the process ends, whatever is torn down before.
     static DataController* const instance = [] {
         static StandInNeighbours neighbours;
         return new DataController(neighbours.environment());

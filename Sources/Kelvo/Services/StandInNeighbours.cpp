@@ -14,6 +14,8 @@ public:
         : mode_(CloudSyncMode::current(BundleInfo::main(), UserDefaults::standard(), isPreview)),
           directory_(paths.defaultStoreDirectory()),
           storeURL_(paths.defaultStoreFile()) {
+        // The preview keeps its days in memory and needs no folder.
+        if (isPreview) return;
         if (const std::error_code error = PrivateFolders::create(directory_)) {
             preparationError_ = "无法创建本地数据文件夹：" + error.message() + "。";
         }

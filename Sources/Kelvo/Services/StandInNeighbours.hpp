@@ -10,8 +10,8 @@ namespace kelvo {
 
 // The store owner's neighbours for the process until the account guard, the pin store and the icon
 // store take their place: no account is known, so the store is the default store in the
-// Application Support folder (made here, as the guard would), the pin lives in memory only, and
-// icon files are not written back.
+// Application Support folder (made here outside the preview, as the guard would), the pin lives in
+// memory only, and icon files are not written back.
 class StandInNeighbours {
 public:
     StandInNeighbours();
