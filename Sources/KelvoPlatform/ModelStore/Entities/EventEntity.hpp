@@ -46,6 +46,8 @@ struct EventEntity {
     static FetchDescriptor notDeleted() { return {&description(), Predicate::isNull(deletedAt)}; }
     // Rows in the trash.
     static FetchDescriptor trashed() { return {&description(), Predicate::isNotNull(deletedAt)}; }
+    // Rows that name a custom icon file.
+    static FetchDescriptor withIconFile() { return {&description(), Predicate::isNotNull(iconFile)}; }
     // Rows whose dates have no time zone yet.
     static FetchDescriptor withoutTimeZone() { return {&description(), Predicate::isNull(dateTimeZoneID)}; }
 };

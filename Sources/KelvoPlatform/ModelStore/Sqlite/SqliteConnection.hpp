@@ -36,6 +36,7 @@ public:
         existingFile,  // read and write; the file must exist
         newFile,       // read and write; created when missing
         memory,        // a private database in memory
+        readOnly,      // reads only; the file must exist and is never written
     };
 
     SqliteConnection(const std::filesystem::path& path, Mode mode);

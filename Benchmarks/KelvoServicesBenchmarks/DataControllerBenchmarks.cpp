@@ -1,0 +1,152 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "Kelvo/Services/DataController.hpp"
+#include "KelvoCore/Sync/EventRevision.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventRevisionRowMapping.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
+#include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
+
+namespace kelvo {
+namespace {
+
+constexpr int dayCount = 10'000;
+constexpr int imageEvery = 10;
+constexpr std::size_t imageBytes = 100'000;
+
+class BenchmarkFolder {
+public:
+    BenchmarkFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-services-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~BenchmarkFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class NoAccountGuard : public AccountGuardAccess {
+public:
+    explicit NoAccountGuard(std::filesystem::path store) : store_(std::move(store)) {}
+    std::optional<std::string> preparationError() const override { return std::nullopt; }
+    CloudSyncMode preparedMode() const override { return CloudSyncMode::privateDatabase("iCloud.com.kelvo.app"); }
+    std::filesystem::path storeURL() const override { return store_; }
+    std::filesystem::path localDirectory() const override { return store_.parent_path(); }
+
+private:
+    std::filesystem::path store_;
+};
+
+class MemoryPins : public PinStoreAccess {
+public:
+    bool needsLegacyAdoption() const override { return true; }
+    void adoptLegacy(const std::vector<UUID>&, const std::optional<UUID>&) override {}
+    void pin(const std::optional<UUID>&, bool) override {}
+};
+
+class IconFolder : public IconStoreAccess {
+public:
+    explicit IconFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    std::filesystem::path directory() const override { return folder_; }
+    void materializeMissing(ModelContext&) override {}
+
+private:
+    std::filesystem::path folder_;
+};
+
+// An account store of 10,000 days with one revision each; every tenth day holds a 100 KB image.
+struct AccountStore {
+    BenchmarkFolder folder;
+    std::filesystem::path file = folder.path() / "default.store";
+    UserDefaults defaults;
+    BundleInfo bundle = BundleInfo::fromJson(R"({"CFBundleIdentifier": "com.kelvo.app"})");
+    NoAccountGuard guard{file};
+    MemoryPins pins;
+    IconFolder icons{folder.path() / "Icons"};
+
+    AccountStore() {
+        ModelContainer container(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(file));
+        ModelContext& context = container.mainContext();
+        for (int index = 0; index < dayCount; ++index) {
+            Event event(Date(700'000'000.0 + index));
+            event.setName("日子 " + std::to_string(index));
+            event.setTargetDate(Date(800'000'000.0 + 86400.0 * index));
+            event.setDateTimeZoneID("Asia/Shanghai");
+            if (index % imageEvery == 0) {
+                event.setIconImageData(std::string(imageBytes, static_cast<char>(index % 251)) + std::to_string(index));
+                event.setIconFile(EventSyncPayload::imageHash(*event.iconImageData()) + ".png");
+            }
+            auto row = ModelObject::make(EventEntity::description());
+            EventRowMapping::write(event, *row, ImageBytes::included);
+            context.insert(row);
+            const EventSyncPayload payload(event, false, TimeZone::utc());
+            auto revision = ModelObject::make(EventRevisionEntity::description());
+            EventRevisionRowMapping::write(
+                EventRevision(UUID::random(), event.id(), std::nullopt, "mac-1", event.createdAt(), payload, {}),
+                *revision);
+            context.insert(revision);
+        }
+        context.save();
+    }
+
+    std::unique_ptr<DataController> open() {
+        return std::make_unique<DataController>(DataController::Environment{
+            guard, pins, icons, defaults, bundle, AppPaths("com.kelvo.app", folder.path() / "c", folder.path() / "d"),
+            false, Date(800'000'000)});
+    }
+};
+
+AccountStore& accountStore() {
+    static AccountStore store;
+    return store;
+}
+
+void BM_OpenAccountStoreOf10000DaysWithMaintenance(benchmark::State& state) {
+    AccountStore& store = accountStore();
+    for (auto _ : state) {
+        const auto controller = store.open();
+        if (controller->startupError()) state.SkipWithError(controller->startupError()->c_str());
+        benchmark::DoNotOptimize(controller.get());
+    }
+}
+BENCHMARK(BM_OpenAccountStoreOf10000DaysWithMaintenance)->Unit(benchmark::kMillisecond);
+
+template <typename Query>
+void runQuery(benchmark::State& state, Query query) {
+    const auto controller = accountStore().open();
+    ModelContext& context = controller->container().mainContext();
+    for (auto _ : state) benchmark::DoNotOptimize(query(*controller, context));
+}
+
+void BM_ActiveEventsOf10000Days(benchmark::State& state) {
+    runQuery(state, [](DataController& controller, ModelContext& context) { return controller.activeEvents(context); });
+}
+BENCHMARK(BM_ActiveEventsOf10000Days)->Unit(benchmark::kMillisecond);
+
+void BM_PendingConflictsOf10000Days(benchmark::State& state) {
+    runQuery(state,
+             [](DataController& controller, ModelContext& context) { return controller.pendingConflicts(context); });
+}
+BENCHMARK(BM_PendingConflictsOf10000Days)->Unit(benchmark::kMillisecond);
+
+void BM_RevisionIssuesOf10000Days(benchmark::State& state) {
+    runQuery(state, [](DataController& controller, ModelContext& context) {
+        return controller.revisionStore().revisionIssues(context);
+    });
+}
+BENCHMARK(BM_RevisionIssuesOf10000Days)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvo

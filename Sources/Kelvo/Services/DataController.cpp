@@ -1,0 +1,171 @@
+#include "Kelvo/Services/DataController.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <unordered_set>
+
+#include "Kelvo/Services/AppRuntime.hpp"
+#include "Kelvo/Services/AppTimeZone.hpp"
+#include "Kelvo/Services/PreviewSamples.hpp"
+#include "Kelvo/Services/RecoveryStoreName.hpp"
+#include "Kelvo/Services/StandInNeighbours.hpp"
+#include "Kelvo/Services/StoreMaintenance.hpp"
+#include "KelvoCore/Model/EventValidationError.hpp"
+#include "KelvoCore/Support/TimeZone.hpp"
+#include "KelvoCore/Sync/RevisionGraph.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
+#include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
+
+namespace kelvo {
+namespace {
+
+using Rows = std::vector<std::shared_ptr<ModelObject>>;
+
+// The first row of each day id, in store order: a sync can leave several rows of one day.
+Rows uniqueDays(Rows rows) {
+    std::unordered_set<UUID> seen;
+    std::erase_if(rows, [&](const auto& row) { return !seen.insert(row->get(EventEntity::id)).second; });
+    return rows;
+}
+
+std::optional<CloudDatabase> cloudDatabase(const CloudSyncMode& mode, const BundleInfo& bundle) {
+    if (!mode.containerID()) return std::nullopt;
+    return CloudDatabase{*mode.containerID(), bundle.string("KelvoICloudEnvironment").value_or("Production")};
+}
+
+}  // namespace
+
+struct DataController::StoreChoice {
+    ModelConfiguration configuration;
+    std::optional<SchemaMigrationPlan> plan;
+    CloudSyncMode syncMode = CloudSyncMode::disabled();
+    bool paused = false;
+    bool backfill = false;
+};
+
+DataController::DataController(const Environment& environment) : revisionStore_(environment.icons.directory()) {
+    const VersionedSchema& schema = KelvoSchemaV8();
+    const TimeZone timeZone = AppTimeZone::current(environment.defaults);
+    bool backfill = false;
+    try {
+        if (auto error = environment.accountGuard.preparationError()) throw EventValidationError(*error);
+        StoreChoice choice = chooseStore(environment);
+        auto opened = std::make_unique<ModelContainer>(schema, std::move(choice.plan), std::move(choice.configuration));
+        StoreMaintenance::anchorLegacyDates(opened->mainContext(), timeZone);
+        container_ = std::move(opened);
+        syncMode_ = choice.syncMode;
+        syncPausedByAccountSwitch_ = choice.paused;
+        backfill = choice.backfill;
+    } catch (const std::exception& error) {
+        startupError_ = error.what();
+        try {
+            container_ = std::make_unique<ModelContainer>(schema, std::nullopt, ModelConfiguration::inMemory());
+        } catch (const std::exception& fallbackError) {
+            std::fprintf(stderr, "Kelvo: 无法创建内存中的数据存储：%s\n", fallbackError.what());
+            std::exit(EXIT_FAILURE);
+        }
+    }
+    if (backfill) {
+        StoreMaintenance::backfillIconContent(container_->mainContext(), environment.icons.directory());
+        environment.icons.materializeMissing(container_->mainContext());
+    }
+    if (environment.isPreview && !startupError_) seedPreview(environment);
+}
+
+DataController::StoreChoice DataController::chooseStore(const Environment& environment) const {
+    if (environment.isPreview) return {ModelConfiguration::inMemory(), std::nullopt};
+    if (const auto recovery = RecoveryStoreName::current(environment.defaults)) {
+        return {ModelConfiguration::file(recoveryDirectory(environment.paths, environment.isPreview) / *recovery, true),
+                KelvoMigrationPlan()};
+    }
+    const std::filesystem::path storeURL = environment.accountGuard.storeURL();
+    StoreMaintenance::exportLegacyPins(storeURL, environment.pins, environment.now,
+                                       AppTimeZone::current(environment.defaults));
+    const CloudSyncMode prepared = environment.accountGuard.preparedMode();
+    const bool paused = environment.defaults.boolean("syncPausedByAccountSwitch");
+    const CloudSyncMode mode = paused ? CloudSyncMode::disabled() : prepared;
+    return {ModelConfiguration{storeURL, false, cloudDatabase(mode, environment.bundle)}, KelvoMigrationPlan(), mode,
+            paused, true};
+}
+
+void DataController::seedPreview(const Environment& environment) {
+    ModelContext& context = container_->mainContext();
+    const std::vector<Event> days = PreviewSamples::days(environment.now, AppTimeZone::current(environment.defaults));
+    try {
+        for (const Event& day : days) {
+            auto row = ModelObject::make(EventEntity::description());
+            EventRowMapping::write(day, *row, ImageBytes::included);
+            context.insert(row);
+        }
+        context.save();
+    } catch (const std::exception&) {
+        // The preview goes on with whatever the store kept.
+    }
+    environment.pins.pin(days.front().id(), false);
+}
+
+DataController& DataController::shared() {
+    // Never destroyed: the store stays open until the process ends, whatever is torn down before.
+    static DataController* const instance = [] {
+        static StandInNeighbours neighbours;
+        return new DataController(neighbours.environment());
+    }();
+    return *instance;
+}
+
+std::filesystem::path DataController::recoveryDirectory(const AppPaths& paths, bool isPreview) {
+    return paths.applicationSupport() / (isPreview ? "KelvoPreview" : "Kelvo") / "Recovery";
+}
+
+std::filesystem::path DataController::recoveryDirectory() {
+    return recoveryDirectory(AppPaths::current(), AppRuntime::isPreview());
+}
+
+std::string DataController::deviceID(UserDefaults& defaults) {
+    if (auto stored = defaults.string("syncDeviceID")) return *stored;
+    const std::string created = UUID::random().uuidString();
+    defaults.set("syncDeviceID", created);
+    return created;
+}
+
+std::vector<std::shared_ptr<ModelObject>> DataController::activeEvents(ModelContext& context) const {
+    Rows rows = uniqueDays(context.fetch(EventEntity::notDeleted()));
+    const std::unordered_set<UUID> purged = revisionStore_.purgedEventIDs(context);
+    std::erase_if(rows, [&](const auto& row) { return purged.contains(row->get(EventEntity::id)); });
+    return rows;
+}
+
+std::vector<std::shared_ptr<ModelObject>> DataController::trashedEvents(ModelContext& context) const {
+    Rows rows = uniqueDays(context.fetch(EventEntity::trashed()));
+    const auto trashedAt = [](const auto& row) { return row->get(EventEntity::deletedAt).value_or(Date::distantPast()); };
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) { return trashedAt(a) > trashedAt(b); });
+    return rows;
+}
+
+std::vector<ConflictGroup> DataController::pendingConflicts(ModelContext& context) const {
+    if (!RevisionStore::hasRevisions(context)) return {};
+    const TimeZone systemTimeZone = TimeZone::system();
+    std::vector<ConflictGroup> groups;
+    for (const auto& [eventID, revisions] : RevisionStore::histories(context)) {
+        std::vector<ConflictCandidate> candidates;
+        for (const EventRevision& tip : RevisionGraph::pendingConflictTips(revisions)) {
+            auto payload = tip.payload();
+            if (!payload) continue;
+            try {
+                payload->validate(eventID, systemTimeZone);
+            } catch (const EventValidationError&) {
+                continue;
+            }
+            candidates.push_back({tip.revisionID(), std::move(*payload), tip.deviceID(), tip.createdAt()});
+        }
+        if (candidates.size() >= 2) groups.emplace_back(eventID, std::move(candidates));
+    }
+    // Byte order of ids is the order of their upper-case text.
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.eventID < b.eventID; });
+    return groups;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "KelvoCore/Support/UUID.hpp"
+#include "KelvoCore/Sync/EventRevision.hpp"
+#include "KelvoCore/Sync/EventSyncPayload.hpp"
+#include "KelvoPlatform/ModelStore/ModelContext.hpp"
+#include "KelvoPlatform/ModelStore/ModelObject.hpp"
+
+namespace kelvo {
+
+// The store owner's checks of day histories before anything is written, and the image bytes kept as
+// attachments under their digest. Nothing here saves, rolls back or signals; the callers do.
+//
+// A revision is readable when its payload decodes and is valid for its day; a history is readable
+// when every revision is and it has an effective tip (a history without one can be neither extended
+// nor resolved).
+class RevisionStore {
+public:
+    // Image bytes over this many are never kept as an attachment, nor taken from one.
+    static constexpr std::size_t attachmentLimit = 2'000'000;
+
+    // `iconDirectory`: where a version that names its image by file looks for it.
+    explicit RevisionStore(std::filesystem::path iconDirectory) : iconDirectory_(std::move(iconDirectory)) {}
+
+    // The revisions of one day, in store order.
+    struct DayHistory {
+        UUID eventID;
+        std::vector<EventRevision> revisions;
+    };
+
+    static bool hasRevisions(const ModelContext& context);
+    static bool hasAttachments(const ModelContext& context);
+
+    // Every revision of the store grouped by day, days in the order they first appear.
+    static std::vector<DayHistory> histories(ModelContext& context);
+
+    // Every revision of the day, in store order; throws EventValidationError when the history is not
+    // readable.
+    std::vector<EventRevision> readableHistory(const UUID& eventID, ModelContext& context) const;
+    // Throws EventValidationError when the day must not be edited: its history is not readable, its
+    // row's own content is invalid, or its one current version names an image the row lacks.
+    void requireSupportedHistory(const UUID& eventID, ModelContext& context) const;
+    // The days whose history is not readable, each once, ascending by upper-case id text.
+    std::vector<UUID> revisionIssues(ModelContext& context) const;
+    // The days one of whose current versions is a purge tombstone.
+    std::unordered_set<UUID> purgedEventIDs(ModelContext& context) const;
+    // Keeps the day row's image bytes as an attachment unless one with the same bytes exists; throws
+    // EventValidationError for bytes over the limit. The insertion stays unsaved.
+    void preserveAttachment(const ModelObject& event, ModelContext& context) const;
+    // The image bytes of a version, from an attachment, a day row or the icon file; absent when none
+    // is on this computer, or an EventValidationError when `required`.
+    std::optional<std::string> attachmentData(const EventSyncPayload& payload, ModelContext& context,
+                                              bool required) const;
+
+private:
+    std::filesystem::path iconDirectory_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,75 @@
+#include "Kelvo/Services/StandInNeighbours.hpp"
+
+#include <algorithm>
+
+#include "Kelvo/Services/AppRuntime.hpp"
+#include "KelvoCore/Support/Clock.hpp"
+#include "KelvoFiles/PrivateFolders.hpp"
+
+namespace kelvo {
+
+class StandInNeighbours::AccountGuard : public AccountGuardAccess {
+public:
+    AccountGuard(const AppPaths& paths, bool isPreview)
+        : mode_(CloudSyncMode::current(BundleInfo::main(), UserDefaults::standard(), isPreview)),
+          directory_(paths.defaultStoreDirectory()),
+          storeURL_(paths.defaultStoreFile()) {
+        // The preview keeps its days in memory and needs no folder.
+        if (isPreview) return;
+        if (const std::error_code error = PrivateFolders::create(directory_)) {
+            preparationError_ = "无法创建本地数据文件夹：" + error.message() + "。";
+        }
+    }
+
+    std::optional<std::string> preparationError() const override { return preparationError_; }
+    CloudSyncMode preparedMode() const override { return mode_; }
+    std::filesystem::path storeURL() const override { return storeURL_; }
+    std::filesystem::path localDirectory() const override { return directory_; }
+
+private:
+    CloudSyncMode mode_;
+    std::filesystem::path directory_;
+    std::filesystem::path storeURL_;
+    std::optional<std::string> preparationError_;
+};
+
+class StandInNeighbours::PinStore : public PinStoreAccess {
+public:
+    bool needsLegacyAdoption() const override { return !pinnedID_; }
+    void adoptLegacy(const std::vector<UUID>& pinnedIDs, const std::optional<UUID>& keeper) override {
+        if (pinnedID_ || !keeper || std::find(pinnedIDs.begin(), pinnedIDs.end(), *keeper) == pinnedIDs.end()) return;
+        pinnedID_ = keeper;
+    }
+    void pin(const std::optional<UUID>& eventID, bool) override { pinnedID_ = eventID; }
+
+private:
+    std::optional<UUID> pinnedID_;
+};
+
+class StandInNeighbours::IconStore : public IconStoreAccess {
+public:
+    explicit IconStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
+
+    std::filesystem::path directory() const override { return directory_; }
+    void materializeMissing(ModelContext&) override {}
+
+private:
+    std::filesystem::path directory_;
+};
+
+StandInNeighbours::StandInNeighbours()
+    : isPreview_(AppRuntime::isPreview()),
+      paths_(AppPaths::current()),
+      accountGuard_(std::make_unique<AccountGuard>(paths_, isPreview_)),
+      pins_(std::make_unique<PinStore>()),
+      icons_(std::make_unique<IconStore>(
+          (isPreview_ ? paths_.applicationSupport() : accountGuard_->localDirectory()) / "Icons")) {}
+
+StandInNeighbours::~StandInNeighbours() = default;
+
+DataController::Environment StandInNeighbours::environment() {
+    return {*accountGuard_, *pins_, *icons_, UserDefaults::standard(), BundleInfo::main(), paths_, isPreview_,
+            Clock::now()};
+}
+
+}  // namespace kelvo
