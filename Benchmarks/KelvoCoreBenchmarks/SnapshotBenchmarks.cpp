@@ -20,7 +20,14 @@ const kelvo::TimeZone& shanghai() {
 
 const Date now = Date::fromSecondsSince1970(1717243200);  // 2024-06-01 20:00 in Shanghai
 
+// Seconds per day, shown in the units the figure needs.
+benchmark::Counter perDay(std::size_t days) {
+    return benchmark::Counter(static_cast<double>(days),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // The day list of 10,000 days rebuilt, as on every clock tick: countdowns, order, featured day.
+// Target: under 10 ms.
 void BM_ListSnapshotOfTenThousandDays(benchmark::State& state) {
     const std::vector<EventReference> days = sharedMixedDays(10000);
     for (auto _ : state) {
@@ -28,8 +35,21 @@ void BM_ListSnapshotOfTenThousandDays(benchmark::State& state) {
         benchmark::DoNotOptimize(snapshot.featured());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(days.size()));
+    state.counters["per_day"] = perDay(days.size());
 }
 BENCHMARK(BM_ListSnapshotOfTenThousandDays)->Unit(benchmark::kMillisecond);
+
+// The same for 1,000, 10,000 and 100,000 days. Target: the time per day stays the same, whatever
+// the occurrence cache (4,000 entries) still holds.
+void BM_ListSnapshotGrowth(benchmark::State& state) {
+    const std::vector<EventReference> days = sharedMixedDays(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const kelvo::EventListSnapshot snapshot(days, kelvo::SortMode::daysAsc, now, shanghai(), days[17]->id());
+        benchmark::DoNotOptimize(snapshot.featured());
+    }
+    state.counters["per_day"] = perDay(days.size());
+}
+BENCHMARK(BM_ListSnapshotGrowth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Typing into the search field: one tab of the list, filtered by a word.
 void BM_ListSnapshotSearchOfTenThousandDays(benchmark::State& state) {

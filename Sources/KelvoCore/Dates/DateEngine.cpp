@@ -7,14 +7,15 @@ namespace kelvo {
 namespace {
 
 // One calendar per identifier, zone and thread: an ICU calendar may not be used by two threads at
-// once, and making or copying one costs more than most of the arithmetic done with it.
+// once, and making or copying one costs more than most of the arithmetic done with it. Asked for
+// on every date question, so a lookup neither allocates nor locks.
 const Calendar& cachedCalendar(CalendarIdentifier identifier, const TimeZone& timeZone) {
-    thread_local std::map<std::string, Calendar, std::less<>> calendars;
-    std::string key(calendarIdentifierName(identifier));
-    key += '|';
-    key += timeZone.identifier();
-    auto found = calendars.find(key);
-    if (found == calendars.end()) found = calendars.emplace(std::move(key), Calendar(identifier, timeZone)).first;
+    using Calendars = std::map<std::string, Calendar, std::less<>>;
+    thread_local Calendars gregorian;
+    thread_local Calendars chinese;
+    Calendars& calendars = identifier == CalendarIdentifier::gregorian ? gregorian : chinese;
+    auto found = calendars.find(timeZone.identifier());
+    if (found == calendars.end()) found = calendars.emplace(timeZone.identifier(), Calendar(identifier, timeZone)).first;
     return found->second;
 }
 

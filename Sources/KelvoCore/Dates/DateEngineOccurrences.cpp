@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
 
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Dates/OccurrenceCache.hpp"
@@ -22,50 +25,77 @@ std::int64_t wholeSeconds(Date date) {
     return date.wholeSecondsSince1970().value_or(0);
 }
 
-// The ten fields, joined by "|": every input the computation reads, so an edited day or a new
-// base day simply makes new keys and nothing ever needs invalidating.
-std::string cacheKey(char direction, const Schedule& schedule, std::int64_t target, std::int64_t day,
-                     const TimeZone& timeZone) {
-    std::string key;
-    key.reserve(96);
-    key += direction;
-    key += '|';
-    key += schedule.recurrence.rawValue();
-    key += '|';
-    key += std::to_string(target);
-    key += '|';
-    if (const auto& lunar = schedule.lunar) {
-        key += std::to_string(lunar->month);
-        key += '/';
-        key += std::to_string(lunar->day);
-        key += '/';
-        key += lunar->isLeapMonth ? '1' : '0';
-    } else {
-        key += '-';
+// The ten fields in a fixed buffer: every input the computation reads, so an edited day or a new
+// base day simply makes new keys and nothing ever needs invalidating. Numbers are written as
+// their bytes and texts after their length, so that no two inputs make the same key.
+class CacheKey {
+public:
+    CacheKey(char direction, const Schedule& schedule, std::int64_t target, std::int64_t day,
+             const TimeZone& timeZone) {
+        add(direction);
+        add(schedule.recurrence.rawValue());
+        add(target);
+        add(schedule.lunar.has_value());
+        if (const auto& lunar = schedule.lunar) {
+            add(lunar->month);
+            add(lunar->day);
+            add(lunar->isLeapMonth);
+        }
+        add(schedule.weekdayRule.has_value());
+        if (const auto& rule = schedule.weekdayRule) {
+            add(rule->month);
+            add(rule->ordinal);
+            add(rule->weekday);
+        }
+        add(day);
+        add(schedule.solarTerm.has_value());
+        if (schedule.solarTerm) add(schedule.solarTerm->rawValue());
+        add(schedule.leapDayPolicy.rawValue());
+        add(schedule.monthlyPolicy.rawValue());
+        add(std::string_view(timeZone.identifier()));
     }
-    key += '|';
-    key += schedule.weekdayRule ? schedule.weekdayRule->rawValue() : "-";
-    key += '|';
-    key += std::to_string(day);
-    key += '|';
-    key += schedule.solarTerm ? schedule.solarTerm->rawValue() : "-";
-    key += '|';
-    key += schedule.leapDayPolicy.rawValue();
-    key += '|';
-    key += schedule.monthlyPolicy.rawValue();
-    key += '|';
-    key += timeZone.identifier();
-    return key;
-}
+
+    // Absent when the inputs do not fit: such a key is not remembered.
+    std::optional<std::string_view> text() const {
+        if (!fits_) return std::nullopt;
+        return std::string_view(bytes_.data(), size_);
+    }
+
+private:
+    template <typename Value>
+    void add(const Value& value) {
+        static_assert(std::is_arithmetic_v<Value>);
+        append(&value, sizeof value);
+    }
+    void add(std::string_view text) {
+        add(text.size());
+        append(text.data(), text.size());
+    }
+    void append(const void* data, std::size_t size) {
+        if (!fits_ || size > bytes_.size() - size_) {
+            fits_ = false;
+            return;
+        }
+        std::memcpy(bytes_.data() + size_, data, size);
+        size_ += size;
+    }
+
+    std::array<char, OccurrenceCache::maximumKeySize> bytes_;
+    std::size_t size_ = 0;
+    bool fits_ = true;
+};
 
 // The cached result under the key, else the computed one, kept only inside the supported range.
 template <typename Compute>
-std::optional<Date> cached(std::string key, const TimeZone& timeZone, Compute compute) {
+std::optional<Date> cached(const CacheKey& key, const TimeZone& timeZone, Compute compute) {
     OccurrenceCache& cache = OccurrenceCache::shared();
-    if (auto known = cache.lookup(key)) return *known;
+    const auto text = key.text();
+    if (text) {
+        if (auto known = cache.lookup(*text)) return *known;
+    }
     std::optional<Date> result = compute();
     if (result && !EventDateRange::contains(*result, timeZone)) result.reset();
-    cache.insert(std::move(key), result);
+    if (text) cache.insert(*text, result);
     return result;
 }
 
@@ -318,9 +348,8 @@ std::optional<Date> DateEngine::nextOccurrence(const Schedule& schedule, Date af
     const Date baseDay = calendar.startOfDay(after);
     // A day that does not repeat keeps its date whatever day it is asked on.
     if (schedule.recurrence != Recurrence::none && !EventDateRange::contains(baseDay, timeZone)) return std::nullopt;
-    std::string key =
-        cacheKey('N', schedule, solarTarget ? wholeSeconds(*solarTarget) : 0, wholeSeconds(baseDay), timeZone);
-    return cached(std::move(key), timeZone,
+    const CacheKey key('N', schedule, solarTarget ? wholeSeconds(*solarTarget) : 0, wholeSeconds(baseDay), timeZone);
+    return cached(key, timeZone,
                   [&] { return computeNextOccurrence(schedule, baseDay, calendar, timeZone); });
 }
 
@@ -332,8 +361,8 @@ std::optional<Date> DateEngine::previousOccurrence(const Schedule& schedule, Dat
     if (!EventDateRange::contains(before, timeZone) || !EventDateRange::contains(solarTarget, timeZone)) {
         return std::nullopt;
     }
-    std::string key = cacheKey('P', schedule, wholeSeconds(solarTarget), wholeSeconds(before), timeZone);
-    return cached(std::move(key), timeZone, [&] {
+    const CacheKey key('P', schedule, wholeSeconds(solarTarget), wholeSeconds(before), timeZone);
+    return cached(key, timeZone, [&] {
         return computePreviousOccurrence(schedule, solarTarget, before, gregorianCalendar(timeZone), timeZone);
     });
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
@@ -37,13 +38,16 @@ std::optional<DateComponents> readFields(std::string_view text) {
 bool EventDateRange::contains(Date date, const TimeZone& timeZone) {
     if (!date.isFinite()) return false;
     // Asked several times for every occurrence: the range's two ends are found once per zone, the
-    // first instant of year 1 and the first of the year after the last.
+    // first instant of year 1 and the first of the year after the last. Each thread remembers the
+    // zone it asked about last, so that a list of days in one zone does not take the lock.
     struct Bounds {
         Date first;
         Date end;
     };
     static std::mutex mutex;
     static std::map<std::string, Bounds, std::less<>> known;
+    thread_local std::optional<std::pair<std::string, Bounds>> last;
+    if (last && last->first == timeZone.identifier()) return last->second.first <= date && date < last->second.end;
     std::optional<Bounds> bounds;
     {
         std::lock_guard lock(mutex);
@@ -61,6 +65,7 @@ bool EventDateRange::contains(Date date, const TimeZone& timeZone) {
         std::lock_guard lock(mutex);
         if (known.size() < 1024) known.emplace(timeZone.identifier(), *bounds);
     }
+    last.emplace(timeZone.identifier(), *bounds);
     return bounds->first <= date && date < bounds->end;
 }
 

@@ -58,11 +58,10 @@ LunarComponents lunarComponents(const Month& month, int day) {
 }
 
 std::optional<LunarComponents> components(Date date, const TimeZone& timeZone) {
-    const DateComponents gregorian = DateEngine::gregorianCalendar(timeZone).components(date);
-    if (gregorian.era != 1 || !gregorian.year || *gregorian.year < 1901 || *gregorian.year > 2100) return std::nullopt;
-    if (!gregorian.month || !gregorian.day) return std::nullopt;
+    const auto civil = DateEngine::gregorianCalendar(timeZone).civilDate(date);
+    if (!civil || civil->year < 1901 || civil->year > 2100) return std::nullopt;
     // The zone only decides which day it is; the day itself is counted in UTC day numbers.
-    const int day = ordinal(*gregorian.year, *gregorian.month, *gregorian.day);
+    const int day = static_cast<int>(daysFromCivil(*civil));
     const std::vector<Month>& table = months();
     const auto next = std::upper_bound(table.begin(), table.end(), day,
                                        [](int value, const Month& month) { return value < month.start; });

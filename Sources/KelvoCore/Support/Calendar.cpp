@@ -82,16 +82,26 @@ std::optional<int> DateComponents::value(CalendarUnit unit) const {
 }
 
 Calendar::Calendar(CalendarIdentifier identifier, TimeZone timeZone)
-    : identifier_(identifier), timeZone_(std::move(timeZone)), calendar_(makeCalendar(identifier_, timeZone_)) {}
+    : identifier_(identifier), timeZone_(std::move(timeZone)), calendar_(makeCalendar(identifier_, timeZone_)) {
+    UErrorCode status = U_ZERO_ERROR;
+    firstWeekday_ = calendar_->getFirstDayOfWeek(status);
+    minimalDaysInFirstWeek_ = calendar_->getMinimalDaysInFirstWeek();
+}
 
 Calendar::Calendar(const Calendar& other)
-    : identifier_(other.identifier_), timeZone_(other.timeZone_), calendar_(other.calendar_->clone()) {}
+    : identifier_(other.identifier_),
+      timeZone_(other.timeZone_),
+      calendar_(other.calendar_->clone()),
+      firstWeekday_(other.firstWeekday_),
+      minimalDaysInFirstWeek_(other.minimalDaysInFirstWeek_) {}
 
 Calendar& Calendar::operator=(const Calendar& other) {
     if (this != &other) {
         identifier_ = other.identifier_;
         timeZone_ = other.timeZone_;
         calendar_.reset(other.calendar_->clone());
+        firstWeekday_ = other.firstWeekday_;
+        minimalDaysInFirstWeek_ = other.minimalDaysInFirstWeek_;
     }
     return *this;
 }
@@ -100,15 +110,22 @@ Calendar::Calendar(Calendar&&) noexcept = default;
 Calendar& Calendar::operator=(Calendar&&) noexcept = default;
 Calendar::~Calendar() = default;
 
-bool Calendar::setTime(Date date) const {
+std::optional<double> Calendar::millisOf(Date date) {
     const double millis = date.timeIntervalSince1970() * 1000.0;
-    if (!std::isfinite(millis) || std::fabs(millis) > largestMillis) return false;
+    if (!std::isfinite(millis) || std::fabs(millis) > largestMillis) return std::nullopt;
+    return millis;
+}
+
+bool Calendar::setTime(Date date) const {
+    const auto millis = millisOf(date);
+    if (!millis) return false;
     UErrorCode status = U_ZERO_ERROR;
-    calendar_->setTime(millis, status);
+    calendar_->setTime(*millis, status);
     return U_SUCCESS(status);
 }
 
 DateComponents Calendar::components(Date date) const {
+    if (const auto local = localTime(date)) return fieldsOf(*local);
     DateComponents result;
     if (!setTime(date)) return result;
     UErrorCode status = U_ZERO_ERROR;
@@ -136,6 +153,7 @@ std::optional<int> Calendar::component(CalendarUnit unit, Date date) const {
 }
 
 std::optional<Date> Calendar::date(const DateComponents& components) const {
+    if (const auto instant = instantOfFields(components)) return instant;
     calendar_->clear();
     if (components.era) {
         calendar_->set(UCAL_ERA, *components.era);
@@ -159,6 +177,9 @@ std::optional<Date> Calendar::date(const DateComponents& components) const {
 }
 
 Date Calendar::startOfDay(Date date) const {
+    if (const auto local = localTime(date)) {
+        if (const auto start = instantOfWallTime(local->day, 0)) return *start;
+    }
     if (!setTime(date)) return date;
     calendar_->set(UCAL_HOUR_OF_DAY, 0);
     calendar_->set(UCAL_MINUTE, 0);
@@ -176,6 +197,14 @@ bool Calendar::isDate(Date date, Date inSameDayAs) const {
 }
 
 std::optional<Date> Calendar::adding(CalendarUnit unit, int amount, Date date) const {
+    if (const auto local = localTime(date)) {
+        std::optional<Date> result;
+        if (amount == 0) result = dateFromMillis(local->utcMillis);  // read back as ICU reads it back
+        else if (unit == CalendarUnit::day) result = addingLocalDays(*local, amount);
+        else if (unit == CalendarUnit::month) result = addingLocalMonths(*local, amount);
+        else if (unit == CalendarUnit::year) result = addingLocalMonths(*local, 12 * static_cast<std::int64_t>(amount));
+        if (result) return result;
+    }
     if (!setTime(date)) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     calendar_->add(fieldOf(unit), amount, status);
@@ -186,6 +215,10 @@ std::optional<Date> Calendar::adding(CalendarUnit unit, int amount, Date date) c
 }
 
 std::optional<DayRange> Calendar::rangeOfDaysInMonth(Date date) const {
+    if (const auto local = localTime(date)) {
+        const CivilDate day = civilFromDays(local->day);
+        return DayRange{1, daysInMonth(day.year, day.month) + 1};
+    }
     if (!setTime(date)) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     const int first = calendar_->getActualMinimum(UCAL_DATE, status);
@@ -195,6 +228,7 @@ std::optional<DayRange> Calendar::rangeOfDaysInMonth(Date date) const {
 }
 
 std::optional<int> Calendar::dayNumber(Date date) const {
+    if (const auto local = localTime(date)) return static_cast<int>(local->day + julianDayOf1970);
     if (!setTime(date)) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     const int julianDay = calendar_->get(UCAL_JULIAN_DAY, status);
@@ -203,6 +237,7 @@ std::optional<int> Calendar::dayNumber(Date date) const {
 }
 
 std::optional<CivilDate> Calendar::civilDate(Date date) const {
+    if (const auto local = localTime(date)) return civilFromDays(local->day);
     const auto julianDay = dayNumber(date);
     if (!julianDay) return std::nullopt;
     return civilFromDays(*julianDay - julianDayOf1970);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -98,11 +99,33 @@ public:
     DateComponents difference(std::initializer_list<CalendarUnit> units, Date from, Date to) const;
 
 private:
+    // The local day and time of an instant, for the Gregorian answers read from the zone's table
+    // of offsets instead of ICU (CalendarGregorian.cpp). Those answer nothing where ICU must.
+    struct LocalTime {
+        double utcMillis = 0;
+        std::int64_t day = 0;  // days since 1970-01-01
+        std::int32_t millisInDay = 0;
+        std::int32_t offset = 0;
+    };
+
+    // Milliseconds since 1970 for ICU; absent when not finite or past what ICU represents.
+    static std::optional<double> millisOf(Date date);
     bool setTime(Date date) const;
+
+    std::optional<LocalTime> localTime(Date date) const;
+    std::optional<LocalTime> localTime(double utcMillis) const;
+    DateComponents fieldsOf(const LocalTime& time) const;
+    std::optional<Date> instantOfWallTime(std::int64_t day, double millisInDay) const;
+    std::optional<Date> instantOfFields(const DateComponents& components) const;
+    std::optional<Date> addingLocalDays(const LocalTime& time, int amount) const;
+    std::optional<Date> addingLocalMonths(const LocalTime& time, std::int64_t months) const;
 
     CalendarIdentifier identifier_;
     TimeZone timeZone_;
     std::unique_ptr<icu::Calendar> calendar_;
+    // ICU's week settings for the root locale, read once for the week of the year.
+    int firstWeekday_ = 1;
+    int minimalDaysInFirstWeek_ = 1;
 };
 
 }  // namespace kelvo

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "KelvoCore/Support/TimeZoneOffsets.hpp"
+
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -21,34 +23,68 @@ std::string utf8(const icu::UnicodeString& text) {
 
 }  // namespace
 
-TimeZone::TimeZone(std::string identifier, std::shared_ptr<const icu::TimeZone> zone)
-    : identifier_(std::move(identifier)), zone_(std::move(zone)) {}
+struct TimeZone::Shared {
+    Shared(std::string identifier, std::unique_ptr<const icu::TimeZone> zone)
+        : identifier(std::move(identifier)), zone(std::move(zone)) {}
+
+    std::string identifier;
+    std::unique_ptr<const icu::TimeZone> zone;
+    mutable std::once_flag offsetsMade;
+    mutable std::unique_ptr<const TimeZoneOffsets> offsets;
+};
+
+TimeZone::TimeZone(std::shared_ptr<const Shared> shared) : shared_(std::move(shared)) {}
 
 std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
     if (identifier.empty()) return std::nullopt;
     // Days name their zone and are read many times a second: each known zone is made once. ICU
     // zones are only read after construction, so one instance serves every thread. Only zones
-    // ICU knows are kept, and at most a bounded number of them.
+    // ICU knows are kept, and at most a bounded number of them. Kept zones are never dropped, so
+    // each thread may remember the last one it was handed without asking under the lock.
     static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const icu::TimeZone>, std::less<>> known;
+    static std::map<std::string, std::shared_ptr<const Shared>, std::less<>> known;
     constexpr std::size_t maximumKnown = 1024;
+    thread_local std::shared_ptr<const Shared> lastKnown;
+    if (lastKnown && lastKnown->identifier == identifier) return TimeZone(lastKnown);
     {
         std::lock_guard lock(mutex);
         if (const auto found = known.find(identifier); found != known.end()) {
-            return TimeZone(found->first, found->second);
+            lastKnown = found->second;
+            return TimeZone(found->second);
         }
     }
     const auto id = icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(), static_cast<int32_t>(identifier.size())));
-    std::shared_ptr<const icu::TimeZone> zone(icu::TimeZone::createTimeZone(id));
+    std::unique_ptr<const icu::TimeZone> zone(icu::TimeZone::createTimeZone(id));
     if (!zone) return std::nullopt;
     icu::UnicodeString resolved;
     zone->getID(resolved);
     if (resolved == icu::UnicodeString(u"Etc/Unknown")) return std::nullopt;
-    {
-        std::lock_guard lock(mutex);
-        if (known.size() < maximumKnown) known.emplace(std::string(identifier), zone);
+    auto shared = std::make_shared<const Shared>(std::string(identifier), std::move(zone));
+    std::lock_guard lock(mutex);
+    if (known.size() < maximumKnown) {
+        // Another thread may have made the same zone meanwhile; the first one made is kept.
+        shared = known.emplace(std::string(identifier), std::move(shared)).first->second;
+        lastKnown = shared;
     }
-    return TimeZone(std::string(identifier), std::move(zone));
+    return TimeZone(std::move(shared));
+}
+
+const std::string& TimeZone::identifier() const {
+    return shared_->identifier;
+}
+
+const icu::TimeZone& TimeZone::icuZone() const {
+    return *shared_->zone;
+}
+
+const TimeZoneOffsets& TimeZone::offsets() const {
+    std::call_once(shared_->offsetsMade,
+                   [&] { shared_->offsets = std::make_unique<const TimeZoneOffsets>(*shared_->zone); });
+    return *shared_->offsets;
+}
+
+bool TimeZone::operator==(const TimeZone& other) const {
+    return shared_ == other.shared_ || shared_->identifier == other.shared_->identifier;
 }
 
 TimeZone TimeZone::utc() {
@@ -72,7 +108,7 @@ int TimeZone::secondsFromGMT(Date date) const {
     int32_t raw = 0;
     int32_t dst = 0;
     UErrorCode status = U_ZERO_ERROR;
-    zone_->getOffset(date.timeIntervalSince1970() * 1000.0, false, raw, dst, status);
+    shared_->zone->getOffset(date.timeIntervalSince1970() * 1000.0, false, raw, dst, status);
     if (U_FAILURE(status)) return 0;
     return (raw + dst) / 1000;
 }

@@ -16,6 +16,8 @@ U_NAMESPACE_END
 
 namespace kelvo {
 
+class TimeZoneOffsets;
+
 // A time zone named by its IANA identifier. Two zones are equal when their identifiers are.
 class TimeZone {
 public:
@@ -26,20 +28,23 @@ public:
     // and service layers only; the rest of the core is handed the zone.
     static TimeZone system();
 
-    const std::string& identifier() const { return identifier_; }
+    const std::string& identifier() const;
     int secondsFromGMT(Date date) const;
-    const icu::TimeZone& icuZone() const { return *zone_; }
+    const icu::TimeZone& icuZone() const;
+    // The zone's transitions as a table, made on first use and shared by every copy.
+    const TimeZoneOffsets& offsets() const;
 
-    bool operator==(const TimeZone& other) const { return identifier_ == other.identifier_; }
+    bool operator==(const TimeZone& other) const;
 
     // Puts another zone in place of the computer's for its scope (tests).
     class ScopedSystemOverride;
 
 private:
-    TimeZone(std::string identifier, std::shared_ptr<const icu::TimeZone> zone);
+    struct Shared;
+    explicit TimeZone(std::shared_ptr<const Shared> shared);
 
-    std::string identifier_;
-    std::shared_ptr<const icu::TimeZone> zone_;
+    // One state per known zone: copying a zone copies a pointer.
+    std::shared_ptr<const Shared> shared_;
 };
 
 class TimeZone::ScopedSystemOverride {
