@@ -183,7 +183,6 @@ void cardsPage(QVBoxLayout* page) {
     for (const bool compact : {false, true}) {
         page->addWidget(caption(compact ? QStringLiteral("紧凑卡片") : QStringLiteral("常规卡片")));
         for (const SheetDay& day : sheetDays()) {
-            if (compact && day.event.displayStyle() == DisplayStyle::bar) continue;
             auto* button = new KPlainButton;
             auto* card = new KEventCard(day.event, sheetNow(), compact);
             button->setContent(card);

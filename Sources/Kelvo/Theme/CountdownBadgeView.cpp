@@ -46,6 +46,12 @@ void CountdownBadgeView::setDay(const Event& event, Date now) {
     refresh();
 }
 
+void CountdownBadgeView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // An ancestor may have moved into a window with another zone since.
+    if (event_) refresh();
+}
+
 void CountdownBadgeView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ParentChange && event_) refresh();

@@ -45,6 +45,12 @@ void KEventCard::setDay(const Event& event, Date now) {
     refresh();
 }
 
+void KEventCard::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // An ancestor may have moved into a window with another zone since.
+    refresh();
+}
+
 void KEventCard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ParentChange) refresh();

@@ -61,6 +61,12 @@ void KNumberBadge::refresh() {
     update();
 }
 
+void KNumberBadge::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // An ancestor may have moved into a window with another zone since.
+    refresh();
+}
+
 void KNumberBadge::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ParentChange) refresh();

@@ -10,10 +10,17 @@ KScrollView::KScrollView(bool mouseDragScrolling, QWidget* content, QWidget* par
     : QScrollArea(parent), scroller_(OverlayScrollStyle::apply(this)) {
     setWidgetResizable(true);
     if (content) {
-        content->setAutoFillBackground(false);
         setWidget(content);
+        // QScrollArea fills the content's background; the kit's scroll view draws none.
+        content->setAutoFillBackground(false);
     }
     setMouseDragScrolling(mouseDragScrolling);
+}
+
+void KScrollView::resizeEvent(QResizeEvent* event) {
+    // Vertical only: the content is exactly as wide as the view, never wider.
+    if (widget()) widget()->setFixedWidth(viewport()->width());
+    QScrollArea::resizeEvent(event);
 }
 
 void KScrollView::setMouseDragScrolling(bool enabled) {

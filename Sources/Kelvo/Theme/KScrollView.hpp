@@ -21,6 +21,9 @@ public:
     bool mouseDragScrolling() const { return dragScrolling_ != nullptr; }
     KThinScroller* scroller() const { return scroller_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     KThinScroller* scroller_;
     QPointer<MouseDragScrolling> dragScrolling_;
