@@ -3,7 +3,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 
-#include "KelvoWidgetSupport/WidgetCard/TextFitting.hpp"
+#include "KelvoIconLibrary/TextFitting.hpp"
 #include "KelvoWidgetSupport/WidgetCard/WidgetCardTypography.hpp"
 
 namespace kelvo {

@@ -11,7 +11,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include "KelvoWidgetSupport/WidgetCard/TextStyle.hpp"
+#include "KelvoIconLibrary/TextStyle.hpp"
 
 namespace kelvo {
 

@@ -19,14 +19,7 @@ struct ItemPainter {
     int openClips = 0;
 
     void operator()(const WidgetCardDisplayList::Text& text) const {
-        if (text.text.isEmpty() || !(text.style.pixelSize > 0)) return;
-        painter.save();
-        painter.translate(text.origin);
-        painter.scale(text.style.drawingScale(), text.style.drawingScale());
-        painter.setFont(text.style.referenceFont());
-        painter.setPen(text.color);
-        painter.drawText(QPointF(0, 0), text.text);
-        painter.restore();
+        text.style.draw(painter, text.origin, text.text, text.color);
     }
 
     void operator()(const WidgetCardDisplayList::Image& image) const {

@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "KelvoWidgetSupport/WidgetCard/TextStyle.hpp"
+#include "KelvoIconLibrary/TextStyle.hpp"
 
 namespace kelvo {
 

@@ -14,7 +14,7 @@
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Themes/ThemeTokens.hpp"
 #include "KelvoCore/WidgetArchive/WidgetDay.hpp"
-#include "KelvoWidgetSupport/WidgetCard/TextFitting.hpp"
+#include "KelvoIconLibrary/TextFitting.hpp"
 #include "KelvoWidgetSupport/WidgetCard/WidgetCardDisplayList.hpp"
 #include "KelvoWidgetSupport/WidgetCard/WidgetColor.hpp"
 

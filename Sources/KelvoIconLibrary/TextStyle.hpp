@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QPointF>
 #include <QString>
+
+class QPainter;
 
 namespace kelvo {
 
@@ -29,6 +33,9 @@ struct TextStyle {
     // The font at the reference size, to be drawn under a scale of `drawingScale()`.
     QFont referenceFont() const;
     qreal drawingScale() const { return pixelSize / referencePixelSize; }
+
+    // Draws `text` with its baseline starting at `baseline`, exactly as it was measured.
+    void draw(QPainter& painter, const QPointF& baseline, const QString& text, const QColor& color) const;
 
     bool operator==(const TextStyle&) const = default;
 };

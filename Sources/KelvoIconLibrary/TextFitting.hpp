@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "KelvoWidgetSupport/WidgetCard/TextStyle.hpp"
+#include "KelvoIconLibrary/TextStyle.hpp"
 
 namespace kelvo {
 

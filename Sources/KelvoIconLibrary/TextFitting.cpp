@@ -1,4 +1,4 @@
-#include "KelvoWidgetSupport/WidgetCard/TextFitting.hpp"
+#include "KelvoIconLibrary/TextFitting.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,6 @@
-#include "KelvoWidgetSupport/WidgetCard/TextStyle.hpp"
+#include "KelvoIconLibrary/TextStyle.hpp"
+
+#include <QPainter>
 
 namespace kelvo {
 
@@ -19,6 +21,17 @@ QFont TextStyle::referenceFont() const {
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing / drawingScale());
     }
     return font;
+}
+
+void TextStyle::draw(QPainter& painter, const QPointF& baseline, const QString& text, const QColor& color) const {
+    if (text.isEmpty() || !(pixelSize > 0)) return;
+    painter.save();
+    painter.translate(baseline);
+    painter.scale(drawingScale(), drawingScale());
+    painter.setFont(referenceFont());
+    painter.setPen(color);
+    painter.drawText(QPointF(0, 0), text);
+    painter.restore();
 }
 
 }  // namespace kelvo

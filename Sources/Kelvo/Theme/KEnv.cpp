@@ -1,0 +1,74 @@
+#include "Kelvo/Theme/KEnv.hpp"
+
+#include <QObject>
+#include <QWidget>
+
+namespace kelvo {
+namespace {
+
+constexpr const char* holderName = "kelvo-env";
+
+// Holds a root's value as a hidden child object, so it goes with the root.
+class KEnvHolder : public QObject {
+public:
+    KEnvHolder(QWidget* root, KEnv env) : QObject(root), env(std::move(env)) { setObjectName(holderName); }
+    KEnv env;
+};
+
+KEnvHolder* holderOf(const QWidget* widget) {
+    for (QObject* child : widget->children()) {
+        if (child->objectName() == QLatin1String(holderName)) return static_cast<KEnvHolder*>(child);
+    }
+    return nullptr;
+}
+
+bool sameLook(const KEnv& a, const KEnv& b) {
+    return a.theme == b.theme && a.dark == b.dark && a.reduceMotion == b.reduceMotion;
+}
+
+// Only sizes and radii move the layout; colours need a repaint alone.
+bool sameMeasures(const KEnv& a, const KEnv& b) {
+    return a.theme.fontScale == b.theme.fontScale && a.theme.cornerRadiusSmall == b.theme.cornerRadiusSmall &&
+           a.theme.cornerRadiusLarge == b.theme.cornerRadiusLarge;
+}
+
+// Every widget below the root that reads this root's value sizes itself anew; a nested root keeps
+// its own.
+void remeasure(QWidget* widget) {
+    widget->updateGeometry();
+    for (QObject* child : widget->children()) {
+        auto* childWidget = qobject_cast<QWidget*>(child);
+        if (childWidget && !holderOf(childWidget)) remeasure(childWidget);
+    }
+}
+
+}  // namespace
+
+void KEnv::install(QWidget* root, KEnv env) {
+    const KEnv& before = of(root);
+    const bool changed = !sameLook(before, env);
+    const bool measuresChanged = !sameMeasures(before, env);
+    if (KEnvHolder* holder = holderOf(root)) {
+        holder->env = std::move(env);
+    } else {
+        new KEnvHolder(root, std::move(env));
+    }
+    if (measuresChanged) remeasure(root);
+    // The root's repaint repaints everything drawn over it, each widget once; updating every widget
+    // as well would paint them twice.
+    if (changed) root->update();
+}
+
+const KEnv& KEnv::of(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget()) {
+        if (const KEnvHolder* holder = holderOf(widget)) return holder->env;
+    }
+    return outside();
+}
+
+const KEnv& KEnv::outside() {
+    static const KEnv value;
+    return value;
+}
+
+}  // namespace kelvo

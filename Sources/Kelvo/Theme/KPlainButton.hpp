@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPointer>
+
+namespace kelvo {
+
+// A button without a look of its own: its content (a widget, or what a subclass paints) is drawn at
+// 0.8 while pressed, and its whole rectangle, transparent parts included, takes the click.
+class KPlainButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit KPlainButton(QWidget* parent = nullptr);
+
+    static constexpr qreal pressedOpacity = 0.8;
+
+    // The widget drawn as the button's label; it fills the button and lets every click through to it.
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    // What the press does to the drawing: 0.8 while down, else 1.
+    virtual qreal contentOpacity() const;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool hitButton(const QPoint& position) const override;
+
+private:
+    void applyContentOpacity();
+
+    QPointer<QWidget> content_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,30 @@
+#include "Kelvo/Theme/KSurface.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/ThemeColor.hpp"
+
+namespace kelvo {
+
+KSurface::KSurface(QWidget* content, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->addWidget(content, 0, Qt::AlignLeft | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+qreal KSurface::cornerRadius() const { return KEnv::of(this).theme.cornerRadiusLarge; }
+
+void KSurface::paintEvent(QPaintEvent*) {
+    const KEnv& env = KEnv::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius(), cornerRadius());
+    painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
+}
+
+}  // namespace kelvo
