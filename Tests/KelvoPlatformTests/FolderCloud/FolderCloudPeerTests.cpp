@@ -139,7 +139,7 @@ TEST_F(FolderCloudPeers, signingIntoAnotherAccountIsOneChangeAndEndsExchanges) {
     second.send({{"cmd", "kvsSync"}});
     second.notices();
     ASSERT_EQ(second.cloud({"signin", "other"}), 0);
-    const json::Value notices = second.notices(2600);
+    const json::Value notices = second.notices(4500);  // two polls at least, should the watch miss it
     EXPECT_EQ(noticesOf(notices, "accountChanged").size(), 1u);
     second.send({{"cmd", "kvsSync"}});
     second.send({{"cmd", "addDay"}, {"name", "换了账号"}});
