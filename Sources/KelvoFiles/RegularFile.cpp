@@ -91,9 +91,9 @@ std::error_code RegularFile::readLines(const std::filesystem::path& file, std::s
         std::string_view rest(chunk.data(), static_cast<std::size_t>(count));
         while (!rest.empty()) {
             const std::size_t end = rest.find('\n');
-            const std::string_view piece = rest.substr(0, end);
-            if (line.size() + piece.size() > lineLimit) return RegularFileError::tooLarge;
-            line.append(piece);
+            const std::string_view segment = rest.substr(0, end);
+            if (line.size() + segment.size() > lineLimit) return RegularFileError::tooLarge;
+            line.append(segment);
             if (end == std::string_view::npos) break;
             onLine(line, true);
             line.clear();
