@@ -1,6 +1,7 @@
 #include "KelvoFiles/RegularFile.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,6 +65,43 @@ RegularFile::Contents RegularFile::read(const std::filesystem::path& file, std::
     bytes.resize(filled);
     if (bytes.size() > limit) return {{}, RegularFileError::tooLarge};
     return {std::move(bytes), {}};
+}
+
+std::error_code RegularFile::readLines(const std::filesystem::path& file, std::size_t lineLimit,
+                                       std::size_t fileLimit, const LineHandler& onLine) {
+    const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!descriptor.isOpen()) return lastSystemError();
+    struct stat status {};
+    if (::fstat(descriptor.get(), &status) != 0) return lastSystemError();
+    if (!S_ISREG(status.st_mode)) return RegularFileError::notRegularFile;
+    if (static_cast<std::uintmax_t>(status.st_size) > fileLimit) return RegularFileError::tooLarge;
+
+    std::array<char, 64 * 1024> chunk{};
+    std::string line;
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t count = ::read(descriptor.get(), chunk.data(), chunk.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return lastSystemError();
+        }
+        if (count == 0) break;
+        total += static_cast<std::size_t>(count);
+        if (total > fileLimit) return RegularFileError::tooLarge;
+        std::string_view rest(chunk.data(), static_cast<std::size_t>(count));
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view segment = rest.substr(0, end);
+            if (line.size() + segment.size() > lineLimit) return RegularFileError::tooLarge;
+            line.append(segment);
+            if (end == std::string_view::npos) break;
+            onLine(line, true);
+            line.clear();
+            rest.remove_prefix(end + 1);
+        }
+    }
+    if (!line.empty()) onLine(line, false);
+    return {};
 }
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -32,6 +33,14 @@ public:
     // a device, is refused without waiting on it; a file over `limit` bytes is refused as too
     // large, and at most `limit` + 1 bytes are ever read, whatever size the file claims.
     static Contents read(const std::filesystem::path& file, std::size_t limit);
+
+    // Hands the file's lines, without their "\n", to `onLine` in order, holding at most one line
+    // in memory; `terminated` is false only for a last line that has no "\n" (still being
+    // written). A line over `lineLimit` bytes or a file over `fileLimit` bytes stops the read as
+    // too large, after the lines before it were handed over. Same refusals as `read`.
+    using LineHandler = std::function<void(std::string_view line, bool terminated)>;
+    static std::error_code readLines(const std::filesystem::path& file, std::size_t lineLimit, std::size_t fileLimit,
+                                     const LineHandler& onLine);
 };
 
 }  // namespace kelvo

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -53,6 +55,48 @@ TEST(RegularFileTests, AFileHoldingMoreThanItClaimsIsReadToItsEndWithinTheLimit)
     EXPECT_EQ(whole.bytes.rfind("Name:", 0), 0u);
 
     EXPECT_EQ(RegularFile::read(status, 16).error, RegularFileError::tooLarge);
+}
+
+}  // namespace
+}  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+TEST(RegularFileTests, LinesComeOneByOneWithAnUnterminatedLastLineMarked) {
+    const kelvo::testing::TemporaryFolder folder;
+    struct Case {
+        std::string bytes;
+        std::vector<std::pair<std::string, bool>> lines;
+    };
+    const std::vector<Case> cases{
+        {"", {}},
+        {"a\n", {{"a", true}}},
+        {"a\n\nb", {{"a", true}, {"", true}, {"b", false}}},
+        {std::string(70'000, 'x') + "\ny\n", {{std::string(70'000, 'x'), true}, {"y", true}}},
+    };
+    for (const Case& example : cases) {
+        const auto file = folder.write("lines", example.bytes);
+        std::vector<std::pair<std::string, bool>> lines;
+        const auto error = kelvo::RegularFile::readLines(file, 100'000, 1'000'000, [&](std::string_view line, bool terminated) {
+            lines.emplace_back(std::string(line), terminated);
+        });
+        EXPECT_FALSE(error);
+        EXPECT_EQ(lines, example.lines) << example.bytes.substr(0, 20);
+    }
+}
+
+TEST(RegularFileTests, LinesStopAtTheLineOrFileLimitAfterTheLinesBefore) {
+    const kelvo::testing::TemporaryFolder folder;
+    const auto file = folder.write("lines", "short\n" + std::string(20, 'x') + "\nafter\n");
+    std::vector<std::string> lines;
+    const auto collect = [&](std::string_view line, bool) { lines.emplace_back(line); };
+    EXPECT_EQ(kelvo::RegularFile::readLines(file, 10, 1000, collect), kelvo::RegularFileError::tooLarge);
+    EXPECT_EQ(lines, std::vector<std::string>{"short"});
+    lines.clear();
+    EXPECT_EQ(kelvo::RegularFile::readLines(file, 100, 10, collect), kelvo::RegularFileError::tooLarge);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(kelvo::RegularFile::readLines(folder.path(), 100, 100, collect), kelvo::RegularFileError::notRegularFile);
 }
 
 }  // namespace

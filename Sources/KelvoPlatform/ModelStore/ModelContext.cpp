@@ -166,10 +166,24 @@ std::vector<std::shared_ptr<ModelObject>> ModelContext::fetch(const FetchDescrip
     ownerThread_.check();
     const EntityDescription& entity = *descriptor.entity;
     requireEntity(entity);
+    const bool hasOperand = descriptor.predicate.kind() == Predicate::Kind::equals;
+    return fetchRows(entity, whereClause(entity, descriptor.predicate), hasOperand ? &descriptor.predicate.operand() : nullptr);
+}
+
+std::shared_ptr<ModelObject> ModelContext::fetch(const EntityDescription& entity, std::int64_t rowKey) {
+    ownerThread_.check();
+    requireEntity(entity);
+    const StoreValue key(rowKey);
+    auto rows = fetchRows(entity, " WHERE pk = ?1", &key);
+    return rows.empty() ? nullptr : rows.front();
+}
+
+std::vector<std::shared_ptr<ModelObject>> ModelContext::fetchRows(const EntityDescription& entity,
+                                                                  const std::string& condition,
+                                                                  const StoreValue* operand) {
     auto statement = connection_.statement("SELECT " + selectColumns(entity) + " FROM " +
-                                            quotedIdentifier(entity.name()) +
-                                            whereClause(entity, descriptor.predicate) + " ORDER BY pk");
-    if (descriptor.predicate.kind() == Predicate::Kind::equals) statement->bind(1, descriptor.predicate.operand());
+                                            quotedIdentifier(entity.name()) + condition + " ORDER BY pk");
+    if (operand) statement->bind(1, *operand);
 
     IdentityMap& objects = registered_[&entity];
     const std::size_t attributeCount = entity.attributes().size();
@@ -263,6 +277,21 @@ void ModelContext::rollback() {
     ownerThread_.check();
     connection_.rollback();
     restoreObjectsToLastSave();
+}
+
+bool ModelContext::performBookkeeping(const std::function<void(SqliteConnection&)>& work) {
+    ownerThread_.check();
+    if (connection_.isInTransaction()) return false;
+    throwIfTransactionWasLost();
+    connection_.begin();
+    try {
+        work(connection_);
+        connection_.commit();
+    } catch (...) {
+        if (connection_.isInTransaction()) connection_.rollback();
+        throw;
+    }
+    return true;
 }
 
 int ModelContext::addChangeObserver(ChangeObserver observer) {

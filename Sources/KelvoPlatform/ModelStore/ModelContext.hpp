@@ -53,6 +53,8 @@ public:
     // Matching rows in store order, one object per row; bytes kept outside the row are not read.
     std::vector<std::shared_ptr<ModelObject>> fetch(const FetchDescriptor& descriptor);
     std::int64_t fetchCount(const FetchDescriptor& descriptor);
+    // The row with this key, or none.
+    std::shared_ptr<ModelObject> fetch(const EntityDescription& entity, std::int64_t rowKey);
 
     // Whether anything differs from the last save; writing a value an attribute already holds is no change.
     bool hasChanges() const;
@@ -63,6 +65,11 @@ public:
     // back, changed values return.
     void rollback();
 
+    // Runs `work` on tables of the caller's own in a transaction of its own, committed when `work`
+    // returns and undone when it throws. Refused (false, nothing run) while the context has an
+    // open transaction, so that bookkeeping never commits or loses a user's unsaved changes.
+    bool performBookkeeping(const std::function<void(SqliteConnection&)>& work);
+
     void setSaveHook(SaveHook hook) { saveHook_ = std::move(hook); }
     int addChangeObserver(ChangeObserver observer);
     void removeChangeObserver(int token);
@@ -71,6 +78,8 @@ private:
     friend class ModelObject;
     using IdentityMap = std::unordered_map<std::int64_t, std::weak_ptr<ModelObject>>;
 
+    std::vector<std::shared_ptr<ModelObject>> fetchRows(const EntityDescription& entity, const std::string& condition,
+                                                        const StoreValue* operand);
     StoreValue readExternalValue(const ModelObject& object, std::size_t index);
     void writeValue(ModelObject& object, std::size_t index, StoreValue value);
 

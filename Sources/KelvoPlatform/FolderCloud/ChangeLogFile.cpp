@@ -1,0 +1,110 @@
+#include "KelvoPlatform/FolderCloud/ChangeLogFile.hpp"
+
+#include <map>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "KelvoFiles/AtomicFile.hpp"
+#include "KelvoFiles/FileDescriptor.hpp"
+#include "KelvoFiles/PrivateFolders.hpp"
+#include "KelvoFiles/RegularFile.hpp"
+#include "KelvoFiles/SystemError.hpp"
+
+namespace kelvo {
+namespace {
+
+void take(ChangeLogFile::Reading& reading, std::string_view line, std::int64_t afterSeq) {
+    if (auto entry = ChangeLogEntry::parse(line)) {
+        reading.lastSeq = std::max(reading.lastSeq, entry->seq);
+        if (entry->seq > afterSeq) reading.entries.push_back(std::move(*entry));
+        return;
+    }
+    const auto seq = ChangeLogEntry::seqOf(line);
+    if (seq) reading.lastSeq = std::max(reading.lastSeq, *seq);
+    if (!seq || *seq > afterSeq) ++reading.refusedLines;
+}
+
+std::error_code writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return lastSystemError();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+// The length of the file up to and with its last "\n".
+std::optional<off_t> lengthOfWholeLines(int descriptor, off_t size) {
+    char buffer[4096];
+    off_t end = size;
+    while (end > 0) {
+        const off_t start = end > static_cast<off_t>(sizeof buffer) ? end - static_cast<off_t>(sizeof buffer) : 0;
+        const ssize_t count = ::pread(descriptor, buffer, static_cast<std::size_t>(end - start), start);
+        if (count != end - start) return std::nullopt;
+        for (ssize_t index = count - 1; index >= 0; --index) {
+            if (buffer[index] == '\n') return start + index + 1;
+        }
+        end = start;
+    }
+    return 0;
+}
+
+}  // namespace
+
+ChangeLogFile::Reading ChangeLogFile::read(const std::filesystem::path& file, std::int64_t afterSeq) {
+    Reading reading;
+    std::optional<std::string> held;
+    reading.error = RegularFile::readLines(file, maxLineBytes, maxFileBytes, [&](std::string_view line, bool terminated) {
+        if (held) take(reading, *held, afterSeq);
+        held.reset();
+        if (terminated) held = std::string(line);
+    });
+    // The last whole line is taken only when it parses: a sync service may not have copied all of it.
+    if (held && ChangeLogEntry::seqOf(*held)) take(reading, *held, afterSeq);
+    return reading;
+}
+
+std::error_code ChangeLogFile::append(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+    if (const std::error_code error = PrivateFolders::create(file.parent_path())) return error;
+    FileDescriptor descriptor(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!descriptor.isOpen()) return lastSystemError();
+    struct stat status {};
+    if (::fstat(descriptor.get(), &status) != 0) return lastSystemError();
+    if (!S_ISREG(status.st_mode)) return std::make_error_code(std::errc::invalid_argument);
+    const auto whole = lengthOfWholeLines(descriptor.get(), status.st_size);
+    if (!whole) return std::make_error_code(std::errc::io_error);
+    if (*whole != status.st_size && ::ftruncate(descriptor.get(), *whole) != 0) return lastSystemError();
+
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\n";
+    if (::lseek(descriptor.get(), *whole, SEEK_SET) < 0) return lastSystemError();
+    if (const std::error_code error = writeAll(descriptor.get(), bytes)) {
+        // No half-written line is left for readers; the next append would cut it anyway.
+        if (::ftruncate(descriptor.get(), *whole) != 0) return lastSystemError();
+        return error;
+    }
+    if (::fsync(descriptor.get()) != 0) return lastSystemError();
+    return descriptor.close();
+}
+
+std::error_code ChangeLogFile::compact(const std::filesystem::path& file) {
+    std::map<std::string, std::string> latest;  // record name → line
+    std::map<std::int64_t, std::string> bySeq;
+    const Reading reading = read(file, 0);
+    if (reading.error) return reading.error;
+    for (const ChangeLogEntry& entry : reading.entries) latest[entry.record] = entry.line();
+    for (const ChangeLogEntry& entry : reading.entries) {
+        if (latest[entry.record] == entry.line()) bySeq[entry.seq] = entry.line();
+    }
+    std::string bytes;
+    for (const auto& [seq, line] : bySeq) bytes += line + "\n";
+    return AtomicFile::write(file, bytes);
+}
+
+}  // namespace kelvo

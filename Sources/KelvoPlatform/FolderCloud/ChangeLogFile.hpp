@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "KelvoPlatform/FolderCloud/ChangeLogEntry.hpp"
+
+namespace kelvo {
+
+// A computer's changes.log: only its own computer appends to it; every other computer reads it.
+class ChangeLogFile {
+public:
+    static constexpr std::size_t maxLineBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t maxFileBytes = 256 * 1024 * 1024;
+
+    ChangeLogFile() = delete;
+
+    struct Reading {
+        std::vector<ChangeLogEntry> entries;  // after the given seq, in file order
+        std::int64_t lastSeq = 0;             // the highest seq met, refused lines included
+        std::size_t refusedLines = 0;         // whole lines that are no valid entry
+        std::error_code error;                // the file could not be read (as far as it was)
+    };
+
+    // Entries with a seq above `afterSeq`. A last line that is unterminated, or that does not parse
+    // while the file may still be growing, is left for a later read.
+    static Reading read(const std::filesystem::path& file, std::int64_t afterSeq);
+
+    // Appends the lines in one write and flushes them to the disk. A last line without "\n" (the
+    // computer was stopped in the middle of an append) is cut off first. The folder is made.
+    static std::error_code append(const std::filesystem::path& file, const std::vector<std::string>& lines);
+
+    // Rewrites the log keeping only the latest line of each record (with its seq), by rename.
+    static std::error_code compact(const std::filesystem::path& file);
+};
+
+}  // namespace kelvo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include "KelvoCore/Support/Date.hpp"
+#include "KelvoCore/Support/UUID.hpp"
+#include "KelvoPlatform/FolderCloud/CloudError.hpp"
+
+namespace kelvo {
+
+// One exchange of the store's mirror, posted when it starts (no end date) and again when it ends.
+struct CloudExchangeEvent {
+    enum class Type { setup, importChanges, exportChanges };
+
+    UUID identifier;
+    Type type = Type::setup;
+    Date startDate;
+    std::optional<Date> endDate;
+    bool succeeded = false;
+    std::optional<CloudError> error;
+};
+
+}  // namespace kelvo

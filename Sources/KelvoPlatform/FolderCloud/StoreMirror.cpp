@@ -1,0 +1,381 @@
+#include "KelvoPlatform/FolderCloud/StoreMirror.hpp"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "KelvoCore/Support/Clock.hpp"
+#include "KelvoPlatform/FolderCloud/ChangeLogFile.hpp"
+#include "KelvoPlatform/FolderCloud/CloudNames.hpp"
+#include "KelvoPlatform/FolderCloud/CloudRecordCoding.hpp"
+#include "KelvoPlatform/FolderCloud/DeviceIdentity.hpp"
+#include "KelvoPlatform/FolderCloud/MirrorBookkeeping.hpp"
+#include "KelvoPlatform/FolderCloud/SignedInState.hpp"
+
+namespace kelvo {
+namespace {
+
+CloudError partialFailure(const std::vector<std::string>& items) {
+    CloudError error = CloudError::cloudKit(CloudError::partialFailure);
+    for (const std::string& item : items) error.partialErrors.emplace(item, CloudError::cloudKit(CloudError::internalError));
+    return error;
+}
+
+struct ImportLine {
+    std::string device;
+    ChangeLogEntry entry;
+};
+
+}  // namespace
+
+StoreMirror::StoreMirror(ModelContainer& container, FolderCloudConfiguration configuration, Scheduler& scheduler,
+                         QObject* parent)
+    : QObject(parent), container_(container), configuration_(std::move(configuration)), scheduler_(scheduler) {
+    const auto& database = container_.configuration().cloudDatabase;
+    if (!database) return;
+    account_ = SignedInState::read(configuration_).activeAccount();
+    if (const auto device = DeviceIdentity::load(configuration_)) deviceID_ = device->uuidString();
+    if (account_ && CloudNames::isPlainName(database->containerID) && CloudNames::isPlainName(database->environment)) {
+        databaseFolder_ = configuration_.databaseFolder(*account_, *database);
+        assets_.emplace(databaseFolder_ / "assets");
+    }
+
+    // The save hook needs its tables from the first save on.
+    ModelContext& context = container_.mainContext();
+    const bool tablesReady = context.performBookkeeping(MirrorBookkeeping::createTables);
+    if (tablesReady) {
+        context.setSaveHook([this](const SaveChanges& changes, SqliteConnection& connection) { onSave(changes, connection); });
+        observerToken_ = context.addChangeObserver([this](const SaveChanges&) {
+            if (attached_ && !importBookkeeping_) scheduleExport(exportDebounce);
+        });
+    }
+    scheduler_.post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock()) setUp();
+    });
+}
+
+StoreMirror::~StoreMirror() {
+    *alive_ = false;
+    scheduler_.cancel(exportToken_);
+    scheduler_.cancel(intervalToken_);
+    if (observerToken_ != 0) {
+        container_.mainContext().setSaveHook({});
+        container_.mainContext().removeChangeObserver(observerToken_);
+    }
+}
+
+std::filesystem::path StoreMirror::ownLog() const { return databaseFolder_ / "devices" / deviceID_ / "changes.log"; }
+
+void StoreMirror::setUp() {
+    CloudExchangeEvent event = begin(CloudExchangeEvent::Type::setup);
+    std::optional<CloudError> error;
+    if (!account_) {
+        error = CloudError::cloudKit(CloudError::notAuthenticated);
+    } else if (databaseFolder_.empty()) {
+        error = CloudError::cloudKit(CloudError::badContainer);
+    } else if (deviceID_.empty() || observerToken_ == 0) {
+        error = CloudError::cloudKit(CloudError::internalError);
+    } else {
+        error = exchangeRefusal("setup");
+    }
+    if (!error) {
+        // Rows saved before the store had a mirror are exported like new ones.
+        ModelContext& context = container_.mainContext();
+        const bool queued = context.performBookkeeping([this](SqliteConnection& connection) {
+            for (const EntityDescription* entity : container_.schema().models()) {
+                if (!CloudNames::isRecordType(entity->name())) continue;
+                for (const std::int64_t rowKey : MirrorBookkeeping::rowsWithoutRecord(connection, entity->name())) {
+                    const std::string name = UUID::random().uuidString();
+                    MirrorBookkeeping::putRecord(connection, {name, entity->name(), rowKey, {}});
+                    MirrorBookkeeping::queue(connection, name);
+                }
+            }
+        });
+        if (!queued) error = CloudError::cloudKit(CloudError::internalError);
+    }
+    if (!error) {
+        const ChangeLogFile::Reading own = ChangeLogFile::read(ownLog(), 0);
+        nextSeq_ = own.lastSeq + 1;
+    }
+    end(event, error);
+    if (error) return;
+
+    attached_ = true;
+    watch_ = std::make_unique<FolderWatch>(scheduler_, importPoll, [this] {
+        std::vector<std::filesystem::path> folders{databaseFolder_ / "devices"};
+        for (const auto& [device, signature] : otherLogs()) folders.push_back(databaseFolder_ / "devices" / device);
+        watch_->watch(folders);
+        if (otherLogs() != importedSignatures_) importNow();
+    });
+    scheduleInterval();
+    exportNow();
+    importNow();
+}
+
+std::optional<CloudError> StoreMirror::exchangeRefusal(const std::string& faultKind) const {
+    const SignedInState state = SignedInState::read(configuration_);
+    if (state.activeAccount() != account_) return CloudError::cloudKit(CloudError::notAuthenticated);
+    if (configuration_.prepareRoot()) return CloudError::cloudKit(CloudError::internalError);
+    return state.fault(faultKind);
+}
+
+CloudExchangeEvent StoreMirror::begin(CloudExchangeEvent::Type type) {
+    CloudExchangeEvent event;
+    event.identifier = UUID::random();
+    event.type = type;
+    event.startDate = Clock::now();
+    emit eventChanged(event);
+    return event;
+}
+
+void StoreMirror::end(CloudExchangeEvent event, std::optional<CloudError> error) {
+    event.endDate = Clock::now();
+    event.succeeded = !error;
+    event.error = std::move(error);
+    emit eventChanged(event);
+}
+
+void StoreMirror::onSave(const SaveChanges& changes, SqliteConnection& connection) {
+    if (importBookkeeping_) {
+        importBookkeeping_(connection);
+        return;
+    }
+    auto queueRow = [&connection](const ModelObject& object, bool deleted) {
+        const std::string& entity = object.entity().name();
+        if (!CloudNames::isRecordType(entity) || !object.persistentID()) return;
+        auto record = MirrorBookkeeping::recordOfRow(connection, entity, *object.persistentID());
+        if (!record) {
+            if (deleted) return;
+            record = MirroredRecord{UUID::random().uuidString(), entity, object.persistentID(), {}};
+        }
+        if (deleted) record->rowKey.reset();
+        MirrorBookkeeping::putRecord(connection, *record);
+        MirrorBookkeeping::queue(connection, record->recordName);
+    };
+    for (const auto& object : changes.inserted) queueRow(*object, false);
+    for (const auto& object : changes.updated) queueRow(*object, false);
+    for (const auto& object : changes.deleted) queueRow(*object, true);
+}
+
+void StoreMirror::scheduleExport(std::chrono::milliseconds delay) {
+    scheduler_.cancel(exportToken_);
+    exportToken_ = scheduler_.postAfter(delay, [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.lock()) return;
+        exportToken_ = 0;
+        exportNow();
+    });
+}
+
+void StoreMirror::scheduleInterval() {
+    intervalToken_ = scheduler_.postAfter(exportInterval, [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.lock()) return;
+        scheduleInterval();
+        exportNow();
+    });
+}
+
+std::map<std::string, StoreMirror::LogSignature> StoreMirror::otherLogs() const {
+    std::map<std::string, LogSignature> logs;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(databaseFolder_ / "devices", error)) {
+        const std::string device = item.path().filename().string();
+        // Anything else is not a computer's folder: a sync service's conflict copy, a stray file.
+        if (device == deviceID_ || !CloudNames::isUUIDName(device)) continue;
+        struct stat status {};
+        const std::filesystem::path log = item.path() / "changes.log";
+        if (::stat(log.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        logs[device] = {static_cast<std::uintmax_t>(status.st_size),
+                        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+    }
+    return logs;
+}
+
+void StoreMirror::exportNow() {
+    if (!attached_) return;
+    std::vector<std::string> queued;
+    if (!container_.mainContext().performBookkeeping(
+            [&queued](SqliteConnection& connection) { queued = MirrorBookkeeping::outbox(connection); })) {
+        scheduleExport(exportDebounce);  // unsaved changes hold the store; their save exports them
+        return;
+    }
+    if (queued.empty()) return;
+    CloudExchangeEvent event = begin(CloudExchangeEvent::Type::exportChanges);
+    end(event, runExport());
+}
+
+std::optional<CloudError> StoreMirror::runExport() {
+    if (auto refusal = exchangeRefusal("export")) return refusal;
+    ModelContext& context = container_.mainContext();
+    const double time = Clock::now().timeIntervalSinceReferenceDate();
+    std::vector<ChangeLogEntry> entries;
+    std::vector<std::string> gone;
+    std::error_code assetError;
+    context.performBookkeeping([&](SqliteConnection& connection) {
+        for (const std::string& name : MirrorBookkeeping::outbox(connection)) {
+            const auto record = MirrorBookkeeping::recordNamed(connection, name);
+            const EntityDescription* entity = record ? container_.schema().entity(record->entity) : nullptr;
+            if (!entity) {
+                gone.push_back(name);
+                continue;
+            }
+            ChangeLogEntry entry;
+            entry.seq = nextSeq_ + static_cast<std::int64_t>(entries.size());
+            entry.time = time;
+            entry.type = record->entity;
+            entry.record = name;
+            const auto object = record->rowKey ? context.fetch(*entity, *record->rowKey) : nullptr;
+            if (object) {
+                entry.fields = CloudRecordCoding::encode(*object, *assets_, assetError);
+                if (assetError) return;
+            } else {
+                entry.op = ChangeLogEntry::Operation::remove;
+            }
+            entries.push_back(std::move(entry));
+        }
+    });
+    if (assetError) return CloudError::cloudKit(CloudError::internalError);
+
+    std::vector<std::string> lines;
+    for (const ChangeLogEntry& entry : entries) lines.push_back(entry.line());
+    if (!lines.empty()) {
+        if (ChangeLogFile::append(ownLog(), lines)) return CloudError::cloudKit(CloudError::internalError);
+        nextSeq_ += static_cast<std::int64_t>(lines.size());
+    }
+    context.performBookkeeping([&](SqliteConnection& connection) {
+        for (const std::string& name : gone) MirrorBookkeeping::dequeue(connection, name);
+        for (const ChangeLogEntry& entry : entries) {
+            auto record = MirrorBookkeeping::recordNamed(connection, entry.record);
+            record->version = {entry.time, deviceID_, entry.seq};
+            MirrorBookkeeping::putRecord(connection, *record);
+            MirrorBookkeeping::dequeue(connection, entry.record);
+        }
+    });
+    return std::nullopt;
+}
+
+void StoreMirror::importNow() {
+    if (!attached_) return;
+    // The user's unsaved changes come first; the poll tries again.
+    if (container_.mainContext().hasChanges()) return;
+    CloudExchangeEvent event = begin(CloudExchangeEvent::Type::importChanges);
+    std::optional<CloudError> error = exchangeRefusal("import");
+    if (!error) error = runImport();
+    end(event, error);
+}
+
+std::optional<CloudError> StoreMirror::runImport() {
+    ModelContext& context = container_.mainContext();
+    const auto signatures = otherLogs();
+    const std::filesystem::path devices = databaseFolder_ / "devices";
+
+    std::map<std::string, std::int64_t> tokens;
+    if (!context.performBookkeeping([&](SqliteConnection& connection) {
+            for (const auto& [device, signature] : signatures) tokens[device] = MirrorBookkeeping::changeToken(connection, device);
+        })) {
+        return CloudError::cloudKit(CloudError::internalError);
+    }
+    std::vector<ImportLine> lines;
+    std::vector<std::string> failures;
+    for (auto& [device, token] : tokens) {
+        ChangeLogFile::Reading reading = ChangeLogFile::read(devices / device / "changes.log", token);
+        if (reading.error) failures.push_back(device);
+        for (std::size_t index = 0; index < reading.refusedLines; ++index) failures.push_back(device);
+        token = std::max(token, reading.lastSeq);
+        for (ChangeLogEntry& entry : reading.entries) lines.push_back({device, std::move(entry)});
+    }
+    std::sort(lines.begin(), lines.end(), [](const ImportLine& left, const ImportLine& right) {
+        return std::tie(left.entry.time, left.device, left.entry.seq) <
+               std::tie(right.entry.time, right.device, right.entry.seq);
+    });
+
+    // What the store knows of each record named, read before the first change opens the transaction.
+    std::map<std::string, std::optional<MirroredRecord>> known;
+    std::set<std::string> queued;
+    context.performBookkeeping([&](SqliteConnection& connection) {
+        for (const ImportLine& line : lines) {
+            const std::string& name = line.entry.record;
+            if (known.contains(name)) continue;
+            known[name] = MirrorBookkeeping::recordNamed(connection, name);
+            if (MirrorBookkeeping::isQueued(connection, name)) queued.insert(name);
+        }
+    });
+
+    std::map<std::string, std::shared_ptr<ModelObject>> rows;  // record → its object, null once deleted
+    std::map<std::string, MirroredRecord> applied;
+    try {
+        for (const ImportLine& line : lines) {
+            const ChangeLogEntry& entry = line.entry;
+            // A local change not exported yet is exported next, and so wins.
+            if (queued.contains(entry.record)) continue;
+            std::optional<MirroredRecord>& state = known[entry.record];
+            const RecordVersion version{entry.time, line.device, entry.seq};
+            if (state && !state->version.isOlderThan(version)) continue;
+            const EntityDescription* entity = container_.schema().entity(entry.type);
+            if (!entity || (state && state->entity != entry.type)) {
+                failures.push_back(entry.record);
+                continue;
+            }
+            std::optional<std::vector<StoreValue>> values;
+            if (entry.op == ChangeLogEntry::Operation::save) {
+                values = CloudRecordCoding::decode(*entity, entry.fields, *assets_);
+                if (!values) {
+                    failures.push_back(entry.record);
+                    continue;
+                }
+            }
+            std::shared_ptr<ModelObject> object;
+            if (const auto row = rows.find(entry.record); row != rows.end()) {
+                object = row->second;
+            } else if (state && state->rowKey) {
+                object = context.fetch(*entity, *state->rowKey);
+            }
+            if (!values) {
+                if (object) context.deleteObject(object);
+                object.reset();
+            } else {
+                const bool isNew = !object;
+                if (isNew) object = ModelObject::make(*entity);
+                for (std::size_t index = 0; index < values->size(); ++index) object->setStoredValue(index, (*values)[index]);
+                if (isNew) context.insert(object);
+            }
+            rows[entry.record] = object;
+            state = MirroredRecord{entry.record, entry.type, std::nullopt, version};
+            applied[entry.record] = *state;
+        }
+    } catch (const std::exception&) {
+        context.rollback();
+        return CloudError::cloudKit(CloudError::internalError);
+    }
+
+    bool storeChanged = false;
+    auto bookkeeping = [&](SqliteConnection& connection) {
+        for (auto& [name, record] : applied) {
+            const auto& object = rows[name];
+            record.rowKey = object ? object->persistentID() : std::nullopt;
+            MirrorBookkeeping::putRecord(connection, record);
+        }
+        for (const auto& [device, token] : tokens) MirrorBookkeeping::setChangeToken(connection, device, token);
+    };
+    importBookkeeping_ = [&](SqliteConnection& connection) {
+        storeChanged = true;
+        bookkeeping(connection);
+    };
+    try {
+        context.save();
+    } catch (const std::exception&) {
+        importBookkeeping_ = nullptr;
+        context.rollback();
+        return CloudError::cloudKit(CloudError::internalError);
+    }
+    importBookkeeping_ = nullptr;
+    if (!storeChanged) context.performBookkeeping(bookkeeping);
+    importedSignatures_ = signatures;
+    if (storeChanged) emit remoteChange();
+    if (!failures.empty()) return partialFailure(failures);
+    return std::nullopt;
+}
+
+}  // namespace kelvo

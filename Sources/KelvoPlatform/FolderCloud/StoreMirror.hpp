@@ -1,0 +1,94 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QObject>
+
+#include "KelvoPlatform/FolderCloud/CloudAssetStore.hpp"
+#include "KelvoPlatform/FolderCloud/CloudExchangeEvent.hpp"
+#include "KelvoPlatform/FolderCloud/FolderCloudConfiguration.hpp"
+#include "KelvoPlatform/FolderCloud/FolderWatch.hpp"
+#include "KelvoPlatform/ModelStore/ModelContainer.hpp"
+#include "KelvoPlatform/Scheduler.hpp"
+
+namespace kelvo {
+
+class SqliteConnection;
+
+// The mirror of a store in its cloud database under the shared root, for the account signed in when
+// it attaches. It exports this computer's saves to its own changes.log and imports the other
+// computers' logs into the store through the main context, without any merging of its own: per
+// record the line last in (time, device, seq) order wins.
+class StoreMirror : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds exportDebounce{500};
+    static constexpr std::chrono::milliseconds exportInterval{30'000};
+    static constexpr std::chrono::milliseconds importPoll{2'000};
+
+    // Attaches when `container`'s configuration names a cloud database: sets up on the next turn,
+    // then exports and imports. The container outlives the mirror.
+    StoreMirror(ModelContainer& container, FolderCloudConfiguration configuration, Scheduler& scheduler,
+                QObject* parent = nullptr);
+    ~StoreMirror() override;
+
+    // Exchanges now instead of waiting for their timers (each does nothing until set up).
+    void exportNow();
+    void importNow();
+
+    bool isAttached() const { return attached_; }
+    const std::optional<std::string>& account() const { return account_; }
+    const std::string& deviceID() const { return deviceID_; }
+    // This computer's log.
+    std::filesystem::path ownLog() const;
+
+signals:
+    void eventChanged(const kelvo::CloudExchangeEvent& event);
+    // A saved import changed the store.
+    void remoteChange();
+
+private:
+    struct LogSignature {
+        std::uintmax_t size = 0;
+        std::int64_t modified = 0;
+        bool operator==(const LogSignature&) const = default;
+    };
+
+    void setUp();
+    std::optional<CloudError> exchangeRefusal(const std::string& faultKind) const;
+    CloudExchangeEvent begin(CloudExchangeEvent::Type type);
+    void end(CloudExchangeEvent event, std::optional<CloudError> error);
+    void onSave(const SaveChanges& changes, SqliteConnection& connection);
+    void scheduleExport(std::chrono::milliseconds delay);
+    void scheduleInterval();
+    std::map<std::string, LogSignature> otherLogs() const;
+    std::optional<CloudError> runImport();
+    std::optional<CloudError> runExport();
+
+    ModelContainer& container_;
+    FolderCloudConfiguration configuration_;
+    Scheduler& scheduler_;
+    std::optional<std::string> account_;
+    std::string deviceID_;
+    std::filesystem::path databaseFolder_;
+    std::optional<CloudAssetStore> assets_;
+    bool attached_ = false;
+    std::int64_t nextSeq_ = 1;
+    std::function<void(SqliteConnection&)> importBookkeeping_;
+    int observerToken_ = 0;
+    Scheduler::Token exportToken_ = 0;
+    Scheduler::Token intervalToken_ = 0;
+    std::map<std::string, LogSignature> importedSignatures_;
+    std::unique_ptr<FolderWatch> watch_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace kelvo

@@ -1,0 +1,66 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "KelvoCore/Support/UUID.hpp"
+#include "KelvoPlatform/FolderCloud/ChangeLogFile.hpp"
+#include "TemporaryFolder.hpp"
+
+namespace kelvo {
+namespace {
+
+std::string line(std::int64_t seq, const std::string& record, const std::string& name = "n") {
+    ChangeLogEntry entry;
+    entry.seq = seq;
+    entry.time = static_cast<double>(seq);
+    entry.type = "Event";
+    entry.record = record;
+    entry.fields = {{"name", name}};
+    return entry.line();
+}
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(ChangeLogFile, aReaderLeavesAnUnfinishedLastLineAndStepsPastRefusedOnes) {
+    const testing::TemporaryFolder folder;
+    const std::string record = UUID::random().uuidString();
+    const std::string refused = R"({"seq":2,"time":2,"type":"../x","record":"..","op":"save","fields":{}})";
+    struct Case {
+        std::string tail;
+        std::size_t entries;
+        std::int64_t lastSeq;
+    };
+    const std::vector<Case> cases{
+        {"", 2, 3},
+        {line(4, record).substr(0, 20), 2, 3},          // still being written
+        {line(4, record).substr(0, 20) + "\n", 2, 3},   // carried over half
+        {line(4, record) + "\n", 3, 4},
+    };
+    for (const Case& example : cases) {
+        const auto file = folder.write("changes.log", line(1, record) + "\n" + refused + "\n" + line(3, record) + "\n" + example.tail);
+        const auto reading = ChangeLogFile::read(file, 0);
+        EXPECT_FALSE(reading.error);
+        EXPECT_EQ(reading.entries.size(), example.entries) << example.tail;
+        EXPECT_EQ(reading.refusedLines, 1u);
+        EXPECT_EQ(reading.lastSeq, example.lastSeq);
+        EXPECT_EQ(ChangeLogFile::read(file, 2).refusedLines, 0u);  // already stepped past
+    }
+}
+
+TEST(ChangeLogFile, anAppendCutsATornLastLineFirstAndCompactionKeepsTheLatestLineOfEachRecord) {
+    const testing::TemporaryFolder folder;
+    const std::string first = UUID::random().uuidString();
+    const std::string second = UUID::random().uuidString();
+    const auto file = folder.write("changes.log", line(1, first, "old") + "\n" + line(2, second).substr(0, 30));
+    ASSERT_FALSE(ChangeLogFile::append(file, {line(2, second), line(3, first, "new")}));
+    EXPECT_EQ(contents(file), line(1, first, "old") + "\n" + line(2, second) + "\n" + line(3, first, "new") + "\n");
+
+    ASSERT_FALSE(ChangeLogFile::compact(file));
+    EXPECT_EQ(contents(file), line(2, second) + "\n" + line(3, first, "new") + "\n");
+}
+
+}  // namespace
+}  // namespace kelvo

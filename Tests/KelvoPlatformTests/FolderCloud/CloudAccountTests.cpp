@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "KelvoPlatform/FolderCloud/CloudAccount.hpp"
+#include "KelvoPlatform/ManualScheduler.hpp"
+#include "TemporaryFolder.hpp"
+
+namespace kelvo {
+namespace {
+
+using std::chrono::milliseconds;
+
+class CloudAccountTest : public ::testing::Test {
+protected:
+    void signIn(std::optional<std::string> name, CloudAccountStatus status, int delayMs = 0) {
+        SignedInState state;
+        state.account = std::move(name);
+        state.status = status;
+        state.delayMs = delayMs;
+        ASSERT_FALSE(state.write(configuration));
+    }
+
+    testing::TemporaryFolder folder;
+    FolderCloudConfiguration configuration{folder.path() / "root", folder.path() / "config"};
+    ManualScheduler scheduler;
+};
+
+TEST_F(CloudAccountTest, answersOnALaterTurnAfterTheDelayWithTheSharedRecordName) {
+    signIn("alice", CloudAccountStatus::available, 300);
+    CloudAccount account(configuration, scheduler);
+    std::optional<CloudAccountStatus> status;
+    std::optional<std::string> recordName;
+    account.accountStatus("iCloud.com.kelvo.app", [&](CloudAccountStatus value, std::optional<CloudError> error) {
+        EXPECT_FALSE(error);
+        status = value;
+    });
+    account.userRecordID("iCloud.com.kelvo.app", [&](std::optional<std::string> name, std::optional<CloudError>) { recordName = name; });
+    scheduler.advance(milliseconds(299));
+    EXPECT_FALSE(status);
+    scheduler.advance(milliseconds(1));
+    EXPECT_EQ(status, CloudAccountStatus::available);
+    // "_" and the first 32 hexadecimal digits of SHA-256("alice").
+    EXPECT_EQ(recordName, "_2bd806c97f0e00af1a1fc3328fa763a9");
+    EXPECT_EQ(CloudAccount::userRecordName("alice"), *recordName);
+}
+
+TEST_F(CloudAccountTest, withoutAnAccountTheRecordIDIsRefusedAsNotAuthenticated) {
+    CloudAccount account(configuration, scheduler);
+    std::optional<CloudError> error;
+    std::optional<CloudAccountStatus> status;
+    account.accountStatus("iCloud.com.kelvo.app", [&](CloudAccountStatus value, std::optional<CloudError>) { status = value; });
+    account.userRecordID("iCloud.com.kelvo.app", [&](std::optional<std::string>, std::optional<CloudError> value) { error = value; });
+    scheduler.runDue();
+    EXPECT_EQ(status, CloudAccountStatus::noAccount);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, CloudError::notAuthenticated);
+}
+
+TEST_F(CloudAccountTest, announcesAChangeOfAccountOrStatusButNotARewrite) {
+    signIn("alice", CloudAccountStatus::available);
+    CloudAccount account(configuration, scheduler);
+    int changes = 0;
+    QObject::connect(&account, &CloudAccount::accountChanged, [&] { ++changes; });
+    const std::vector<std::pair<std::optional<std::string>, int>> steps{
+        {"alice", 0}, {"bob", 1}, {"bob", 1}, {std::nullopt, 2}};
+    for (const auto& [name, expected] : steps) {
+        signIn(name, name ? CloudAccountStatus::available : CloudAccountStatus::noAccount, 5);
+        scheduler.advance(milliseconds(2000));
+        EXPECT_EQ(changes, expected) << name.value_or("(none)");
+    }
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QObject>
+
+#include "KelvoCore/Support/Json.hpp"
+#include "KelvoPlatform/FolderCloud/CloudAccount.hpp"
+#include "KelvoPlatform/FolderCloud/CloudKeyValueStore.hpp"
+#include "KelvoPlatform/FolderCloud/StoreMirror.hpp"
+#include "KelvoPlatform/ModelStore/ModelContainer.hpp"
+#include "KelvoPlatform/QtScheduler.hpp"
+
+namespace kelvo {
+
+// One computer of a folder-cloud test: its store with the mirror, its account and its key-value
+// store, driven by one JSON command per line; every answer is one JSON line.
+class SyncPeer : public QObject {
+    Q_OBJECT
+
+public:
+    SyncPeer(const std::filesystem::path& storeFile, const CloudDatabase& database);
+
+    // Answers through `answer` (at once or on a later turn).
+    void handle(const json::Value& command, std::function<void(json::Value)> answer);
+
+private:
+    json::Value addDay(const json::Value& command);
+    json::Value renameDay(const json::Value& command);
+    json::Value deleteDay(const json::Value& command);
+    json::Value addDays(const json::Value& command);
+    json::Value dump();
+    json::Value takeNotices();
+    std::int64_t outboxCount();
+
+    QtScheduler scheduler_;
+    FolderCloudConfiguration configuration_;
+    std::unique_ptr<ModelContainer> container_;
+    std::unique_ptr<CloudAccount> account_;
+    std::unique_ptr<StoreMirror> mirror_;
+    std::unique_ptr<CloudKeyValueStore> keyValueStore_;
+    json::Value notices_ = json::Value::array();
+};
+
+}  // namespace kelvo
