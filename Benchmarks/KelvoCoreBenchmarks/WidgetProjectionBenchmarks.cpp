@@ -25,17 +25,23 @@ WidgetArchive largestArchive() {
 
 const Date now = Date::fromSecondsSince1970(1717243200);  // 2024-06-01 20:00 in Shanghai
 
-// One timeline of the list widget: six rows at each of its nine moments.
+// The time of one timeline per day of the archive, in microseconds.
+void countPerDay(benchmark::State& state, const WidgetArchive& archive) {
+    state.counters["usPerDay"] = benchmark::Counter(
+        static_cast<double>(archive.events.size()) * 1e-6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One timeline of the list widget: six rows at each of its nine moments. Target: under 200 ms for
+// the 20,000 days.
 void BM_WidgetListTimelineOfTheLargestArchive(benchmark::State& state) {
     const WidgetArchive archive = largestArchive();
     const TimeZone reader = TimeZone::utc();
     const std::vector<Date> moments = WidgetProjection::timelineDates(now, archive.timeZone(reader), 8);
     for (auto _ : state) {
-        for (const Date moment : moments) {
-            benchmark::DoNotOptimize(WidgetProjection::days(archive, moment, reader, std::nullopt, false, 6));
-        }
+        benchmark::DoNotOptimize(WidgetProjection::timeline(archive, moments, reader, std::nullopt, false, 6));
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(moments.size() * archive.events.size()));
+    countPerDay(state, archive);
 }
 BENCHMARK(BM_WidgetListTimelineOfTheLargestArchive)->Unit(benchmark::kMillisecond);
 
@@ -45,12 +51,10 @@ void BM_WidgetDayTimelineOfTheLargestArchive(benchmark::State& state) {
     const TimeZone reader = TimeZone::utc();
     const std::vector<Date> moments = WidgetProjection::timelineDates(now, archive.timeZone(reader), 8);
     for (auto _ : state) {
-        for (const Date moment : moments) {
-            benchmark::DoNotOptimize(
-                WidgetProjection::days(archive, moment, reader, archive.events[1234].id, false, 6));
-        }
+        benchmark::DoNotOptimize(
+            WidgetProjection::timeline(archive, moments, reader, archive.events[1234].id, false, 6));
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(moments.size()));
+    countPerDay(state, archive);
 }
 BENCHMARK(BM_WidgetDayTimelineOfTheLargestArchive)->Unit(benchmark::kMillisecond);
 
