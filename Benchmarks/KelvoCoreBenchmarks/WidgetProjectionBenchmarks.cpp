@@ -25,19 +25,22 @@ WidgetArchive largestArchive() {
 
 const Date now = Date::fromSecondsSince1970(1717243200);  // 2024-06-01 20:00 in Shanghai
 
-// The time of one timeline per day of the archive, in microseconds.
+// The time of one timeline per day of the archive.
 void countPerDay(benchmark::State& state, const WidgetArchive& archive) {
-    state.counters["usPerDay"] = benchmark::Counter(
-        static_cast<double>(archive.events.size()) * 1e-6,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["timePerDay"] =
+        benchmark::Counter(static_cast<double>(archive.events.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // One timeline of the list widget: six rows at each of its nine moments. Target: under 200 ms for
-// the 20,000 days.
+// the 20,000 days (10 µs a day). The solar terms' instants are searched once per process (see
+// SolarTermDatesBenchmarks) before the timing starts; the occurrence cache holds far fewer than
+// 20,000 days, so every timeline still finds each day's occurrences.
 void BM_WidgetListTimelineOfTheLargestArchive(benchmark::State& state) {
     const WidgetArchive archive = largestArchive();
     const TimeZone reader = TimeZone::utc();
     const std::vector<Date> moments = WidgetProjection::timelineDates(now, archive.timeZone(reader), 8);
+    benchmark::DoNotOptimize(WidgetProjection::timeline(archive, moments, reader, std::nullopt, false, 6));
     for (auto _ : state) {
         benchmark::DoNotOptimize(WidgetProjection::timeline(archive, moments, reader, std::nullopt, false, 6));
     }

@@ -105,7 +105,8 @@ public:
             case 4: return "yearly";
             case 5: return "yearly:februaryEnd";
             case 6: return "lunarYearly";
-            case 7: return YearlyWeekdayRule{1 + number(12), chance(20) ? -1 : 1 + number(5), 1 + number(7)}.rawValue();
+            case 7:
+                return YearlyWeekdayRule{1 + number(12), chance(20) ? -1 : 1 + number(5), 1 + number(7)}.rawValue();
             case 8: return SolarTerm::allCases()[static_cast<std::size_t>(number(24))].recurrenceRaw();
             case 9: return "monthly";
             case 10: return "solarTerm";
@@ -170,16 +171,19 @@ TEST(WidgetProjectionTimelineTests, EqualsTheRowsOfEveryMomentBuiltAlone) {
     const TimeZone reader = TimeZone::utc();
     int comparedRows = 0;
     for (int trial = 0; trial < 400; ++trial) {
-        const Date start = timelineStarts[trial % std::size(timelineStarts)].addingTimeInterval(3600.0 * random.number(48));
+        const Date start =
+            timelineStarts[trial % std::size(timelineStarts)].addingTimeInterval(3600.0 * random.number(48));
         const WidgetArchive archive = random.archive(start);
         const std::vector<Date> moments = random.moments(start, archive.timeZone(reader));
         const bool includePast = random.chance(50);
         const int limit = random.chance(10) ? random.number(3) - 1 : 1 + random.number(12);
         std::optional<UUID> selectedID;
-        if (random.chance(30)) selectedID = archive.events.empty() || random.chance(10)
-                                                ? numberedID(999)
-                                                : archive.events[static_cast<std::size_t>(random.number(
-                                                      static_cast<int>(archive.events.size())))].id;
+        if (random.chance(30)) {
+            const int count = static_cast<int>(archive.events.size());
+            selectedID = count == 0 || random.chance(10)
+                             ? numberedID(999)
+                             : archive.events[static_cast<std::size_t>(random.number(count))].id;
+        }
 
         const auto timeline = WidgetProjection::timeline(archive, moments, reader, selectedID, includePast, limit);
         ASSERT_EQ(timeline.size(), moments.size());
