@@ -409,6 +409,69 @@ std::string writePretty(const Value& value, bool escapeSlashes) {
     return text;
 }
 
+void PrettyWriter::beforeValue() {
+    if (levels_.empty() || levels_.back().isObject) return;  // a key has placed an object's member
+    Level& level = levels_.back();
+    if (!level.isEmpty) text_.push_back(',');
+    level.isEmpty = false;
+    text_.push_back('\n');
+    text_.append(levels_.size() * 2, ' ');
+}
+
+void PrettyWriter::open(char bracket, bool isObject) {
+    beforeValue();
+    text_.push_back(bracket);
+    levels_.push_back({.isObject = isObject});
+}
+
+void PrettyWriter::close(char bracket) {
+    const bool wasEmpty = levels_.back().isEmpty;
+    levels_.pop_back();
+    if (!wasEmpty) {
+        text_.push_back('\n');
+        text_.append(levels_.size() * 2, ' ');
+    }
+    text_.push_back(bracket);
+}
+
+void PrettyWriter::beginObject() {
+    open('{', true);
+}
+
+void PrettyWriter::endObject() {
+    close('}');
+}
+
+void PrettyWriter::beginArray() {
+    open('[', false);
+}
+
+void PrettyWriter::endArray() {
+    close(']');
+}
+
+void PrettyWriter::key(std::string_view key) {
+    Level& level = levels_.back();
+    if (!level.isEmpty && key <= level.lastKey) throw std::logic_error("keys out of order");
+    if (!level.isEmpty) text_.push_back(',');
+    level.isEmpty = false;
+    level.lastKey = key;
+    text_.push_back('\n');
+    text_.append(levels_.size() * 2, ' ');
+    appendString(text_, key, escapeSlashes_);
+    text_ += ": ";
+}
+
+void PrettyWriter::string(std::string_view text) {
+    beforeValue();
+    appendString(text_, text, escapeSlashes_);
+}
+
+void PrettyWriter::value(const Value& value) {
+    beforeValue();
+    appendValue(text_, value, escapeSlashes_, static_cast<int>(levels_.size()));
+}
+
 Value parse(std::string_view text) {
     requireNestingWithinLimit(text);
     try {
