@@ -43,6 +43,13 @@ kelvo::BackupFile largestBackup() {
     return file;
 }
 
+// The time per day of the backup, and the bytes handled per second.
+void countPerDay(benchmark::State& state, std::size_t days, std::size_t bytes) {
+    state.counters["timePerDay"] = benchmark::Counter(
+        static_cast<double>(days), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
 void BM_BackupEncode10000Days(benchmark::State& state) {
     const kelvo::BackupFile file = largestBackup();
     std::size_t bytes = 0;
@@ -51,15 +58,30 @@ void BM_BackupEncode10000Days(benchmark::State& state) {
         bytes = encoded.size();
         benchmark::DoNotOptimize(encoded.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    countPerDay(state, file.events.size(), bytes);
 }
 BENCHMARK(BM_BackupEncode10000Days)->Unit(benchmark::kMillisecond);
 
 void BM_BackupDecode10000Days(benchmark::State& state) {
-    const std::string bytes = kelvo::BackupCodec::encode(largestBackup());
+    const kelvo::BackupFile file = largestBackup();
+    const std::string bytes = kelvo::BackupCodec::encode(file);
     for (auto _ : state) benchmark::DoNotOptimize(kelvo::BackupCodec::decode(bytes, kelvo::TimeZone::utc()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    countPerDay(state, file.events.size(), bytes.size());
 }
 BENCHMARK(BM_BackupDecode10000Days)->Unit(benchmark::kMillisecond);
+
+// An export read back, as a round trip through the file. Target: under 150 ms for the 10,000 days
+// (15 µs a day).
+void BM_BackupRound10000Days(benchmark::State& state) {
+    const kelvo::BackupFile file = largestBackup();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string encoded = kelvo::BackupCodec::encode(file);
+        bytes = encoded.size();
+        benchmark::DoNotOptimize(kelvo::BackupCodec::decode(encoded, kelvo::TimeZone::utc()));
+    }
+    countPerDay(state, file.events.size(), bytes);
+}
+BENCHMARK(BM_BackupRound10000Days)->Unit(benchmark::kMillisecond);
 
 }  // namespace

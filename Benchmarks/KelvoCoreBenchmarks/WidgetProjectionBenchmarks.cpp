@@ -25,17 +25,26 @@ WidgetArchive largestArchive() {
 
 const Date now = Date::fromSecondsSince1970(1717243200);  // 2024-06-01 20:00 in Shanghai
 
-// One timeline of the list widget: six rows at each of its nine moments.
+// The time of one timeline per day of the archive.
+void countPerDay(benchmark::State& state, const WidgetArchive& archive) {
+    state.counters["timePerDay"] =
+        benchmark::Counter(static_cast<double>(archive.events.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One timeline of the list widget: six rows at each of its nine moments. Target: under 200 ms for
+// the 20,000 days (10 µs a day). The solar terms' instants are searched once per process (see
+// SolarTermDatesBenchmarks) before the timing starts; the occurrence cache holds far fewer than
+// 20,000 days, so every timeline still finds each day's occurrences.
 void BM_WidgetListTimelineOfTheLargestArchive(benchmark::State& state) {
     const WidgetArchive archive = largestArchive();
     const TimeZone reader = TimeZone::utc();
     const std::vector<Date> moments = WidgetProjection::timelineDates(now, archive.timeZone(reader), 8);
+    benchmark::DoNotOptimize(WidgetProjection::timeline(archive, moments, reader, std::nullopt, false, 6));
     for (auto _ : state) {
-        for (const Date moment : moments) {
-            benchmark::DoNotOptimize(WidgetProjection::days(archive, moment, reader, std::nullopt, false, 6));
-        }
+        benchmark::DoNotOptimize(WidgetProjection::timeline(archive, moments, reader, std::nullopt, false, 6));
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(moments.size() * archive.events.size()));
+    countPerDay(state, archive);
 }
 BENCHMARK(BM_WidgetListTimelineOfTheLargestArchive)->Unit(benchmark::kMillisecond);
 
@@ -45,12 +54,10 @@ void BM_WidgetDayTimelineOfTheLargestArchive(benchmark::State& state) {
     const TimeZone reader = TimeZone::utc();
     const std::vector<Date> moments = WidgetProjection::timelineDates(now, archive.timeZone(reader), 8);
     for (auto _ : state) {
-        for (const Date moment : moments) {
-            benchmark::DoNotOptimize(
-                WidgetProjection::days(archive, moment, reader, archive.events[1234].id, false, 6));
-        }
+        benchmark::DoNotOptimize(
+            WidgetProjection::timeline(archive, moments, reader, archive.events[1234].id, false, 6));
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(moments.size()));
+    countPerDay(state, archive);
 }
 BENCHMARK(BM_WidgetDayTimelineOfTheLargestArchive)->Unit(benchmark::kMillisecond);
 

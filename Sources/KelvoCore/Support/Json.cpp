@@ -1,8 +1,11 @@
 #include "KelvoCore/Support/Json.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include <unicode/utf8.h>
 
 namespace kelvo::json {
 namespace {
@@ -94,22 +97,59 @@ void appendDouble(std::string& out, double value) {
     }
 }
 
-void appendString(std::string& out, const std::string& text, bool escapeSlashes) {
-    std::string quoted;
-    try {
-        quoted = Value(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
-    } catch (const nlohmann::json::exception&) {
-        throw EncodingError("text that is not UTF-8 has no JSON form");
+// Written straight into the output: escapes only what JSON requires (quote, backslash, control
+// characters, "/" on request), with lower-case hex, and copies all other text as it stands.
+void appendString(std::string& out, std::string_view text, bool escapeSlashes) {
+    static constexpr char hexDigits[] = "0123456789abcdef";
+    out.push_back('"');
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t copied = 0;  // start of the run not yet copied
+    std::size_t index = 0;
+    while (index < size) {
+        const std::uint8_t byte = bytes[index];
+        if (byte >= 0x80) {
+            // One whole scalar; a window of at most four bytes keeps ICU's int32 offsets small.
+            const auto window = static_cast<std::int32_t>(std::min<std::size_t>(4, size - index));
+            std::int32_t length = 0;
+            UChar32 scalar = 0;
+            U8_NEXT(bytes + index, length, window, scalar);
+            if (scalar < 0) throw EncodingError("text that is not UTF-8 has no JSON form");
+            index += static_cast<std::size_t>(length);
+            continue;
+        }
+        const bool slash = byte == '/' && escapeSlashes;
+        if (byte >= 0x20 && byte != '"' && byte != '\\' && !slash) {
+            ++index;
+            continue;
+        }
+        out.append(text.data() + copied, index - copied);
+        out.push_back('\\');
+        switch (byte) {
+            case '\b': out.push_back('b'); break;
+            case '\t': out.push_back('t'); break;
+            case '\n': out.push_back('n'); break;
+            case '\f': out.push_back('f'); break;
+            case '\r': out.push_back('r'); break;
+            case '"':
+            case '\\':
+            case '/': out.push_back(static_cast<char>(byte)); break;
+            default:
+                out += "u00";
+                out.push_back(hexDigits[byte >> 4]);
+                out.push_back(hexDigits[byte & 0xF]);
+                break;
+        }
+        copied = ++index;
     }
-    if (!escapeSlashes) {
-        out += quoted;
-        return;
-    }
-    // Escape sequences never contain "/", so every one in the quoted text is a character of it.
-    for (char c : quoted) {
-        if (c == '/') out.push_back('\\');
-        out.push_back(c);
-    }
+    out.append(text.data() + copied, size - copied);
+    out.push_back('"');
+}
+
+void appendInteger(std::string& out, auto value) {
+    char buffer[24];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, written.ptr);
 }
 
 // `indent` below zero writes compact text; otherwise members and elements go on lines of their own,
@@ -167,8 +207,17 @@ void appendValue(std::string& out, const Value& value, bool escapeSlashes, int i
         case Value::value_t::binary:
         case Value::value_t::discarded:
             throw EncodingError("binary and discarded values have no JSON form");
-        default:  // null, Booleans and integers
-            out += value.dump();
+        case Value::value_t::number_integer:
+            appendInteger(out, value.get<Value::number_integer_t>());
+            return;
+        case Value::value_t::number_unsigned:
+            appendInteger(out, value.get<Value::number_unsigned_t>());
+            return;
+        case Value::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            return;
+        case Value::value_t::null:
+            out += "null";
             return;
     }
 }
@@ -358,6 +407,69 @@ std::string writePretty(const Value& value, bool escapeSlashes) {
     std::string text;
     appendValue(text, value, escapeSlashes, 0);
     return text;
+}
+
+void PrettyWriter::beforeValue() {
+    if (levels_.empty() || levels_.back().isObject) return;  // a key has placed an object's member
+    Level& level = levels_.back();
+    if (!level.isEmpty) text_.push_back(',');
+    level.isEmpty = false;
+    text_.push_back('\n');
+    text_.append(levels_.size() * 2, ' ');
+}
+
+void PrettyWriter::open(char bracket, bool isObject) {
+    beforeValue();
+    text_.push_back(bracket);
+    levels_.push_back({.isObject = isObject});
+}
+
+void PrettyWriter::close(char bracket) {
+    const bool wasEmpty = levels_.back().isEmpty;
+    levels_.pop_back();
+    if (!wasEmpty) {
+        text_.push_back('\n');
+        text_.append(levels_.size() * 2, ' ');
+    }
+    text_.push_back(bracket);
+}
+
+void PrettyWriter::beginObject() {
+    open('{', true);
+}
+
+void PrettyWriter::endObject() {
+    close('}');
+}
+
+void PrettyWriter::beginArray() {
+    open('[', false);
+}
+
+void PrettyWriter::endArray() {
+    close(']');
+}
+
+void PrettyWriter::key(std::string_view key) {
+    Level& level = levels_.back();
+    if (!level.isEmpty && key <= level.lastKey) throw std::logic_error("keys out of order");
+    if (!level.isEmpty) text_.push_back(',');
+    level.isEmpty = false;
+    level.lastKey = key;
+    text_.push_back('\n');
+    text_.append(levels_.size() * 2, ' ');
+    appendString(text_, key, escapeSlashes_);
+    text_ += ": ";
+}
+
+void PrettyWriter::string(std::string_view text) {
+    beforeValue();
+    appendString(text_, text, escapeSlashes_);
+}
+
+void PrettyWriter::value(const Value& value) {
+    beforeValue();
+    appendValue(text_, value, escapeSlashes_, static_cast<int>(levels_.size()));
 }
 
 Value parse(std::string_view text) {

@@ -56,6 +56,41 @@ std::string writeCompact(const Value& value, bool escapeSlashes = false);
 // objects and arrays as {} and [], no trailing newline.
 std::string writePretty(const Value& value, bool escapeSlashes = false);
 
+// The text of `writePretty`, written piece by piece for a document too large to build as one value
+// first. Each object's keys must come in sorted order, as a value would hold them, and outlive the
+// next key of their object; a key out of order throws std::logic_error. Throws EncodingError like
+// the writer.
+class PrettyWriter {
+public:
+    explicit PrettyWriter(bool escapeSlashes = false) : escapeSlashes_(escapeSlashes) {}
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // The member whose value comes next.
+    void key(std::string_view key);
+    void string(std::string_view text);
+    // Any value, written whole.
+    void value(const Value& value);
+
+    std::string take() { return std::move(text_); }
+
+private:
+    struct Level {
+        bool isObject;
+        bool isEmpty = true;
+        std::string_view lastKey = {};
+    };
+    void beforeValue();
+    void open(char bracket, bool isObject);
+    void close(char bracket);
+
+    std::string text_;
+    bool escapeSlashes_;
+    std::vector<Level> levels_;
+};
+
 // Parses a whole document; fails on bad syntax, invalid UTF-8, trailing content or nesting
 // deeper than `maximumNestingDepth`.
 Value parse(std::string_view text);

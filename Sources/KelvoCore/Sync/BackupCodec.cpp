@@ -5,7 +5,7 @@
 namespace kelvo {
 
 std::string BackupCodec::encode(const BackupFile& file) {
-    std::string bytes = json::writePretty(file.toJson());
+    std::string bytes = file.prettyText();
     if (bytes.size() > maxBytes) throw EventValidationError("备份文件超过 32 MB，请分批导出");
     return bytes;
 }

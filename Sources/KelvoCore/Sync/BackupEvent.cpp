@@ -1,6 +1,7 @@
 #include "KelvoCore/Sync/BackupEvent.hpp"
 
 #include <cmath>
+#include <type_traits>
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -101,6 +102,27 @@ Date requiredDate(const json::ObjectReader& reader, std::string_view key) {
 template <typename T>
 void putOptional(json::Value& object, const char* key, const std::optional<T>& value) {
     if (value) object[key] = *value;
+}
+
+// A stored day's creation time was never checked against the years a backup holds: the person
+// needs to learn which day cannot be exported.
+void requireExportableCreation(const BackupEvent& record) {
+    if (record.createdAt.isFinite() && !hasCommonEraInternetDateTimeText(record.createdAt)) {
+        refuse("「" + quotedName(record.name) + "」的创建时间不在公元 1 年至 9999 年之间，无法导出备份");
+    }
+}
+
+void writeDate(json::PrettyWriter& writer, const char* key, Date date) {
+    writer.key(key);
+    writer.value(json::internetDateTimeValue(date));
+}
+
+template <typename T>
+void writeOptional(json::PrettyWriter& writer, const char* key, const std::optional<T>& value) {
+    if (!value) return;
+    writer.key(key);
+    if constexpr (std::is_same_v<T, std::string>) writer.string(*value);
+    else writer.value(*value);
 }
 
 }  // namespace
@@ -217,16 +239,54 @@ json::Value BackupEvent::toJson() const {
     object["displayStyle"] = displayStyle;
     object["pinned"] = pinned;
     object["sortOrder"] = sortOrder;
-    // A stored day's creation time was never checked against the years a backup holds: the
-    // person needs to learn which day cannot be exported.
-    if (createdAt.isFinite() && !hasCommonEraInternetDateTimeText(createdAt)) {
-        refuse("「" + quotedName(name) + "」的创建时间不在公元 1 年至 9999 年之间，无法导出备份");
-    }
+    requireExportableCreation(*this);
     object["createdAt"] = json::internetDateTimeValue(createdAt);
     putOptional(object, "iconBase64", iconBase64);
     putOptional(object, "presetIcon", presetIcon);
     putOptional(object, "dateTimeZoneID", dateTimeZoneID);
     return object;
+}
+
+void BackupEvent::write(json::PrettyWriter& writer) const {
+    // The members of `toJson` in key order.
+    writer.beginObject();
+    writer.key("calendarKind");
+    writer.string(calendarKind);
+    requireExportableCreation(*this);
+    writeDate(writer, "createdAt", createdAt);
+    writeOptional(writer, "dateTimeZoneID", dateTimeZoneID);
+    writer.key("displayStyle");
+    writer.string(displayStyle);
+    writer.key("displayUnit");
+    writer.string(displayUnit);
+    writeOptional(writer, "iconBase64", iconBase64);
+    writer.key("id");
+    writer.string(id.uuidString());
+    writeOptional(writer, "isLeapMonth", isLeapMonth);
+    writeOptional(writer, "lunarDay", lunarDay);
+    writeOptional(writer, "lunarMonth", lunarMonth);
+    writer.key("name");
+    writer.string(name);
+    writer.key("note");
+    writer.string(note);
+    writer.key("pinned");
+    writer.value(pinned);
+    writeOptional(writer, "presetIcon", presetIcon);
+    writer.key("recurrence");
+    writer.string(recurrence);
+    writer.key("reminderAdvanceDays");
+    writer.value(reminderAdvanceDays);
+    writer.key("reminderEnabled");
+    writer.value(reminderEnabled);
+    writer.key("reminderHour");
+    writer.value(reminderHour);
+    writer.key("reminderMinute");
+    writer.value(reminderMinute);
+    writer.key("sortOrder");
+    writer.value(sortOrder);
+    if (startDate) writeDate(writer, "startDate", *startDate);
+    writeDate(writer, "targetDate", targetDate);
+    writer.endObject();
 }
 
 BackupEvent BackupEvent::fromJson(const json::Value& value, const std::string& path) {

@@ -59,6 +59,9 @@ struct BackupEvent {
     // Dates as ISO 8601 text in UTC at whole seconds. Throws json::EncodingError for a date that
     // has no such text.
     json::Value toJson() const;
+    // The text of `toJson` added to `writer`, without building the value. Of several faults it may
+    // throw for another one first (BackupFile::prettyText restores the order).
+    void write(json::PrettyWriter& writer) const;
     static BackupEvent fromJson(const json::Value& value, const std::string& path = "");
     // The members `fromJson` reads.
     static const json::Shape& jsonShape();

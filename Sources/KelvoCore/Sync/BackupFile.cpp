@@ -19,6 +19,36 @@ json::Value BackupFile::toJson() const {
     return object;
 }
 
+std::string BackupFile::prettyText() const {
+    json::PrettyWriter writer;
+    try {
+        writer.beginObject();
+        writer.key("events");
+        writer.beginArray();
+        for (const BackupEvent& record : events) record.write(writer);
+        writer.endArray();
+        writer.key("exportedAt");
+        writer.value(json::internetDateTimeValue(exportedAt));
+        if (settings) {
+            writer.key("settings");
+            writer.beginObject();
+            for (const auto& [key, value] : *settings) {
+                writer.key(key);
+                writer.string(value);
+            }
+            writer.endObject();
+        }
+        writer.key("version");
+        writer.value(version);
+        writer.endObject();
+    } catch (const std::exception&) {
+        // The value is built first and written after, so a failure there comes first: let it.
+        static_cast<void>(toJson());
+        throw;
+    }
+    return writer.take();
+}
+
 BackupFile BackupFile::fromJson(const json::Value& value, const std::string& path) {
     const json::ObjectReader reader(value, path);
     BackupFile file;

@@ -25,6 +25,9 @@ struct BackupFile {
 
     // Throws json::EncodingError for a date that has no ISO 8601 text.
     json::Value toJson() const;
+    // The text json::writePretty gives for `toJson`, written without building the value, and the
+    // same error when it fails.
+    std::string prettyText() const;
     static BackupFile fromJson(const json::Value& value, const std::string& path = "");
     // The members `fromJson` reads.
     static const json::Shape& jsonShape();

@@ -1,90 +1,183 @@
 #include "KelvoCore/WidgetArchive/WidgetProjection.hpp"
 
 #include <algorithm>
-#include <memory>
-#include <unordered_map>
+#include <climits>
+#include <unordered_set>
 
 #include "KelvoCore/Dates/CountdownEngine.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
-#include "KelvoCore/Engine/EventListSnapshot.hpp"
 
 namespace kelvo {
 namespace {
 
-// Of records sharing an id, the first is the day's.
-using RecordsByID = std::unordered_map<UUID, const WidgetEvent*>;
+// One record followed through a timeline. Its schedule is read once; the next occurrence, the
+// first on or after a moment's day, stays the next for later moments up to its own day, and a day
+// that does not repeat keeps its date whatever the moment.
+class FollowedDay {
+public:
+    FollowedDay(const WidgetEvent& record, const WidgetEvent& firstOfID, const TimeZone& timeZone)
+        : record_(&record), firstOfID_(&firstOfID), dates_(record.dates()), schedule_(dates_.schedule(timeZone)) {}
 
-// The records the list widget shows, in the application's list order with the featured day first.
-std::vector<const WidgetEvent*> listCandidates(const WidgetArchive& archive, const RecordsByID& records, Date now,
-                                               const TimeZone& timeZone, bool includePast) {
-    // The list snapshot orders days, so the records go in as days.
-    std::vector<EventReference> days;
-    days.reserve(archive.events.size());
-    std::optional<UUID> pinnedID;
-    for (const WidgetEvent& record : archive.events) {
-        days.push_back(std::make_shared<const Event>(record.event()));
-        if (!pinnedID && record.pinned) pinnedID = record.id;
-    }
-    const EventListSnapshot snapshot(days, archive.sortMode, now, timeZone, pinnedID);
+    const WidgetEvent& record() const { return *record_; }
 
-    std::vector<EventReference> ordered;
-    ordered.reserve(snapshot.ordered().size());
-    for (const EventReference& day : snapshot.ordered()) {
-        if (!includePast) {
-            const auto countdown = snapshot.countdowns().find(day->id());
-            if (countdown == snapshot.countdowns().end() || countdown->second.signedDays < 0) continue;
+    // The next occurrence as of `moment`, whose local day number is `momentDay`.
+    const std::optional<Date>& next(Date moment, std::optional<int> momentDay, const Calendar& calendar,
+                                    const TimeZone& timeZone) {
+        if (!schedule_) return next_;
+        if (momentDay && validFrom_ <= *momentDay && *momentDay <= validUntil_) return next_;
+        next_ = DateEngine::nextOccurrence(*schedule_, moment, timeZone);
+        nextDay_ = next_ ? calendar.dayNumber(*next_) : std::nullopt;
+        validFrom_ = INT_MAX;
+        validUntil_ = INT_MIN;
+        if (momentDay && nextDay_) {
+            const bool fixed = schedule_->recurrence == Recurrence::none;
+            validFrom_ = fixed ? INT_MIN : *momentDay;
+            validUntil_ = fixed ? INT_MAX : *nextDay_;
         }
-        ordered.push_back(day);
+        return next_;
     }
-    const auto featured = std::find(ordered.begin(), ordered.end(), snapshot.featured());
-    if (featured != ordered.end()) std::rotate(ordered.begin(), featured, featured + 1);
 
-    // The snapshot keeps the first day of each id, the one made from the id's first record.
-    std::vector<const WidgetEvent*> candidates;
-    candidates.reserve(ordered.size());
-    for (const EventReference& day : ordered) candidates.push_back(records.at(day->id()));
-    return candidates;
+    // Days from the moment's day to the next occurrence's, counted as DateEngine::daysBetween
+    // counts them, from the day numbers already at hand.
+    int signedDays(std::optional<int> momentDay) const { return momentDay && nextDay_ ? *nextDay_ - *momentDay : 0; }
+
+    // The row at `moment`, once `next` has found an occurrence for it.
+    WidgetDay row(Date moment, const TimeZone& timeZone) const {
+        const Date next = *next_;
+        const bool showsProgress = record_->displayStyle != DisplayStyle::text;
+        return WidgetDay{
+            .id = record_->id,
+            .name = record_->name,
+            .dateLabel = dates_.dateLabelOn(next, timeZone),
+            .symbol = firstOfID_->symbol,
+            .iconData = firstOfID_->iconData,
+            .style = record_->displayStyle,
+            .result = CountdownEngine::compute(moment, next, record_->displayUnit, timeZone),
+            .progress = showsProgress ? dates_.progress(next, moment, timeZone) : std::nullopt,
+        };
+    }
+
+private:
+    const WidgetEvent* record_;
+    // Of records sharing an id, the first gives the icon.
+    const WidgetEvent* firstOfID_;
+    EventDates dates_;
+    std::optional<Schedule> schedule_;
+    std::optional<Date> next_;
+    std::optional<int> nextDay_;
+    // The local day numbers for which `next_` holds; none before the first search.
+    int validFrom_ = INT_MAX;
+    int validUntil_ = INT_MIN;
+};
+
+// The application's list order (EventListSnapshot over EventSorting) of the days that have a
+// next occurrence: the pinned day, then today and later before past days, the nearest coming day
+// first (the farthest with `daysDesc`), the most recent past day first, then the oldest created,
+// then archive order. The snapshot's featured day is the first of this order whenever it has a
+// countdown, so moving it to the front never changes it.
+struct ListKey {
+    bool pinned;
+    bool past;
+    int days;
+    Date createdAt;
+    std::size_t index;
+};
+
+auto listOrder(SortMode mode) {
+    const bool farthestFirst = mode == SortMode::daysDesc;
+    return [farthestFirst](const ListKey& a, const ListKey& b) {
+        if (a.pinned != b.pinned) return a.pinned;
+        if (a.past != b.past) return !a.past;
+        if (a.days != b.days) return a.past || farthestFirst ? a.days > b.days : a.days < b.days;
+        if (a.createdAt < b.createdAt) return true;
+        if (b.createdAt < a.createdAt) return false;
+        return a.index < b.index;
+    };
 }
 
-std::vector<const WidgetEvent*> selectedCandidates(const WidgetArchive& archive, const UUID& selectedID) {
-    std::vector<const WidgetEvent*> candidates;
+// The first record of each id, in archive order, as the list sees them.
+std::vector<FollowedDay> listDays(const WidgetArchive& archive, const TimeZone& timeZone) {
+    std::unordered_set<UUID> seen;
+    seen.reserve(archive.events.size());
+    std::vector<FollowedDay> days;
+    days.reserve(archive.events.size());
     for (const WidgetEvent& record : archive.events) {
-        if (record.id == selectedID) candidates.push_back(&record);
+        if (seen.insert(record.id).second) days.emplace_back(record, record, timeZone);
     }
-    return candidates;
+    return days;
+}
+
+std::vector<FollowedDay> selectedDays(const WidgetArchive& archive, const UUID& selectedID, const TimeZone& timeZone) {
+    std::vector<FollowedDay> days;
+    const WidgetEvent* first = nullptr;
+    for (const WidgetEvent& record : archive.events) {
+        if (record.id != selectedID) continue;
+        if (!first) first = &record;
+        days.emplace_back(record, *first, timeZone);
+    }
+    return days;
+}
+
+std::optional<UUID> pinnedID(const WidgetArchive& archive) {
+    for (const WidgetEvent& record : archive.events) {
+        if (record.pinned) return record.id;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::vector<WidgetDay> WidgetProjection::days(const WidgetArchive& archive, Date now, const TimeZone& systemTimeZone,
                                               const std::optional<UUID>& selectedID, bool includePast, int limit) {
-    if (limit < 1) return {};
-    const TimeZone timeZone = archive.timeZone(systemTimeZone);
-    RecordsByID records;
-    records.reserve(archive.events.size());
-    for (const WidgetEvent& record : archive.events) records.emplace(record.id, &record);
-    const std::vector<const WidgetEvent*> candidates =
-        selectedID ? selectedCandidates(archive, *selectedID)
-                   : listCandidates(archive, records, now, timeZone, includePast);
+    return timeline(archive, {now}, systemTimeZone, selectedID, includePast, limit).front();
+}
 
-    std::vector<WidgetDay> rows;
-    for (const WidgetEvent* candidate : candidates) {
-        const EventDates dates = candidate->dates();
-        const std::optional<Date> next = dates.nextDate(now, timeZone);
-        if (!next) continue;
-        const WidgetEvent& record = *records.at(candidate->id);
-        const bool showsProgress = candidate->displayStyle != DisplayStyle::text;
-        rows.push_back(WidgetDay{
-            .id = candidate->id,
-            .name = candidate->name,
-            .dateLabel = dates.dateLabelOn(*next, timeZone),
-            .symbol = record.symbol,
-            .iconData = record.iconData,
-            .style = candidate->displayStyle,
-            .result = CountdownEngine::compute(now, *next, candidate->displayUnit, timeZone),
-            .progress = showsProgress ? dates.progress(*next, now, timeZone) : std::nullopt,
-        });
-        if (rows.size() == static_cast<std::size_t>(limit)) break;
+std::vector<std::vector<WidgetDay>> WidgetProjection::timeline(const WidgetArchive& archive,
+                                                               const std::vector<Date>& moments,
+                                                               const TimeZone& systemTimeZone,
+                                                               const std::optional<UUID>& selectedID,
+                                                               bool includePast, int limit) {
+    std::vector<std::vector<WidgetDay>> rows(moments.size());
+    if (limit < 1) return rows;
+    const TimeZone timeZone = archive.timeZone(systemTimeZone);
+    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
+    const auto rowLimit = static_cast<std::size_t>(limit);
+
+    if (selectedID) {
+        std::vector<FollowedDay> days = selectedDays(archive, *selectedID, timeZone);
+        for (std::size_t moment = 0; moment < moments.size(); ++moment) {
+            const std::optional<int> momentDay = calendar.dayNumber(moments[moment]);
+            for (FollowedDay& day : days) {
+                if (!day.next(moments[moment], momentDay, calendar, timeZone)) continue;
+                rows[moment].push_back(day.row(moments[moment], timeZone));
+                if (rows[moment].size() == rowLimit) break;
+            }
+        }
+        return rows;
+    }
+
+    std::vector<FollowedDay> days = listDays(archive, timeZone);
+    const std::optional<UUID> pinned = pinnedID(archive);
+    const auto order = listOrder(archive.sortMode);
+    std::vector<ListKey> keys;
+    keys.reserve(days.size());
+    for (std::size_t moment = 0; moment < moments.size(); ++moment) {
+        const std::optional<int> momentDay = calendar.dayNumber(moments[moment]);
+        keys.clear();
+        for (std::size_t index = 0; index < days.size(); ++index) {
+            FollowedDay& day = days[index];
+            if (!day.next(moments[moment], momentDay, calendar, timeZone)) continue;
+            const int signedDays = day.signedDays(momentDay);
+            if (!includePast && signedDays < 0) continue;
+            keys.push_back({day.record().id == pinned, signedDays < 0, signedDays, day.record().createdAt, index});
+        }
+        // Only the rows shown need their place; the order is total, so these are the sorted list's first.
+        const auto shown = keys.begin() + static_cast<std::ptrdiff_t>(std::min(rowLimit, keys.size()));
+        std::partial_sort(keys.begin(), shown, keys.end(), order);
+        rows[moment].reserve(static_cast<std::size_t>(shown - keys.begin()));
+        for (auto key = keys.begin(); key != shown; ++key) {
+            rows[moment].push_back(days[key->index].row(moments[moment], timeZone));
+        }
     }
     return rows;
 }

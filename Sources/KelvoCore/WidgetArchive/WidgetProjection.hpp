@@ -24,6 +24,12 @@ public:
     // A day without a next date never yields a row.
     static std::vector<WidgetDay> days(const WidgetArchive& archive, Date now, const TimeZone& systemTimeZone,
                                        const std::optional<UUID>& selectedID, bool includePast, int limit);
+    // The rows of `days` for each of `moments`, in their order, with every record read once for
+    // the whole timeline rather than once per moment.
+    static std::vector<std::vector<WidgetDay>> timeline(const WidgetArchive& archive, const std::vector<Date>& moments,
+                                                        const TimeZone& systemTimeZone,
+                                                        const std::optional<UUID>& selectedID, bool includePast,
+                                                        int limit);
 
     // The moments a widget timeline is drawn for: `start` itself, then the start of each of the
     // next `days` local days (at most 31), by calendar days in the zone, so that days made
