@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "KelvoCore/Model/EventAttachment.hpp"
 #include "KelvoCore/Model/EventIdentity.hpp"
+#include "NumberedID.hpp"
 
 namespace kelvo {
 namespace {
@@ -83,6 +86,24 @@ TEST(EventIdentityTests, UniqueWorksOnTheStoresSharedRecords) {
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0], first);
     EXPECT_EQ(kept[1], other);
+}
+
+TEST(EventIdentityTests, UniqueKeepsWhatAnOrderedSetOfSeenIdsKeeps) {
+    std::mt19937 random(11);
+    for (const int idCount : {1, 50, 3000}) {
+        std::vector<std::shared_ptr<const Event>> days;
+        for (int index = 0; index < 4000; ++index) {
+            Event day{Date(index)};
+            day.setId(testing::numberedID(static_cast<int>(random() % static_cast<unsigned>(idCount))));
+            days.push_back(std::make_shared<const Event>(std::move(day)));
+        }
+        std::vector<std::shared_ptr<const Event>> expected;
+        std::set<UUID> seen;
+        for (const auto& day : days) {
+            if (seen.insert(day->id()).second) expected.push_back(day);
+        }
+        EXPECT_EQ(EventIdentity::unique(days), expected) << idCount;
+    }
 }
 
 }  // namespace

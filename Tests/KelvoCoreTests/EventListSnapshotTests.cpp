@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "DayFixtures.hpp"
 #include "KelvoCore/Engine/EventListSnapshot.hpp"
+#include "KelvoCore/Model/EventIdentity.hpp"
 
 namespace kelvo {
 namespace {
@@ -99,6 +101,26 @@ TEST(EventListSnapshotTests, TheFirstDayOfAnIdWinsAndKeepsItsCountdown) {
     EXPECT_EQ(namesOf(list.ordered()), (Names{"other", "first"}));
     EXPECT_EQ(list.countdowns().at(numberedID(1)).signedDays, 5);
     EXPECT_EQ(list.todayCount(), 0);
+}
+
+TEST(EventListSnapshotTests, OrdersAndCountsAsSortingTheWholeInput) {
+    std::mt19937 random(5);
+    std::vector<EventReference> days;
+    for (int index = 0; index < 600; ++index) {
+        const int number = static_cast<int>(random() % 400);
+        days.push_back(random() % 10 == 0 ? withoutDate(number, "none")
+                                          : dayIn(number, static_cast<int>(random() % 41) - 20, "day"));
+    }
+    for (const SortMode mode : {SortMode::daysAsc, SortMode::daysDesc}) {
+        for (const std::optional<UUID>& pin : {std::optional<UUID>(), std::optional(days[3]->id())}) {
+            const EventListSnapshot made(days, mode, now, TimeZone::utc(), pin);
+            const CountdownMap countdowns =
+                EventSorting::countdowns(EventIdentity::unique(days), now, TimeZone::utc());
+            EXPECT_EQ(made.countdowns(), countdowns);
+            const std::optional<UUID> honoured = pin && countdowns.contains(*pin) ? pin : std::nullopt;
+            EXPECT_EQ(made.ordered(), EventSorting::sorted(days, mode, countdowns, honoured));
+        }
+    }
 }
 
 TEST(EventListSnapshotTests, TabsPutDaysWithoutANextDateAmongTheUpcoming) {

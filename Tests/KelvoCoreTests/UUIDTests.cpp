@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <set>
 
 #include "KelvoCore/Support/UUID.hpp"
+#include "KelvoCore/Support/UUIDSet.hpp"
+#include "NumberedID.hpp"
 
 namespace kelvo {
 
@@ -39,6 +43,31 @@ TEST(UUIDTests, ParsingIsStrict) {
              "E621E1F8-C36C-495A-93FC-+C247A3E6E5F",    // sign inside a group
          }) {
         EXPECT_FALSE(UUID::parse(text).has_value()) << text;
+    }
+}
+
+TEST(UUIDTests, EveryByteCountsInEqualityOrderAndHash) {
+    const UUID base = *UUID::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    const std::hash<UUID> hash;
+    EXPECT_EQ(UUID(base.bytes()), base);
+    EXPECT_EQ(hash(UUID(base.bytes())), hash(base));
+    for (std::size_t position = 0; position < 16; ++position) {
+        UUID::Bytes bytes = base.bytes();
+        ++bytes[position];
+        const UUID other(bytes);
+        EXPECT_NE(other, base) << position;
+        EXPECT_GT(other, base) << position;
+        EXPECT_NE(hash(other), hash(base)) << position;
+    }
+}
+
+TEST(UUIDSetTests, AnswersAsASetWhileItGrows) {
+    std::mt19937 random(7);
+    std::set<UUID> reference;
+    UUIDSet set(0);
+    for (int draw = 0; draw < 5000; ++draw) {
+        const UUID id = testing::numberedID(static_cast<int>(random() % 2000));
+        EXPECT_EQ(set.insert(id), reference.insert(id).second) << id.uuidString();
     }
 }
 

@@ -7,12 +7,12 @@ namespace kelvo {
 
 EventListSnapshot::EventListSnapshot(const std::vector<EventReference>& events, SortMode mode, Date now,
                                      const TimeZone& timeZone, const std::optional<UUID>& pinnedID) {
-    const std::vector<EventReference> days = EventIdentity::unique(events);
+    std::vector<EventReference> days = EventIdentity::unique(events);
     countdowns_ = EventSorting::countdowns(days, now, timeZone);
 
     const std::optional<UUID> honouredPin =
         pinnedID && countdowns_.contains(*pinnedID) ? pinnedID : std::optional<UUID>();
-    ordered_ = EventSorting::sorted(days, mode, countdowns_, honouredPin);
+    ordered_ = EventSorting::sortedUnique(std::move(days), mode, countdowns_, honouredPin);
 
     if (honouredPin) {
         for (const EventReference& day : ordered_) {

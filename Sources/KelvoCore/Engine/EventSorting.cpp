@@ -10,7 +10,12 @@ namespace kelvo {
 
 std::vector<EventReference> EventSorting::sorted(const std::vector<EventReference>& events, SortMode mode,
                                                  const CountdownMap& countdowns, const std::optional<UUID>& pinnedID) {
-    std::vector<EventReference> days = EventIdentity::unique(events);
+    return sortedUnique(EventIdentity::unique(events), mode, countdowns, pinnedID);
+}
+
+std::vector<EventReference> EventSorting::sortedUnique(std::vector<EventReference> days, SortMode mode,
+                                                       const CountdownMap& countdowns,
+                                                       const std::optional<UUID>& pinnedID) {
     std::vector<EventReference> result;
     result.reserve(days.size());
     std::vector<EventReference> others;
@@ -35,8 +40,14 @@ CountdownMap EventSorting::countdowns(const std::vector<EventReference>& events,
     CountdownMap result;
     result.reserve(events.size());
     for (const EventReference& day : events) {
-        if (result.contains(day->id())) continue;
-        if (auto countdown = day->countdown(now, timeZone)) result.emplace(day->id(), std::move(*countdown));
+        // One lookup per day: the slot is taken first and given back when there is no countdown.
+        const auto [slot, isNew] = result.try_emplace(day->id());
+        if (!isNew) continue;
+        if (auto countdown = day->countdown(now, timeZone)) {
+            slot->second = std::move(*countdown);
+        } else {
+            result.erase(slot);
+        }
     }
     return result;
 }

@@ -36,6 +36,12 @@ public:
     static CountdownMap countdowns(const std::vector<EventReference>& events, Date now, const TimeZone& timeZone);
 
 private:
+    friend class EventListSnapshot;
+
+    // `sorted` of days whose ids are already unique, so the snapshot does not de-duplicate twice.
+    static std::vector<EventReference> sortedUnique(std::vector<EventReference> days, SortMode mode,
+                                                    const CountdownMap& countdowns,
+                                                    const std::optional<UUID>& pinnedID);
     static std::vector<EventReference> sortUnpinned(std::vector<EventReference> events, SortMode mode,
                                                     const CountdownMap& countdowns);
 };

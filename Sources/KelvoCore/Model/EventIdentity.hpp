@@ -2,12 +2,12 @@
 
 #include <concepts>
 #include <cstddef>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/UUID.hpp"
+#include "KelvoCore/Support/UUIDSet.hpp"
 
 namespace kelvo {
 
@@ -20,11 +20,10 @@ public:
     // or as the pointers through which the store hands out its records.
     template <typename Element>
     static std::vector<Element> unique(std::vector<Element> events) {
-        std::unordered_set<UUID> seen;
-        seen.reserve(events.size());
+        UUIDSet seen(events.size());
         std::size_t kept = 0;
         for (std::size_t index = 0; index < events.size(); ++index) {
-            if (!seen.insert(idOf(events[index])).second) continue;
+            if (!seen.insert(idOf(events[index]))) continue;
             if (kept != index) events[kept] = std::move(events[index]);
             ++kept;
         }

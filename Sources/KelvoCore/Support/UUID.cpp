@@ -63,8 +63,3 @@ std::string UUID::uuidString() const {
 
 }  // namespace kelvo
 
-std::size_t std::hash<kelvo::UUID>::operator()(const kelvo::UUID& uuid) const noexcept {
-    std::size_t value = 1469598103934665603ull;
-    for (auto byte : uuid.bytes()) value = (value ^ byte) * 1099511628211ull;
-    return value;
-}

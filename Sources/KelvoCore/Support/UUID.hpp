@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +26,14 @@ public:
     std::string uuidString() const;
     const Bytes& bytes() const { return bytes_; }
 
+    // The bytes as two words, so that comparing and hashing take two steps instead of sixteen.
+    std::array<std::uint64_t, 2> words() const {
+        std::array<std::uint64_t, 2> result;
+        std::memcpy(result.data(), bytes_.data(), sizeof(result));
+        return result;
+    }
+
+    bool operator==(const UUID& other) const { return words() == other.words(); }
     auto operator<=>(const UUID&) const = default;
 
 private:
@@ -35,5 +44,11 @@ private:
 
 template <>
 struct std::hash<kelvo::UUID> {
-    std::size_t operator()(const kelvo::UUID& uuid) const noexcept;
+    std::size_t operator()(const kelvo::UUID& uuid) const noexcept {
+        const auto [high, low] = uuid.words();
+        std::uint64_t value = high ^ (low * 0x9E3779B97F4A7C15ull);
+        value ^= value >> 32;
+        value *= 0xD6E8FEB86659FD93ull;
+        return value ^ (value >> 32);
+    }
 };
