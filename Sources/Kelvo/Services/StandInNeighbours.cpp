@@ -1,8 +1,7 @@
 #include "Kelvo/Services/StandInNeighbours.hpp"
 
-#include <algorithm>
-
 #include "Kelvo/Services/AppRuntime.hpp"
+#include "Kelvo/Services/PinStore.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
 
@@ -33,19 +32,6 @@ private:
     std::optional<std::string> preparationError_;
 };
 
-class StandInNeighbours::PinStore : public PinStoreAccess {
-public:
-    bool needsLegacyAdoption() const override { return !pinnedID_; }
-    void adoptLegacy(const std::vector<UUID>& pinnedIDs, const std::optional<UUID>& keeper) override {
-        if (pinnedID_ || !keeper || std::find(pinnedIDs.begin(), pinnedIDs.end(), *keeper) == pinnedIDs.end()) return;
-        pinnedID_ = keeper;
-    }
-    void pin(const std::optional<UUID>& eventID, bool) override { pinnedID_ = eventID; }
-
-private:
-    std::optional<UUID> pinnedID_;
-};
-
 class StandInNeighbours::IconStore : public IconStoreAccess {
 public:
     explicit IconStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
@@ -61,14 +47,13 @@ StandInNeighbours::StandInNeighbours()
     : isPreview_(AppRuntime::isPreview()),
       paths_(AppPaths::current()),
       accountGuard_(std::make_unique<AccountGuard>(paths_, isPreview_)),
-      pins_(std::make_unique<PinStore>()),
       icons_(std::make_unique<IconStore>(
           (isPreview_ ? paths_.applicationSupport() : accountGuard_->localDirectory()) / "Icons")) {}
 
 StandInNeighbours::~StandInNeighbours() = default;
 
 DataController::Environment StandInNeighbours::environment() {
-    return {*accountGuard_, *pins_, *icons_, UserDefaults::standard(), BundleInfo::main(), paths_, isPreview_,
+    return {*accountGuard_, PinStore::shared(), *icons_, UserDefaults::standard(), BundleInfo::main(), paths_, isPreview_,
             Clock::now()};
 }
 

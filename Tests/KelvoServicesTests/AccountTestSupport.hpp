@@ -1,0 +1,89 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Kelvo/Services/AccountGuard.hpp"
+#include "Kelvo/Services/CloudAccountAccess.hpp"
+#include "KelvoCore/Support/Json.hpp"
+#include "KelvoPlatform/AppPaths.hpp"
+#include "KelvoPlatform/BundleInfo.hpp"
+#include "KelvoPlatform/UserDefaults.hpp"
+#include "TemporaryFolder.hpp"
+
+namespace kelvo::testing {
+
+// Answers each request at once with what the test set.
+class FakeCloudAccount : public CloudAccountAccess {
+public:
+    std::variant<CloudAccountStatus, CloudError> status = CloudAccountStatus::available;
+    std::variant<std::string, CloudError> record = std::string("_user1");
+    std::vector<std::string> askedContainers;
+
+    void accountStatus(const std::string& containerID, Answer<CloudAccountStatus> answer) override {
+        askedContainers.push_back(containerID);
+        answer(status);
+    }
+    void userRecordName(const std::string& containerID, Answer<std::string> answer) override {
+        askedContainers.push_back(containerID);
+        answer(record);
+    }
+};
+
+// A bundle with these two cloud entries; an absent one is left out.
+inline BundleInfo cloudBundle(const std::optional<std::string>& container, const std::optional<std::string>& environment) {
+    json::Value entries = {{"CFBundleIdentifier", "com.kelvo.app"}};
+    if (container) entries["KelvoICloudContainer"] = *container;
+    if (environment) entries["KelvoICloudEnvironment"] = *environment;
+    return BundleInfo::fromJson(entries.dump());
+}
+
+inline std::string readFile(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+inline BundleInfo shippedBundle(const std::string& flavour) {
+    return BundleInfo::fromJson(readFile(std::string(KELVO_SOURCE_DIR) + "/Resources/Info." + flavour + ".json"));
+}
+
+// A guard on a data home in a temporary folder, with the release identity so that the store's
+// base is <data home>/Kelvo; the legacy store move copies the file, or fails on demand.
+struct GuardFixture {
+    TemporaryFolder home;
+    UserDefaults defaults;
+    FakeCloudAccount cloud;
+    bool failMove = false;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moves;
+    std::vector<std::map<std::string, std::string>> appliedSettings;
+
+    std::filesystem::path base() const { return home.path() / "data" / "Kelvo"; }
+    AppPaths paths() const { return AppPaths("com.kelvo.app", home.path() / "config", home.path() / "data"); }
+
+    std::unique_ptr<AccountGuard> makeGuard(const BundleInfo& bundle, bool isPreview = false) {
+        AccountGuard::LocalCopyServices services{
+            [this](const std::filesystem::path& from, const std::filesystem::path& to) {
+                moves.emplace_back(from, to);
+                if (failMove) throw std::runtime_error("move failed");
+                std::filesystem::create_directories(to.parent_path());
+                std::filesystem::copy_file(from, to);
+            },
+            [this](const std::map<std::string, std::string>& settings, UserDefaults& target) {
+                appliedSettings.push_back(settings);
+                for (const auto& [key, value] : settings) target.set(key, value);
+            },
+            [] { return std::vector<std::string>{"system", "paper", "my-custom"}; },
+        };
+        return std::make_unique<AccountGuard>(defaults, bundle, paths(), isPreview, cloud, std::move(services));
+    }
+};
+
+}  // namespace kelvo::testing
