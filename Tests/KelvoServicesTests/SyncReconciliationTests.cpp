@@ -293,16 +293,17 @@ TEST(SyncReconciliationTests, AppliesTheVersionAgainOnceItsImageArrives) {
 
 TEST(SyncReconciliationTests, ARowEqualToItsVersionIsNotWritten) {
     Computer computer;
-    const Event event = withImage(named(dayID, "生日"), patternBytes(300, 5));
+    const std::string image = patternBytes(300, 5);
     computer.import([&](ModelContext& mirror) {
-        insertRevision(mirror, revisionOf(payloadOf(event), Date(1)));
-        insertDay(mirror, event);
-        insertAttachment(mirror, *event.iconImageData());
+        insertRevision(mirror, revisionOf(payloadOf(withImage(named(dayID, "生日"), image, "theirs.png")), Date(1)));
+        insertDay(mirror, withImage(named(dayID, "生日"), image, "mine.png"));
+        insertAttachment(mirror, image);
     });
     SqliteConnection watcher(computer.launch.guard.store, SqliteConnection::Mode::readOnly);
     const std::int64_t before = computer.dataVersion(watcher);
     computer.reconcile();
     EXPECT_EQ(computer.dataVersion(watcher), before);
+    EXPECT_EQ(computer.rows(dayID).at(0).iconFile(), "mine.png") << "one image hash, so the same content";
 }
 
 TEST(SyncReconciliationTests, RedactsAnOldPurgeAndDropsTheImagesOnlyItHeld) {
