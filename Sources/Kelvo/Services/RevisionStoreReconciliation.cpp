@@ -93,6 +93,16 @@ struct RevisionStore::SyncedState {
         return EventSyncPayload(EventRowMapping::event(row, ImageBytes::included), false, systemTimeZone);
     }
 
+    // Whether the row already holds the version's content and its image. Equal bytes have the digest
+    // the version names (the image was found under it), so the row's bytes need no digest of their own.
+    bool follows(const ModelObject& row, const EventSyncPayload& tip, const std::optional<std::string>& image) const {
+        if (imageOf(row) != image) return false;
+        if (image && !tip.iconImageHash) return false;
+        EventSyncPayload content(EventRowMapping::event(row, ImageBytes::omitted), false, systemTimeZone);
+        if (image) content.iconImageHash = tip.iconImageHash;
+        return tip.sameContent(content);
+    }
+
     static std::vector<EventRevision> revisionsOf(const std::vector<RevisionRecord>& history) {
         std::vector<EventRevision> revisions;
         revisions.reserve(history.size());
@@ -225,9 +235,7 @@ void RevisionStore::followHistory(SyncedState& state, const UUID& eventID, Model
         first = ModelObject::make(EventEntity::description());
         EventRowMapping::write(fresh, *first, ImageBytes::included);
     }
-    if (!tip.sameContent(state.contentOf(*first)) || imageOf(*first) != image) {
-        StoreMaintenance::applyArchivedPayload(tip, image, *first);
-    }
+    if (!state.follows(*first, tip, image)) StoreMaintenance::applyArchivedPayload(tip, image, *first);
     if (!first->context()) context.insert(first);
 
     // Only a copy of content the history holds may go; anything else would be lost with its row.
