@@ -341,6 +341,12 @@ TEST(SyncReconciliationTests, RedactsAnOldPurgeAndDropsTheImagesOnlyItHeld) {
                                    EventSyncPayload::imageHash(sharedWithRow), EventSyncPayload::imageHash(unreferenced)};
         if (!redacted) kept.insert(EventSyncPayload::imageHash(onlyPurged));
         EXPECT_EQ(computer.attachmentHashes(), kept);
+        if (!redacted) continue;
+
+        SqliteConnection watcher(computer.launch.guard.store, SqliteConnection::Mode::readOnly);
+        const std::int64_t before = computer.dataVersion(watcher);
+        computer.reconcile(purgedAt.addingTimeInterval(2 * age));
+        EXPECT_EQ(computer.dataVersion(watcher), before) << "a history is redacted once";
     }
 }
 

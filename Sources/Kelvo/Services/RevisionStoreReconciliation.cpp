@@ -84,6 +84,7 @@ struct RevisionStore::SyncedState {
                 record.payload->validate(eventID, systemTimeZone);
                 record.readable = true;
             } catch (const EventValidationError&) {
+                // Kept as unreadable: its day is left alone and no image is cleaned up.
             }
         }
         histories[eventID].push_back(std::move(record));
