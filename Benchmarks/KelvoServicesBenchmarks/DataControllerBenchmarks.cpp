@@ -6,7 +6,10 @@
 #include <stdexcept>
 
 #include "Kelvo/Services/DataController.hpp"
+#include "KelvoCore/Model/EventAttachment.hpp"
 #include "KelvoCore/Sync/EventRevision.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventAttachmentRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRevisionRowMapping.hpp"
@@ -66,7 +69,8 @@ private:
     std::filesystem::path folder_;
 };
 
-// An account store of 10,000 days with one revision each; every tenth day holds a 100 KB image.
+// An account store of 10,000 days whose rows equal their current versions; every tenth day holds a
+// 100 KB image, kept as an attachment as well when asked.
 struct AccountStore {
     BenchmarkFolder folder;
     std::filesystem::path file = folder.path() / "default.store";
@@ -76,7 +80,7 @@ struct AccountStore {
     MemoryPins pins;
     IconFolder icons{folder.path() / "Icons"};
 
-    AccountStore() {
+    AccountStore(int revisionsPerDay, bool keepsAttachments) {
         ModelContainer container(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(file));
         ModelContext& context = container.mainContext();
         for (int index = 0; index < dayCount; ++index) {
@@ -87,16 +91,25 @@ struct AccountStore {
             if (index % imageEvery == 0) {
                 event.setIconImageData(std::string(imageBytes, static_cast<char>(index % 251)) + std::to_string(index));
                 event.setIconFile(EventSyncPayload::imageHash(*event.iconImageData()) + ".png");
+                if (keepsAttachments) {
+                    auto attachment = ModelObject::make(EventAttachmentEntity::description());
+                    EventAttachmentRowMapping::write(EventAttachment(*event.iconImageData()), *attachment);
+                    context.insert(attachment);
+                }
             }
             auto row = ModelObject::make(EventEntity::description());
             EventRowMapping::write(event, *row, ImageBytes::included);
             context.insert(row);
-            const EventSyncPayload payload(event, false, TimeZone::utc());
-            auto revision = ModelObject::make(EventRevisionEntity::description());
-            EventRevisionRowMapping::write(
-                EventRevision(UUID::random(), event.id(), std::nullopt, "mac-1", event.createdAt(), payload, {}),
-                *revision);
-            context.insert(revision);
+            std::optional<UUID> parent;
+            for (int count = 0; count < revisionsPerDay; ++count) {
+                EventSyncPayload payload(event, false, TimeZone::utc());
+                payload.note = count + 1 == revisionsPerDay ? "" : "草稿 " + std::to_string(count);
+                const EventRevision revision(UUID::random(), event.id(), parent, "mac-1", event.createdAt(), payload, {});
+                auto revisionRow = ModelObject::make(EventRevisionEntity::description());
+                EventRevisionRowMapping::write(revision, *revisionRow);
+                context.insert(revisionRow);
+                parent = revision.revisionID();
+            }
         }
         context.save();
     }
@@ -109,7 +122,12 @@ struct AccountStore {
 };
 
 AccountStore& accountStore() {
-    static AccountStore store;
+    static AccountStore store(1, false);
+    return store;
+}
+
+AccountStore& storeWithHistories() {
+    static AccountStore store(3, true);
     return store;
 }
 
@@ -147,6 +165,36 @@ void BM_RevisionIssuesOf10000Days(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RevisionIssuesOf10000Days)->Unit(benchmark::kMillisecond);
+
+void BM_ReconcileUnchanged10000DaysOfThreeRevisions(benchmark::State& state) {
+    const auto controller = storeWithHistories().open();
+    ModelContext& context = controller->container().mainContext();
+    for (auto _ : state) controller->reconcileSyncedState(context, Date(800'000'000));
+}
+BENCHMARK(BM_ReconcileUnchanged10000DaysOfThreeRevisions)->Unit(benchmark::kMillisecond);
+
+// Another computer's import left 1,000 rows away from their current version; the run brings them back.
+void BM_ReconcileAfterAnImportChanged1000Rows(benchmark::State& state) {
+    AccountStore& store = storeWithHistories();
+    const auto controller = store.open();
+    ModelContext& context = controller->container().mainContext();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ModelContainer mirror(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(store.file));
+            const auto rows = mirror.mainContext().fetch(EventEntity::all());
+            for (std::size_t index = 0; index < rows.size(); index += rows.size() / 1000) {
+                rows[index]->set(EventEntity::name, "导入 " + std::to_string(round));
+            }
+            mirror.mainContext().save();
+        }
+        ++round;
+        state.ResumeTiming();
+        controller->reconcileSyncedState(context, Date(800'000'000));
+    }
+}
+BENCHMARK(BM_ReconcileAfterAnImportChanged1000Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <thread>
 
 #include "KelvoCore/Support/Clock.hpp"
@@ -361,6 +363,33 @@ TEST_F(ModelContextTest, SaveRunsTheHookInsideItsTransactionAndThenTellsObserver
     open();
     SqliteConnection other(file, SqliteConnection::Mode::existingFile);
     EXPECT_EQ(tableRows(other, "MirrorOutbox").size(), 3u);
+}
+
+TEST_F(ModelContextTest, LocalListsChangeWithTheContextButAreNeverShownToTheMirror) {
+    open();
+    int hookCalls = 0;
+    int observerCalls = 0;
+    context().setSaveHook([&](const SaveChanges&, SqliteConnection&) { ++hookCalls; });
+    context().addChangeObserver([&](const SaveChanges&) { ++observerCalls; });
+    const std::set<std::string> due{"a", "b"};
+
+    EXPECT_TRUE(context().localList("due").empty());
+    context().setLocalList("due", due);
+    EXPECT_TRUE(context().hasChanges());
+    context().rollback();
+    EXPECT_TRUE(context().localList("due").empty());
+
+    context().setLocalList("due", due);
+    context().setLocalList("other", {"c"});
+    context().save();
+    EXPECT_EQ(hookCalls + observerCalls, 0);
+    open();
+    EXPECT_EQ(context().localList("due"), due);
+    EXPECT_EQ(context().localList("other"), std::set<std::string>{"c"});
+
+    context().setLocalList("due", {});
+    context().setLocalList("due", due);
+    EXPECT_FALSE(context().hasChanges()) << "written back to what was saved";
 }
 
 TEST_F(ModelContextTest, AFailedSaveLeavesNoneOfTheHooksWritesForTheNextSave) {

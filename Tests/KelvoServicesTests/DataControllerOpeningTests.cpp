@@ -8,6 +8,7 @@
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoPlatform/ModelStore/Sqlite/SqliteConnection.hpp"
 #include "ScopedEnvironment.hpp"
+#include "StoreLaunch.hpp"
 #include "StoreTestSupport.hpp"
 #include "TemporaryFolder.hpp"
 
@@ -16,39 +17,10 @@ namespace {
 
 using namespace kelvo::testing;
 
-const char* const containerID = "iCloud.com.kelvo.app";
-
 std::string fileBytes(const std::filesystem::path& path) {
     std::ifstream stream(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
-
-// One launch in a folder of its own: settings, bundle, folders and neighbours.
-struct Launch {
-    TemporaryFolder folder;
-    UserDefaults defaults{folder.file("defaults.json")};
-    BundleInfo bundle = BundleInfo::fromJson(std::string(R"({"CFBundleIdentifier": "com.kelvo.app", "KelvoICloudContainer": ")") +
-                                             containerID + R"("})");
-    AppPaths paths{"com.kelvo.app", folder.file("config"), folder.file("data")};
-    FakeAccountGuard guard;
-    FakePinStore pins;
-    FakeIconStore icons;
-
-    Launch() {
-        std::filesystem::create_directories(folder.file("account/Icons"));
-        guard.store = folder.file("account/default.store");
-        guard.local = folder.file("account");
-        icons.folder = folder.file("account/Icons");
-    }
-
-    std::filesystem::path recoveryFolder() const { return DataController::recoveryDirectory(paths, false); }
-
-    std::unique_ptr<DataController> open(bool isPreview = false) {
-        guard.mode = CloudSyncMode::current(bundle, defaults, isPreview);
-        return std::make_unique<DataController>(DataController::Environment{
-            guard, pins, icons, defaults, bundle, paths, isPreview, Date(800'000'000)});
-    }
-};
 
 void makeStore(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());

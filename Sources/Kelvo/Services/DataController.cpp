@@ -168,4 +168,14 @@ std::vector<ConflictGroup> DataController::pendingConflicts(ModelContext& contex
     return groups;
 }
 
+void DataController::reconcileSyncedState(ModelContext& context, Date now) const {
+    const bool startedClean = !context.hasChanges();
+    try {
+        revisionStore_.reconcileSyncedState(context, now);
+    } catch (...) {
+        if (startedClean) context.rollback();
+        throw;
+    }
+}
+
 }  // namespace kelvo

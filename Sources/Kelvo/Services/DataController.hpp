@@ -72,6 +72,11 @@ public:
     // Days whose history has two or more current versions that can be read, by ascending id.
     std::vector<ConflictGroup> pendingConflicts(ModelContext& context) const;
 
+    // Brings rows, histories and attachments in line after a sync (RevisionStore::reconcileSyncedState).
+    // A failed run leaves the context as it found it: one without unsaved changes is rolled back
+    // before the error is passed on, and one with changes of its own is the caller's to roll back.
+    void reconcileSyncedState(ModelContext& context, Date now) const;
+
 private:
     struct StoreChoice;
 

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 #include "KelvoCore/Sync/EventRevision.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
@@ -59,7 +61,27 @@ public:
     std::optional<std::string> attachmentData(const EventSyncPayload& payload, ModelContext& context,
                                               bool required) const;
 
+    // After rows arrived from other computers: each day row follows its history's one current
+    // version, rows of one day with different content become versions the user chooses between,
+    // purged days lose their rows, and a purge older than `redactionAge` blanks its whole history
+    // and drops the images only that history held. Saves when anything changed; on an error the
+    // changes made so far stay in the context, unsaved. `now` dates the redaction and the new
+    // versions.
+    void reconcileSyncedState(ModelContext& context, Date now) const;
+
+    static constexpr double redactionAge = 2'592'000;
+    // The device of every version made from a duplicate row.
+    static constexpr std::string_view duplicateDeviceID = "recovered-copy";
+    // The local list of the store file that holds redacted images whose deletion is still due.
+    static constexpr std::string_view pendingImageDeletions = "redactedImageHashes";
+
 private:
+    struct SyncedState;
+
+    void preserveDuplicateVersions(SyncedState& state, ModelContext& context, Date now) const;
+    void followHistory(SyncedState& state, const UUID& eventID, ModelContext& context, Date now) const;
+    void deleteRedactedImages(SyncedState& state, ModelContext& context) const;
+
     std::filesystem::path iconDirectory_;
 };
 

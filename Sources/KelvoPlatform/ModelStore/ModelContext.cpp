@@ -36,6 +36,8 @@ std::string whereClause(const EntityDescription& entity, const Predicate& predic
     return {};
 }
 
+constexpr std::string_view localListTable = "kelvo_local_list";
+
 // A savepoint around a write of several statements, so that a failure leaves none of them behind.
 class WriteSavepoint {
 public:
@@ -228,7 +230,7 @@ std::int64_t ModelContext::fetchCount(const FetchDescriptor& descriptor) {
 
 bool ModelContext::hasChanges() const {
     ownerThread_.check();
-    if (!inserted_.empty() || !deleted_.empty()) return true;
+    if (!inserted_.empty() || !deleted_.empty() || localListsDifferFromSave()) return true;
     return std::any_of(changed_.begin(), changed_.end(), [this](const auto& object) {
         return object->state_ == ModelObject::State::stored && differsFromSave(*object);
     });
@@ -246,7 +248,8 @@ void ModelContext::save() {
         if (object->state_ == ModelObject::State::stored && differsFromSave(*object)) changes.updated.push_back(object);
     }
     changes.deleted = deleted_;
-    if (changes.isEmpty()) {
+    const bool localListsChanged = localListsDifferFromSave();
+    if (changes.isEmpty() && !localListsChanged) {
         // Every value written since the last save has been written back: commit nothing, so the
         // file stays exactly as it was.
         connection_.rollback();
@@ -257,7 +260,7 @@ void ModelContext::save() {
     // When the hook or the commit fails, the hook's writes are taken back, so that a later save
     // does not commit them twice or half.
     WriteSavepoint hookWrites(connection_);
-    if (saveHook_) saveHook_(changes, connection_);
+    if (saveHook_ && !changes.isEmpty()) saveHook_(changes, connection_);
     try {
         connection_.commit();
     } catch (...) {
@@ -269,8 +272,38 @@ void ModelContext::save() {
     for (const auto& object : inserted_) object->state_ = ModelObject::State::stored;
     for (const auto& object : deleted_) makeTransient(*object);
     forgetTracking();
+    if (changes.isEmpty()) return;
     const auto observers = observers_;
     for (const auto& [token, observer] : observers) observer(changes);
+}
+
+std::set<std::string> ModelContext::localList(const std::string& name) const {
+    ownerThread_.check();
+    auto exists = connection_.statement("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+    exists->bind(1, std::string(localListTable));
+    if (!exists->step()) return {};
+    auto statement = connection_.statement("SELECT entry FROM " + quotedIdentifier(localListTable) + " WHERE list = ?1");
+    statement->bind(1, name);
+    std::set<std::string> entries;
+    while (statement->step()) entries.insert(statement->columnText(0));
+    return entries;
+}
+
+void ModelContext::setLocalList(const std::string& name, const std::set<std::string>& entries) {
+    ownerThread_.check();
+    std::set<std::string> current = localList(name);
+    if (current == entries) return;
+    const std::string table = quotedIdentifier(localListTable);
+    beginTransactionIfNeeded();
+    WriteSavepoint savepoint(connection_);
+    connection_.execute("CREATE TABLE IF NOT EXISTS " + table +
+                        " (list TEXT NOT NULL, entry TEXT NOT NULL, PRIMARY KEY (list, entry))");
+    connection_.statement("DELETE FROM " + table + " WHERE list = ?1")->bind(1, name).run();
+    for (const std::string& entry : entries) {
+        connection_.statement("INSERT INTO " + table + " (list, entry) VALUES (?1, ?2)")->bind(1, name).bind(2, entry).run();
+    }
+    savepoint.release();
+    savedLocalLists_.try_emplace(name, std::move(current));
 }
 
 void ModelContext::rollback() {
@@ -346,7 +379,7 @@ void ModelContext::beginTransactionIfNeeded() {
 }
 
 void ModelContext::throwIfTransactionWasLost() {
-    if (inserted_.empty() && changed_.empty() && deleted_.empty()) return;
+    if (inserted_.empty() && changed_.empty() && deleted_.empty() && savedLocalLists_.empty()) return;
     // SQLite ends a transaction by itself after some I/O failures; the objects must follow it.
     restoreObjectsToLastSave();
     throw ModelStoreError(ModelStoreError::Kind::storage, "数据存储出错，未保存的更改已丢失。");
@@ -386,6 +419,11 @@ bool ModelContext::differsFromSave(const ModelObject& object) const {
                        [&object](const auto& entry) { return object.values_[entry.first] != entry.second; });
 }
 
+bool ModelContext::localListsDifferFromSave() const {
+    return std::any_of(savedLocalLists_.begin(), savedLocalLists_.end(),
+                       [this](const auto& entry) { return localList(entry.first) != entry.second; });
+}
+
 void ModelContext::restoreObjectsToLastSave() {
     for (const auto& object : inserted_) {
         registered_[&object->entity()].erase(*object->persistentID_);
@@ -409,6 +447,7 @@ void ModelContext::forgetTracking() {
     inserted_.clear();
     changed_.clear();
     deleted_.clear();
+    savedLocalLists_.clear();
 }
 
 void ModelContext::makeTransient(ModelObject& object) {

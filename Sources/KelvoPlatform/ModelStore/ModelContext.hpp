@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -70,6 +73,13 @@ public:
     // open transaction, so that bookkeeping never commits or loses a user's unsaved changes.
     bool performBookkeeping(const std::function<void(SqliteConnection&)>& work);
 
+    // Lists of texts the store file keeps for this computer's own bookkeeping, by list name. They
+    // belong to no entity, so a save shows them to neither the hook nor the observers and nothing
+    // mirrors them; otherwise they change like rows do: pending until saved, undone by rollback(),
+    // and counted by hasChanges() while they differ from the last save.
+    std::set<std::string> localList(const std::string& name) const;
+    void setLocalList(const std::string& name, const std::set<std::string>& entries);
+
     void setSaveHook(SaveHook hook) { saveHook_ = std::move(hook); }
     int addChangeObserver(ChangeObserver observer);
     void removeChangeObserver(int token);
@@ -89,6 +99,7 @@ private:
     void writeColumn(const ModelObject& object, std::size_t index, const StoreValue& value);
     void loadExternalValues(const ModelObject& object);
     bool differsFromSave(const ModelObject& object) const;
+    bool localListsDifferFromSave() const;
     void restoreObjectsToLastSave();
     void forgetTracking();
     static void makeTransient(ModelObject& object);
@@ -100,6 +111,8 @@ private:
     std::vector<std::shared_ptr<ModelObject>> inserted_;
     std::vector<std::shared_ptr<ModelObject>> changed_;
     std::vector<std::shared_ptr<ModelObject>> deleted_;
+    // Each local list written since the last save, as it was then.
+    std::map<std::string, std::set<std::string>> savedLocalLists_;
     SaveHook saveHook_;
     std::vector<std::pair<int, ChangeObserver>> observers_;
     int nextObserverToken_ = 1;
