@@ -145,7 +145,7 @@ std::vector<std::shared_ptr<ModelObject>> DataController::trashedEvents(ModelCon
     return rows;
 }
 
-std::vector<ConflictGroup> DataController::pendingConflicts(ModelContext& context) const {
+std::vector<ConflictGroup> DataController::pendingConflicts(ModelContext& context) {
     if (!RevisionStore::hasRevisions(context)) return {};
     const TimeZone systemTimeZone = TimeZone::system();
     std::vector<ConflictGroup> groups;

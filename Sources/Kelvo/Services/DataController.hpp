@@ -70,7 +70,7 @@ public:
     // Rows in the trash, one per day, most recently trashed first (equal times keep store order).
     std::vector<std::shared_ptr<ModelObject>> trashedEvents(ModelContext& context) const;
     // Days whose history has two or more current versions that can be read, by ascending id.
-    std::vector<ConflictGroup> pendingConflicts(ModelContext& context) const;
+    static std::vector<ConflictGroup> pendingConflicts(ModelContext& context);
 
     // Brings rows, histories and attachments in line after a sync (RevisionStore::reconcileSyncedState).
     // A failed run leaves the context as it found it: one without unsaved changes is rolled back

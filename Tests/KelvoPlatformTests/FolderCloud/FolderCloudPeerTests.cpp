@@ -86,6 +86,59 @@ TEST_F(FolderCloudPeers, bothEditingOneDayBeforeExchangingEndsAlikeWithBothRevis
     EXPECT_EQ(onFirst["EventRevision"].size(), 3u);
 }
 
+TEST_F(FolderCloudPeers, theSameDuplicateRowsBecomeTheSameVersionsOnBothAndStaySoAfterTheExchange) {
+    const std::string id = UUID::random().uuidString();
+    json::Value reconciled[2];
+    int index = 0;
+    for (CloudComputer* computer : {&first, &second}) {
+        for (const char* name : {"春节", "过年"}) computer->send({{"cmd", "insertRow"}, {"id", id}, {"name", name}});
+        reconciled[index++] = computer->send({{"cmd", "reconcile"}});
+    }
+    const json::Value versions = reconciled[0]["revisions"];
+    ASSERT_EQ(versions[id].size(), 2u);
+    for (const auto& version : versions[id]) EXPECT_EQ(version["device"], "recovered-copy");
+    EXPECT_EQ(reconciled[1]["revisions"], versions);
+    EXPECT_EQ(reconciled[0]["conflicts"], 1);
+
+    first.exchange();
+    second.exchange();
+    first.exchange();
+    for (CloudComputer* computer : {&first, &second}) {
+        const std::size_t arrived = computer->send({{"cmd", "dump"}})["EventRevision"].size();
+        const json::Value again = computer->send({{"cmd", "reconcile"}});
+        EXPECT_EQ(again["revisions"], versions);
+        EXPECT_EQ(again["revisionRows"], arrived);
+        EXPECT_EQ(again["conflicts"], 1);
+    }
+}
+
+TEST_F(FolderCloudPeers, aDayPurgedOnOneComputerLosesItsRowOnTheOther) {
+    const std::string id = first.send({{"cmd", "insertRevision"}, {"name", "旧事"}})["id"];
+    first.send({{"cmd", "reconcile"}});
+    first.exchange();
+    second.exchange();
+    ASSERT_EQ(second.send({{"cmd", "reconcile"}})["rows"][id].size(), 1u);
+
+    first.send({{"cmd", "purgeDay"}, {"id", id}});
+    first.exchange();
+    second.send({{"cmd", "import"}});
+    ASSERT_EQ(second.send({{"cmd", "dump"}})["Event"].size(), 1u);  // the row travels apart from the tombstone
+    const json::Value reconciled = second.send({{"cmd", "reconcile"}});
+    EXPECT_FALSE(reconciled["rows"].contains(id));
+    EXPECT_EQ(reconciled["revisions"][id].size(), 2u);
+}
+
+TEST_F(FolderCloudPeers, aRevisionArrivingWithoutItsRowGivesARowWithItsContent) {
+    const std::string id = first.send({{"cmd", "insertRevision"}, {"name", "生日"}, {"targetDate", 810'000'000.0}})["id"];
+    first.exchange();
+    second.send({{"cmd", "import"}});
+    ASSERT_TRUE(second.send({{"cmd", "dump"}})["Event"].empty());
+    const json::Value rows = second.send({{"cmd", "reconcile"}})["rows"];
+    ASSERT_EQ(rows[id].size(), 1u);
+    EXPECT_EQ(rows[id][0]["name"], "生日");
+    EXPECT_EQ(rows, first.send({{"cmd", "reconcile"}})["rows"]);
+}
+
 TEST_F(FolderCloudPeers, keyValueChangesArriveWithTheirReasons) {
     first.send({{"cmd", "kvsSync"}});
     second.send({{"cmd", "kvsSync"}});

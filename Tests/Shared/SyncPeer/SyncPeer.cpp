@@ -83,7 +83,7 @@ std::shared_ptr<ModelObject> dayWithID(ModelContext& context, const std::string&
 }  // namespace
 
 SyncPeer::SyncPeer(const std::filesystem::path& storeFile, const CloudDatabase& database)
-    : configuration_(FolderCloudConfiguration::fromEnvironment()) {
+    : configuration_(FolderCloudConfiguration::fromEnvironment()), iconDirectory_(storeFile.parent_path() / "Icons") {
     ModelConfiguration storeConfiguration = ModelConfiguration::file(storeFile);
     storeConfiguration.cloudDatabase = database;
     container_ = std::make_unique<ModelContainer>(KelvoSchemaV8(), std::nullopt, storeConfiguration);
@@ -108,6 +108,10 @@ void SyncPeer::handle(const json::Value& command, std::function<void(json::Value
     if (name == "deleteDay") return answer(deleteDay(command));
     if (name == "addDays") return answer(addDays(command));
     if (name == "dump") return answer(dump());
+    if (name == "insertRow") return answer(insertRow(command));
+    if (name == "insertRevision") return answer(insertRevision(command));
+    if (name == "purgeDay") return answer(purgeDay(command));
+    if (name == "reconcile") return answer(reconcile(command));
     if (name == "outbox") return answer({{"count", outboxCount()}});
     if (name == "export" || name == "import") {
         if (name == "export") mirror_->exportNow();

@@ -31,11 +31,17 @@ private:
     json::Value deleteDay(const json::Value& command);
     json::Value addDays(const json::Value& command);
     json::Value dump();
+    // Day states the reconciliation after sync meets, and its run (SyncPeerHistory.cpp).
+    json::Value insertRow(const json::Value& command);
+    json::Value insertRevision(const json::Value& command);
+    json::Value purgeDay(const json::Value& command);
+    json::Value reconcile(const json::Value& command);
     json::Value takeNotices();
     std::int64_t outboxCount();
 
     QtScheduler scheduler_;
     FolderCloudConfiguration configuration_;
+    std::filesystem::path iconDirectory_;
     std::unique_ptr<ModelContainer> container_;
     std::unique_ptr<CloudAccount> account_;
     std::unique_ptr<StoreMirror> mirror_;
