@@ -37,13 +37,13 @@ std::string describe(const Value& value) {
     return std::string(value.type_name());
 }
 
-[[noreturn]] void mismatch(const std::string& path, const char* expected, const Value& value) {
-    throw DecodingError(DecodingError::Kind::typeMismatch, path,
+[[noreturn]] void mismatch(const Path& path, const char* expected, const Value& value) {
+    throw DecodingError(DecodingError::Kind::typeMismatch, path.text(),
                         std::string("expected ") + expected + ", found " + describe(value));
 }
 
-void requireNotNull(const Value& value, const std::string& path) {
-    if (value.is_null()) throw DecodingError(DecodingError::Kind::valueNotFound, path, "value is null");
+void requireNotNull(const Value& value, const Path& path) {
+    if (value.is_null()) throw DecodingError(DecodingError::Kind::valueNotFound, path.text(), "value is null");
 }
 
 // The library's own number writer does not always find the shortest digits, so numbers are
@@ -492,28 +492,28 @@ Value parse(std::string_view text, const Shape& shape, std::size_t maximumBuiltB
     return std::move(builder.result);
 }
 
-std::string readString(const Value& value, const std::string& path) {
+std::string readString(const Value& value, const Path& path) {
     requireNotNull(value, path);
     if (!value.is_string()) mismatch(path, "a string", value);
     return value.get<std::string>();
 }
 
-bool readBool(const Value& value, const std::string& path) {
+bool readBool(const Value& value, const Path& path) {
     requireNotNull(value, path);
     if (!value.is_boolean()) mismatch(path, "a Boolean", value);
     return value.get<bool>();
 }
 
-double readNumber(const Value& value, const std::string& path) {
+double readNumber(const Value& value, const Path& path) {
     requireNotNull(value, path);
     if (!value.is_number()) mismatch(path, "a number", value);
     return value.get<double>();
 }
 
-std::int64_t readInt64(const Value& value, const std::string& path, std::int64_t minimum, std::int64_t maximum) {
+std::int64_t readInt64(const Value& value, const Path& path, std::int64_t minimum, std::int64_t maximum) {
     requireNotNull(value, path);
     auto outOfRange = [&] {
-        throw DecodingError(DecodingError::Kind::dataCorrupted, path, "number " + value.dump() + " does not fit");
+        throw DecodingError(DecodingError::Kind::dataCorrupted, path.text(), "number " + value.dump() + " does not fit");
     };
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
@@ -537,10 +537,10 @@ std::int64_t readInt64(const Value& value, const std::string& path, std::int64_t
     mismatch(path, "an integer", value);
 }
 
-UUID readUUID(const Value& value, const std::string& path) {
+UUID readUUID(const Value& value, const Path& path) {
     const std::string text = readString(value, path);
     if (auto uuid = UUID::parse(text)) return *uuid;
-    throw DecodingError(DecodingError::Kind::dataCorrupted, path, "invalid UUID text \"" + text + "\"");
+    throw DecodingError(DecodingError::Kind::dataCorrupted, path.text(), "invalid UUID text \"" + text + "\"");
 }
 
 ObjectReader::ObjectReader(const Value& object, std::string path) : object_(object), path_(std::move(path)) {
@@ -548,8 +548,15 @@ ObjectReader::ObjectReader(const Value& object, std::string path) : object_(obje
     if (!object_.is_object()) mismatch(path_, "an object", object_);
 }
 
+std::string Path::text() const {
+    if (!isMember_ || parent_.empty()) return std::string(isMember_ ? key_ : parent_);
+    std::string whole;
+    whole.reserve(parent_.size() + 1 + key_.size());
+    return whole.append(parent_).append(".").append(key_);
+}
+
 std::string ObjectReader::pathOf(std::string_view key) const {
-    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+    return member(key).text();
 }
 
 bool ObjectReader::has(std::string_view key) const {
@@ -568,7 +575,7 @@ const Value& ObjectReader::value(std::string_view key) const {
     if (found == object_.end()) {
         throw DecodingError(DecodingError::Kind::keyNotFound, pathOf(key), "required key is missing");
     }
-    requireNotNull(*found, pathOf(key));
+    requireNotNull(*found, member(key));
     return *found;
 }
 
@@ -581,25 +588,25 @@ const Value& ObjectReader::array(std::string_view key) const {
 std::optional<std::string> ObjectReader::optionalString(std::string_view key) const {
     const Value* member = optionalValue(key);
     if (!member) return std::nullopt;
-    return readString(*member, pathOf(key));
+    return readString(*member, this->member(key));
 }
 
 std::optional<bool> ObjectReader::optionalBoolean(std::string_view key) const {
     const Value* member = optionalValue(key);
     if (!member) return std::nullopt;
-    return readBool(*member, pathOf(key));
+    return readBool(*member, this->member(key));
 }
 
 std::optional<double> ObjectReader::optionalNumber(std::string_view key) const {
     const Value* member = optionalValue(key);
     if (!member) return std::nullopt;
-    return readNumber(*member, pathOf(key));
+    return readNumber(*member, this->member(key));
 }
 
 std::optional<UUID> ObjectReader::optionalUUID(std::string_view key) const {
     const Value* member = optionalValue(key);
     if (!member) return std::nullopt;
-    return readUUID(*member, pathOf(key));
+    return readUUID(*member, this->member(key));
 }
 
 }  // namespace kelvo::json

@@ -135,14 +135,30 @@ private:
 // fixed multiple of its decoder's size limit whatever it holds.
 Value parse(std::string_view text, const Shape& shape, std::size_t maximumBuiltBytes);
 
-std::string readString(const Value& value, const std::string& path);
-bool readBool(const Value& value, const std::string& path);
-double readNumber(const Value& value, const std::string& path);
-std::int64_t readInt64(const Value& value, const std::string& path, std::int64_t minimum, std::int64_t maximum);
-UUID readUUID(const Value& value, const std::string& path);
+// Where a value sits in its document, for error messages: a whole path, or a member of one. The
+// text is only put together when an error needs it, so reading a valid document builds none.
+class Path {
+public:
+    Path(const std::string& whole) : parent_(whole) {}
+    Path(const char* whole) : parent_(whole) {}
+    Path(std::string_view parent, std::string_view key) : parent_(parent), key_(key), isMember_(true) {}
+
+    std::string text() const;
+
+private:
+    std::string_view parent_;
+    std::string_view key_;
+    bool isMember_ = false;
+};
+
+std::string readString(const Value& value, const Path& path);
+bool readBool(const Value& value, const Path& path);
+double readNumber(const Value& value, const Path& path);
+std::int64_t readInt64(const Value& value, const Path& path, std::int64_t minimum, std::int64_t maximum);
+UUID readUUID(const Value& value, const Path& path);
 
 template <std::integral T>
-T readInteger(const Value& value, const std::string& path) {
+T readInteger(const Value& value, const Path& path) {
     return static_cast<T>(readInt64(value, path, std::numeric_limits<T>::min(),
                                     static_cast<std::int64_t>(std::min<std::uint64_t>(
                                         std::numeric_limits<T>::max(), std::numeric_limits<std::int64_t>::max()))));
@@ -159,12 +175,12 @@ public:
     const Value& value(std::string_view key) const;
     const Value* optionalValue(std::string_view key) const;
 
-    std::string string(std::string_view key) const { return readString(value(key), pathOf(key)); }
-    bool boolean(std::string_view key) const { return readBool(value(key), pathOf(key)); }
-    double number(std::string_view key) const { return readNumber(value(key), pathOf(key)); }
-    UUID uuid(std::string_view key) const { return readUUID(value(key), pathOf(key)); }
+    std::string string(std::string_view key) const { return readString(value(key), member(key)); }
+    bool boolean(std::string_view key) const { return readBool(value(key), member(key)); }
+    double number(std::string_view key) const { return readNumber(value(key), member(key)); }
+    UUID uuid(std::string_view key) const { return readUUID(value(key), member(key)); }
     template <std::integral T>
-    T integer(std::string_view key) const { return readInteger<T>(value(key), pathOf(key)); }
+    T integer(std::string_view key) const { return readInteger<T>(value(key), member(key)); }
     ObjectReader object(std::string_view key) const { return ObjectReader(value(key), pathOf(key)); }
     const Value& array(std::string_view key) const;
 
@@ -176,10 +192,11 @@ public:
     std::optional<T> optionalInteger(std::string_view key) const {
         const Value* member = optionalValue(key);
         if (!member) return std::nullopt;
-        return readInteger<T>(*member, pathOf(key));
+        return readInteger<T>(*member, this->member(key));
     }
 
     std::string pathOf(std::string_view key) const;
+    Path member(std::string_view key) const { return Path(path_, key); }
     const std::string& path() const { return path_; }
 
 private:
