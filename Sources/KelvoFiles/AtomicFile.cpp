@@ -10,21 +10,6 @@
 #include "KelvoFiles/SystemError.hpp"
 
 namespace kelvo {
-namespace {
-
-std::error_code writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return lastSystemError();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
-}  // namespace
 
 std::error_code AtomicFile::write(const std::filesystem::path& file, std::string_view bytes) {
     // A dot name keeps the half-written file out of sight of anyone listing the folder.
@@ -37,7 +22,7 @@ std::error_code AtomicFile::write(const std::filesystem::path& file, std::string
 
     std::error_code error;
     if (::fchmod(descriptor.get(), S_IRUSR | S_IWUSR) != 0) error = lastSystemError();
-    if (!error) error = writeAll(descriptor.get(), bytes);
+    if (!error) error = descriptor.writeAll(bytes);
     if (!error && ::fsync(descriptor.get()) != 0) error = lastSystemError();
     if (const std::error_code closed = descriptor.close(); closed && !error) error = closed;
     if (!error && ::rename(temporary.c_str(), file.c_str()) != 0) error = lastSystemError();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string_view>
 #include <system_error>
+
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -20,6 +23,19 @@ public:
 
     bool isOpen() const { return descriptor_ >= 0; }
     int get() const { return descriptor_; }
+
+    // Writes every byte, going on after short writes and interruptions.
+    std::error_code writeAll(std::string_view bytes) const {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                return lastSystemError();
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+        return {};
+    }
 
     // Closes now, so that a failed close (a deferred write error) can be seen.
     std::error_code close() {

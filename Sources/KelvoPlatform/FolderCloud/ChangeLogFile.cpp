@@ -27,18 +27,6 @@ void take(ChangeLogFile::Reading& reading, std::string_view line, std::int64_t a
     if (!seq || *seq > afterSeq) ++reading.refusedLines;
 }
 
-std::error_code writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return lastSystemError();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
 // The length of the file up to and with its last "\n".
 std::optional<off_t> lengthOfWholeLines(int descriptor, off_t size) {
     char buffer[4096];
@@ -84,7 +72,7 @@ std::error_code ChangeLogFile::append(const std::filesystem::path& file, const s
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\n";
     if (::lseek(descriptor.get(), *whole, SEEK_SET) < 0) return lastSystemError();
-    if (const std::error_code error = writeAll(descriptor.get(), bytes)) {
+    if (const std::error_code error = descriptor.writeAll(bytes)) {
         // No half-written line is left for readers; the next append would cut it anyway.
         if (::ftruncate(descriptor.get(), *whole) != 0) return lastSystemError();
         return error;
