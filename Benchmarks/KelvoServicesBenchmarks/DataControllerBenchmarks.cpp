@@ -47,6 +47,7 @@ public:
     CloudSyncMode preparedMode() const override { return CloudSyncMode::privateDatabase("iCloud.com.kelvo.app"); }
     std::filesystem::path storeURL() const override { return store_; }
     std::filesystem::path localDirectory() const override { return store_.parent_path(); }
+    void requireWritableSession() const override {}
 
 private:
     std::filesystem::path store_;

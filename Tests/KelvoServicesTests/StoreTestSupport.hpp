@@ -13,6 +13,7 @@
 #include "Kelvo/Services/IconFiles.hpp"
 #include "Kelvo/Services/StoreNeighbours.hpp"
 #include "KelvoCore/Model/Event.hpp"
+#include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/EventRevision.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
@@ -40,6 +41,11 @@ public:
         return store;
     }
     std::filesystem::path localDirectory() const override { return local; }
+    void requireWritableSession() const override {
+        if (writeRefusal) throw EventValidationError(*writeRefusal);
+    }
+    // The sentence the write guard refuses with; none lets every write through.
+    std::optional<std::string> writeRefusal;
 };
 
 // Keeps the pin in memory and, when given a pin file, writes the pinned id there as the pin store does.

@@ -9,6 +9,7 @@
 #include "Kelvo/Services/DataController.hpp"
 #include "Kelvo/Services/LegacyItemCopy.hpp"
 #include "Kelvo/Services/RecoveryStoreName.hpp"
+#include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoCore/Themes/CustomThemeLibrary.hpp"
@@ -131,6 +132,13 @@ fs::path AccountGuard::storeURL() const {
     const fs::path folder = base() / "Kelvo" / "Accounts" / accountNamespace(cloudScope() + "/" + *name);
     const std::int64_t generation = defaults_.integer("syncGeneration-" + accountNamespace(*name));
     return folder / ("store-" + std::to_string(generation)) / "default.store";
+}
+
+void AccountGuard::requireWritableSession() const {
+    if (isPreview_) return;
+    if (writesBlocked_ || requiresRestart_) {
+        throw EventValidationError("账号状态已变化，当前副本已保护为只读。请完全退出后重新打开Kelvo。");
+    }
 }
 
 std::string AccountGuard::scopedKey(std::string_view key) const {

@@ -73,6 +73,7 @@ public:
     std::string cloudScope() const;
     std::filesystem::path localDirectory() const override;
     std::filesystem::path storeURL() const override;
+    void requireWritableSession() const override;
     // The key followed by "-" and the hash of the record name while the copy has an account.
     std::string scopedKey(std::string_view key) const;
     PausedAccountState pausedAccountState() const;

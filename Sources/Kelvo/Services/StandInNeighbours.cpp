@@ -24,6 +24,8 @@ public:
     CloudSyncMode preparedMode() const override { return mode_; }
     std::filesystem::path storeURL() const override { return storeURL_; }
     std::filesystem::path localDirectory() const override { return directory_; }
+    // The stand-in knows no account, so nothing ever makes the copy read-only.
+    void requireWritableSession() const override {}
 
 private:
     CloudSyncMode mode_;

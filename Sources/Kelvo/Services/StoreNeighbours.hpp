@@ -22,6 +22,9 @@ public:
     virtual CloudSyncMode preparedMode() const = 0;
     virtual std::filesystem::path storeURL() const = 0;
     virtual std::filesystem::path localDirectory() const = 0;
+    // The write guard every write a user starts passes first: returns when writes are allowed,
+    // else throws EventValidationError with the sentence the user reads.
+    virtual void requireWritableSession() const = 0;
 };
 
 // The part of the pin store that the store owner uses: adopting the pin of a legacy store and
