@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KelvoCore/Support/TimeZone.hpp"
+#include "KelvoCore/Support/TimeZoneOffsets.hpp"
 #include "TestSupport.hpp"
 
 namespace kelvo {
@@ -32,6 +33,32 @@ TEST(TimeZoneTests, OffsetFollowsDaylightSaving) {
     EXPECT_EQ(newYork.secondsFromGMT(utcDate(2024, 1, 15, 12)), -5 * 3600);
     EXPECT_EQ(newYork.secondsFromGMT(utcDate(2024, 7, 15, 12)), -4 * 3600);
     EXPECT_EQ(testing::zone("Asia/Shanghai").secondsFromGMT(utcDate(2024, 7, 15)), 8 * 3600);
+}
+
+TEST(TimeZoneTests, LargestClockChangeWithinASpanIsReadFromTheTable) {
+    struct Case {
+        const char* zone;
+        Date first;
+        Date last;
+        std::optional<std::int32_t> largestMillis;
+    };
+    const std::vector<Case> cases = {
+        {"UTC", utcDate(2024, 1, 1), utcDate(2024, 12, 31), 0},
+        {"Asia/Shanghai", utcDate(2000, 1, 1), utcDate(2030, 1, 1), 0},
+        {"America/New_York", utcDate(2024, 3, 9), utcDate(2024, 3, 12), 3600 * 1000},
+        {"America/New_York", utcDate(2024, 4, 1), utcDate(2024, 10, 1), 0},
+        // Samoa left out 30 December 2011 by moving a whole day ahead.
+        {"Pacific/Apia", utcDate(2011, 12, 1), utcDate(2012, 1, 15), 24 * 3600 * 1000},
+        // Past the table's end, where ICU answers alone.
+        {"America/New_York", utcDate(2500, 1, 1), utcDate(2500, 12, 31), std::nullopt},
+    };
+    for (const Case& test : cases) {
+        const TimeZone zone = *TimeZone::named(test.zone);
+        EXPECT_EQ(zone.offsets().largestChangeWithin(test.first.timeIntervalSince1970() * 1000.0,
+                                                      test.last.timeIntervalSince1970() * 1000.0),
+                  test.largestMillis)
+            << test.zone << " " << test.first.timeIntervalSince1970();
+    }
 }
 
 TEST(TimeZoneTests, SystemZoneCanBeReplacedForAScope) {

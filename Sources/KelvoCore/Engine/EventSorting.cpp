@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "KelvoCore/Model/EventIdentity.hpp"
 
@@ -52,43 +51,36 @@ CountdownMap EventSorting::countdowns(const std::vector<EventReference>& events,
     return result;
 }
 
+bool EventSorting::comesBefore(const Place& a, const Place& b, SortMode mode) {
+    if (a.hasCountdown != b.hasCountdown) return a.hasCountdown;
+    if (a.isPast != b.isPast) return !a.isPast;
+    if (a.days != b.days) return a.isPast || mode == SortMode::daysDesc ? a.days > b.days : a.days < b.days;
+    if (a.createdAt < b.createdAt) return true;
+    if (b.createdAt < a.createdAt) return false;
+    return a.index < b.index;
+}
+
 std::vector<EventReference> EventSorting::sortUnpinned(std::vector<EventReference> events, SortMode mode,
                                                        const CountdownMap& countdowns) {
-    struct Key {
-        bool isPast;
-        std::int64_t days;
-        Date createdAt;
-        bool invalid;
-        std::size_t index;
-    };
-    const auto keyOf = [&](const Event& day, std::size_t index) {
+    // The places are made once and sorted in place of the days; ids are unique here.
+    std::vector<Place> places;
+    places.reserve(events.size());
+    for (std::size_t index = 0; index < events.size(); ++index) {
+        const Event& day = *events[index];
         const auto found = countdowns.find(day.id());
         if (found == countdowns.end()) {
-            return Key{false, std::numeric_limits<std::int64_t>::max(), day.createdAt(), true, index};
+            places.push_back({false, false, 0, day.createdAt(), index});
+        } else {
+            const int days = found->second.signedDays;
+            places.push_back({true, days < 0, days, day.createdAt(), index});
         }
-        const int days = found->second.signedDays;
-        return Key{days < 0, days, day.createdAt(), false, index};
-    };
-
-    // The keys are made once and sorted in place of the days; ids are unique here.
-    std::vector<Key> keys;
-    keys.reserve(events.size());
-    for (std::size_t index = 0; index < events.size(); ++index) keys.push_back(keyOf(*events[index], index));
-
-    const bool farthestFirst = mode == SortMode::daysDesc;
-    std::stable_sort(keys.begin(), keys.end(), [farthestFirst](const Key& a, const Key& b) {
-        if (a.invalid != b.invalid) return !a.invalid;
-        if (a.isPast != b.isPast) return !a.isPast;
-        if (a.days != b.days) {
-            if (a.isPast || farthestFirst) return a.days > b.days;
-            return a.days < b.days;
-        }
-        return a.createdAt < b.createdAt;
-    });
+    }
+    std::sort(places.begin(), places.end(),
+              [mode](const Place& a, const Place& b) { return comesBefore(a, b, mode); });
 
     std::vector<EventReference> result;
     result.reserve(events.size());
-    for (const Key& key : keys) result.push_back(std::move(events[key.index]));
+    for (const Place& place : places) result.push_back(std::move(events[place.index]));
     return result;
 }
 

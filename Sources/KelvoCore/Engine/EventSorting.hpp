@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +36,19 @@ public:
     // The countdown of every day that has a next date as of `now`, in its own unit; of days
     // sharing an id, the first that has one keeps it.
     static CountdownMap countdowns(const std::vector<EventReference>& events, Date now, const TimeZone& timeZone);
+
+    // What places a day that is not pinned in the display order. `days` counts for a day with a
+    // countdown only; `index` (the day's position in the input) breaks the remaining ties, so the
+    // order is total and any sort keeps equal days as they came.
+    struct Place {
+        bool hasCountdown;
+        bool isPast;
+        std::int64_t days;
+        Date createdAt;
+        std::size_t index;
+    };
+    // Whether `a` comes before `b` in the display order.
+    static bool comesBefore(const Place& a, const Place& b, SortMode mode);
 
 private:
     friend class EventListSnapshot;

@@ -60,7 +60,7 @@ Answer tableDay(int solarYear, int month, bool isLeapMonth, int day) {
 
 }  // namespace
 
-OccurrenceRule::OccurrenceRule(Schedule schedule, std::int64_t targetDay, LocalDayClock& clock)
+OccurrenceRule::OccurrenceRule(Schedule schedule, std::int64_t targetDay, const LocalDayClock& clock)
     : schedule_(std::move(schedule)), targetDay_(targetDay), target_(civilFromDays(targetDay)), clock_(&clock) {}
 
 OccurrenceRule::Answer OccurrenceRule::next(std::int64_t baseDay) const {

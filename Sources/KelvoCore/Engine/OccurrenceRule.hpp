@@ -22,7 +22,7 @@ public:
 
     // `targetDay` is the day number of the schedule's solar target, which must be present and
     // inside the supported range; the clock places solar terms in the zone.
-    OccurrenceRule(Schedule schedule, std::int64_t targetDay, LocalDayClock& clock);
+    OccurrenceRule(Schedule schedule, std::int64_t targetDay, const LocalDayClock& clock);
 
     const Schedule& schedule() const { return schedule_; }
 
@@ -39,7 +39,7 @@ private:
     Schedule schedule_;
     std::int64_t targetDay_;
     CivilDate target_;
-    LocalDayClock* clock_;
+    const LocalDayClock* clock_;
 };
 
 }  // namespace kelvo

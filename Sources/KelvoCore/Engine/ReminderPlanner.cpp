@@ -12,14 +12,6 @@
 namespace kelvo {
 namespace {
 
-// Reminders are placed by day numbers from here on: the earliest reminder day lies a year of
-// advance and a month of lunar search before now.
-constexpr double clockHistory = 800 * 86400.0;
-
-LocalDayClock clockFor(const TimeZone& timeZone, Date now) {
-    return LocalDayClock(timeZone, now.addingTimeInterval(-clockHistory));
-}
-
 std::string reminderBody(int days) {
     CountdownResult result;
     result.isPast = days < 0;
@@ -52,7 +44,7 @@ bool firesLater(const Pending& a, const Pending& b) {
 }  // namespace
 
 std::vector<ReminderPlan> ReminderPlanner::plans(const Event& event, Date now, const TimeZone& timeZone, int limit) {
-    LocalDayClock clock = clockFor(timeZone, now);
+    const LocalDayClock clock(timeZone);
     ReminderWalk walk(event, now, clock, limit);
     std::vector<ReminderPlan> result;
     while (const auto fire = walk.next()) result.push_back(planOf(event, *fire));
@@ -89,7 +81,7 @@ std::vector<ReminderPlan> ReminderPlanner::budgeted(const std::vector<std::vecto
 std::vector<ReminderPlan> ReminderPlanner::budgetedPlans(const std::vector<EventReference>& events, Date now,
                                                          const TimeZone& timeZone, int limit, int capacity) {
     if (capacity < 1) return {};
-    LocalDayClock clock = clockFor(timeZone, now);
+    const LocalDayClock clock(timeZone);
     std::vector<ReminderWalk> walks;
     walks.reserve(events.size());
     std::vector<Pending> firsts;

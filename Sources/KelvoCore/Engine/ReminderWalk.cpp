@@ -73,7 +73,7 @@ std::optional<Date> reminderDate(Date day, int hour, int minute, const Calendar&
 
 }  // namespace
 
-ReminderWalk::ReminderWalk(const Event& event, Date now, LocalDayClock& clock, int limit)
+ReminderWalk::ReminderWalk(const Event& event, Date now, const LocalDayClock& clock, int limit)
     : clock_(&clock), now_(now), limit_(limit), cursor_(now), step_(-passedOccurrenceAllowance) {
     const std::int64_t hour = event.reminderHour();
     const std::int64_t minute = event.reminderMinute();

@@ -25,7 +25,7 @@ struct ReminderFire {
 // outlive the walk; the day need not.
 class ReminderWalk {
 public:
-    ReminderWalk(const Event& event, Date now, LocalDayClock& clock, int limit);
+    ReminderWalk(const Event& event, Date now, const LocalDayClock& clock, int limit);
 
     // The next reminder, or none once the walk has ended.
     std::optional<ReminderFire> next();
@@ -35,7 +35,7 @@ private:
     std::optional<ReminderFire> advance();
     void finish() { finished_ = true; }
 
-    LocalDayClock* clock_;
+    const LocalDayClock* clock_;
     Date now_;
     int hour_ = 0;
     int minute_ = 0;

@@ -93,4 +93,15 @@ std::optional<double> TimeZoneOffsets::transitionAtOrBefore(double utcMillis) co
     return transitions_[interval - 1];
 }
 
+std::optional<std::int32_t> TimeZoneOffsets::largestChangeWithin(double firstMillis, double lastMillis) const {
+    if (!(lastMillis < coveredUntil_) || offsets_.empty()) return std::nullopt;
+    const auto first = std::lower_bound(transitions_.begin(), transitions_.end(), firstMillis);
+    std::int32_t largest = 0;
+    for (auto at = first; at != transitions_.end() && *at <= lastMillis; ++at) {
+        const auto index = static_cast<std::size_t>(at - transitions_.begin());
+        largest = std::max(largest, std::abs(offsets_[index + 1] - offsets_[index]));
+    }
+    return largest;
+}
+
 }  // namespace kelvo

@@ -27,6 +27,9 @@ public:
     std::optional<double> instantOf(double localMillis) const;
     // The latest transition at or before the instant; absent before the first.
     std::optional<double> transitionAtOrBefore(double utcMillis) const;
+    // The largest change of offset, in milliseconds, made by a transition in [first, last]: 0 when
+    // none lies there, absent where the table does not reach.
+    std::optional<std::int32_t> largestChangeWithin(double firstMillis, double lastMillis) const;
 
 private:
     std::size_t intervalAt(double utcMillis) const;

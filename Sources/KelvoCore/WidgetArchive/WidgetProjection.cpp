@@ -6,6 +6,7 @@
 
 #include "KelvoCore/Dates/CountdownEngine.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
+#include "KelvoCore/Engine/EventSorting.hpp"
 
 namespace kelvo {
 namespace {
@@ -71,27 +72,17 @@ private:
 };
 
 // The application's list order (EventListSnapshot over EventSorting) of the days that have a
-// next occurrence: the pinned day, then today and later before past days, the nearest coming day
-// first (the farthest with `daysDesc`), the most recent past day first, then the oldest created,
-// then archive order. The snapshot's featured day is the first of this order whenever it has a
-// countdown, so moving it to the front never changes it.
+// next occurrence: the pinned day, then the list's own order. The snapshot's featured day is the
+// first of this order whenever it has a countdown, so moving it to the front never changes it.
 struct ListKey {
     bool pinned;
-    bool past;
-    int days;
-    Date createdAt;
-    std::size_t index;
+    EventSorting::Place place;
 };
 
 auto listOrder(SortMode mode) {
-    const bool farthestFirst = mode == SortMode::daysDesc;
-    return [farthestFirst](const ListKey& a, const ListKey& b) {
+    return [mode](const ListKey& a, const ListKey& b) {
         if (a.pinned != b.pinned) return a.pinned;
-        if (a.past != b.past) return !a.past;
-        if (a.days != b.days) return a.past || farthestFirst ? a.days > b.days : a.days < b.days;
-        if (a.createdAt < b.createdAt) return true;
-        if (b.createdAt < a.createdAt) return false;
-        return a.index < b.index;
+        return EventSorting::comesBefore(a.place, b.place, mode);
     };
 }
 
@@ -169,7 +160,8 @@ std::vector<std::vector<WidgetDay>> WidgetProjection::timeline(const WidgetArchi
             if (!day.next(moments[moment], momentDay, calendar, timeZone)) continue;
             const int signedDays = day.signedDays(momentDay);
             if (!includePast && signedDays < 0) continue;
-            keys.push_back({day.record().id == pinned, signedDays < 0, signedDays, day.record().createdAt, index});
+            keys.push_back({day.record().id == pinned,
+                            {true, signedDays < 0, signedDays, day.record().createdAt, index}});
         }
         // Only the rows shown need their place; the order is total, so these are the sorted list's first.
         const auto shown = keys.begin() + static_cast<std::ptrdiff_t>(std::min(rowLimit, keys.size()));
