@@ -168,7 +168,7 @@ std::vector<std::vector<WidgetDay>> WidgetProjection::timeline(const WidgetArchi
         std::partial_sort(keys.begin(), shown, keys.end(), order);
         rows[moment].reserve(static_cast<std::size_t>(shown - keys.begin()));
         for (auto key = keys.begin(); key != shown; ++key) {
-            rows[moment].push_back(days[key->index].row(moments[moment], timeZone));
+            rows[moment].push_back(days[key->place.index].row(moments[moment], timeZone));
         }
     }
     return rows;
