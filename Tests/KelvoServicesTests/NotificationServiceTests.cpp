@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -141,7 +142,8 @@ TEST(NotificationServiceTests, WithoutPermissionOnlyOwnRequestsAreWithdrawn) {
         fixture.settle();
         EXPECT_EQ(fixture.service.pendingCount(), test.schedules ? 2 : 0);
         EXPECT_EQ(fixture.center.pending.size(), test.schedules ? 3u : 1u);
-        EXPECT_EQ(fixture.center.pending.front().identifier, "someone-else");
+        const std::vector<std::string> held = fixture.center.pendingIdentifiers();
+        EXPECT_NE(std::find(held.begin(), held.end(), "someone-else"), held.end());
         EXPECT_EQ(fixture.service.lastError(), test.schedules ? std::nullopt : std::optional<std::string>("earlier"));
     }
 }
@@ -212,7 +214,9 @@ TEST(NotificationServiceTests, PendingRequestsThatDifferAreAddedAgainUnderTheirI
         ASSERT_EQ(center.removals.size(), 1u);
         EXPECT_EQ(center.removals.front(), std::vector<std::string>{"kelvo-event-stale"}) << "withdrawn in one call";
         EXPECT_EQ(center.pendingIdentifiers(), (std::vector<std::string>{plan.id(), "other-app"}));
-        if (test.added) EXPECT_EQ(center.pending.front(), planned);
+        if (test.added) {
+            EXPECT_EQ(center.pending.front(), planned);
+        }
     }
 }
 

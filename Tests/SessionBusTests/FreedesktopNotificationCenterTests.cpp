@@ -266,3 +266,5 @@ TEST(FreedesktopNotificationCenterTests, ARequestIsShownOnceWhicheverProcessTake
 
 }  // namespace
 }  // namespace kelvo
+
+#include "moc_FakeNotificationServer.cpp"

@@ -75,7 +75,7 @@ void FreedesktopNotificationCenter::add(const NotificationRequest& request) {
         if (replacedFire) timers_->cancel(request.identifier);
         timers_->schedule(request.identifier, *fire);
     }
-    armTimer(after, now);
+    armTimer(after, now, false);
 }
 
 void FreedesktopNotificationCenter::removePendingRequests(const std::vector<std::string>& identifiers) {
@@ -91,7 +91,7 @@ void FreedesktopNotificationCenter::removePendingRequests(const std::vector<std:
         return !removed.empty();
     });
     cancelTimers(removed);
-    armTimer(after, Clock::now());
+    armTimer(after, Clock::now(), false);
 }
 
 void FreedesktopNotificationCenter::removeAllPendingRequests() {
@@ -146,15 +146,15 @@ void FreedesktopNotificationCenter::wake() {
         return changed;
     });
     for (const NotificationRequest& request : due) present(request);
-    armTimer(after, now);
+    armTimer(after, now, true);
 }
 
-void FreedesktopNotificationCenter::armTimer(const NotificationFile::State& state, Date now) {
+void FreedesktopNotificationCenter::armTimer(const NotificationFile::State& state, Date now, bool afterWake) {
     std::optional<double> wait;
     for (const auto& entry : state.pending) {
-        // One still waiting for a server is looked at again within the longest wait.
+        // One a wake left behind waits for a server: looked at again within the longest wait.
         const double seconds = std::max(0.0, entry.fireDate.timeIntervalSince(now));
-        const double next = seconds == 0 ? longestWaitMilliseconds / 1000.0 : seconds;
+        const double next = seconds == 0 && afterWake ? longestWaitMilliseconds / 1000.0 : seconds;
         wait = wait ? std::min(*wait, next) : next;
     }
     if (!wait) {

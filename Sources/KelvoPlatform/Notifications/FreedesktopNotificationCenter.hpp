@@ -51,7 +51,7 @@ private slots:
 private:
     void present(const NotificationRequest& request);
     void show(const NotificationRequest& request);
-    void armTimer(const NotificationFile::State& state, Date now);
+    void armTimer(const NotificationFile::State& state, Date now, bool afterWake);
     void cancelTimers(const std::vector<NotificationFile::Pending>& removed);
 
     NotificationFile file_;
