@@ -55,7 +55,8 @@ void BM_RescheduleOfTenThousandDays(benchmark::State& state) {
 }
 BENCHMARK(BM_RescheduleOfTenThousandDays)->Unit(benchmark::kMillisecond);
 
-// Sixty new requests written to the private file one by one, each write flushed to the disk.
+// Sixty new requests added to the private file in one change, written and flushed to the disk.
+// It runs on the main thread: one write, whatever the number of requests.
 void BM_ApplyOfSixtyRequestsToTheFile(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "benchmark";

@@ -204,6 +204,15 @@ struct FakeSystemd {
     }
 };
 
+std::string unitStarted(const std::string& unit, const char* at, const char* identifier) {
+    return "systemd-run --user --unit=" + unit + " --on-calendar=" + at +
+           " --timer-property=AccuracySec=1s --collect /opt/kelvo/Kelvo --deliver-reminder " + identifier;
+}
+
+std::string unitStopped(const std::string& unit) {
+    return "systemctl --user stop " + unit + ".timer " + unit + ".service";
+}
+
 TEST(FreedesktopNotificationCenterTests, UnitsFollowAddsMovesAndRemovals) {
     FakeSystemd systemd;
     QDBusConnection manager = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("manager"));
@@ -215,13 +224,6 @@ TEST(FreedesktopNotificationCenterTests, UnitsFollowAddsMovesAndRemovals) {
     const std::string unitA = SystemdReminderTimers::unitName("kelvo-event-a");
     const std::string unitB = SystemdReminderTimers::unitName("kelvo-event-b");
     EXPECT_EQ(unitA.size(), std::string("kelvo-reminder-").size() + 16);
-    const auto started = [](const std::string& unit, const char* at, const char* id) {
-        return "systemd-run --user --unit=" + unit + " --on-calendar=" + at +
-               " --timer-property=AccuracySec=1s --collect /opt/kelvo/Kelvo --deliver-reminder " + id;
-    };
-    const auto stopped = [](const std::string& unit) {
-        return "systemctl --user stop " + unit + ".timer " + unit + ".service";
-    };
 
     center->add(reminderAt("kelvo-event-a", fire));
     center->add(reminderAt("kelvo-event-a", fire, "另一句"));  // same time: the unit stays
@@ -230,18 +232,67 @@ TEST(FreedesktopNotificationCenterTests, UnitsFollowAddsMovesAndRemovals) {
     center->removePendingRequests({"kelvo-event-b", "kelvo-event-unknown"});
     center->removeAllPendingRequests();
     EXPECT_EQ(systemd.calls(), (std::vector<std::string>{
-                                   started(unitA, "2100-01-01 00:00:00 UTC", "kelvo-event-a"),
-                                   stopped(unitA),
-                                   started(unitA, "2100-01-01 00:01:30 UTC", "kelvo-event-a"),
-                                   started(unitB, "2100-01-01 00:00:00 UTC", "kelvo-event-b"),
-                                   stopped(unitB),
-                                   stopped(unitA),
+                                   unitStarted(unitA, "2100-01-01 00:00:00 UTC", "kelvo-event-a"),
+                                   unitStopped(unitA),
+                                   unitStarted(unitA, "2100-01-01 00:01:30 UTC", "kelvo-event-a"),
+                                   unitStarted(unitB, "2100-01-01 00:00:00 UTC", "kelvo-event-b"),
+                                   unitStopped(unitB),
+                                   unitStopped(unitA),
                                }));
 
     manager.unregisterService(QStringLiteral("org.freedesktop.systemd1"));
     QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
     center->add(reminderAt("kelvo-event-c", fire));
     EXPECT_EQ(systemd.calls().size(), 6u) << "no user manager, no unit";
+}
+
+TEST(FreedesktopNotificationCenterTests, AChangeWithdrawsThenAddsUpToTheFirstRefusal) {
+    FakeSystemd systemd;
+    QDBusConnection manager = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("manager"));
+    ASSERT_TRUE(manager.registerService(QStringLiteral("org.freedesktop.systemd1")));
+    SystemdReminderTimers timers(QDBusConnection::sessionBus(), QStringLiteral("/opt/kelvo/Kelvo"));
+    CenterFixture fixture;
+    auto center = fixture.center(&timers);
+    const Date fire = Date::fromSecondsSince1970(4102444800);  // 2100-01-01 00:00:00 UTC
+    center->add(reminderAt("kelvo-event-a", fire));
+    center->add(reminderAt("kelvo-event-b", fire));
+    const std::size_t callsBefore = systemd.calls().size();
+    NotificationRequest nowhere = reminderAt("kelvo-event-nowhere", fire);
+    std::get<CalendarNotificationTrigger>(nowhere.trigger).timeZoneIdentifier = "Nowhere/Else";
+
+    try {
+        center->changePendingRequests({"kelvo-event-a"},
+                                      {reminderAt("kelvo-event-b", fire.addingTimeInterval(90)),
+                                       reminderAt("kelvo-event-c", fire), nowhere, reminderAt("kelvo-event-d", fire)});
+        FAIL() << "a request without a time was taken";
+    } catch (const NotificationCenterError& error) {
+        EXPECT_STREQ(error.what(), "提醒的时间无效。");
+    }
+    std::vector<std::string> stored;
+    for (const auto& request : fixture.center()->pendingRequests()) stored.push_back(request.identifier);
+    EXPECT_EQ(stored, (std::vector<std::string>{"kelvo-event-b", "kelvo-event-c"})) << "as the file holds it";
+    const auto calls = systemd.calls();
+    const std::string unitB = SystemdReminderTimers::unitName("kelvo-event-b");
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end()),
+              (std::vector<std::string>{
+                  unitStopped(SystemdReminderTimers::unitName("kelvo-event-a")),
+                  unitStopped(unitB),
+                  unitStarted(unitB, "2100-01-01 00:01:30 UTC", "kelvo-event-b"),
+                  unitStarted(SystemdReminderTimers::unitName("kelvo-event-c"), "2100-01-01 00:00:00 UTC", "kelvo-event-c"),
+              }));
+
+    CenterFixture unwritable;
+    std::filesystem::create_directories(unwritable.file);
+    try {
+        unwritable.center(&timers)->changePendingRequests({}, {reminderAt("kelvo-event-e", fire)});
+        FAIL() << "the write failed unnoticed";
+    } catch (const NotificationCenterError& error) {
+        EXPECT_STREQ(error.what(), "提醒未能保存。");
+    }
+    EXPECT_EQ(systemd.calls().size(), calls.size()) << "no unit for a request the file does not hold";
+
+    manager.unregisterService(QStringLiteral("org.freedesktop.systemd1"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
 }
 
 TEST(FreedesktopNotificationCenterTests, ARequestIsShownOnceWhicheverProcessTakesItFirst) {

@@ -276,8 +276,10 @@ void NotificationService::apply(NotificationCenter& center, const std::vector<Re
     for (const std::string& identifier : diff.remove) {
         if (identifier.starts_with(prefix)) withdrawn.push_back(identifier);
     }
-    if (!withdrawn.empty()) center.removePendingRequests(withdrawn);
-    for (const ReminderPlan& plan : diff.add) center.add(request(plan, timeZone));
+    std::vector<NotificationRequest> added;
+    added.reserve(diff.add.size());
+    for (const ReminderPlan& plan : diff.add) added.push_back(request(plan, timeZone));
+    center.changePendingRequests(withdrawn, added);
 }
 
 void NotificationService::removeAllPending(NotificationCenter& center, const std::string& prefix) {

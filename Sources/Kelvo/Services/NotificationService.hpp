@@ -85,8 +85,8 @@ public:
     // One-shot, from the fire date's fields at UTC whatever the zone: the trigger names the instant.
     static CalendarNotificationTrigger notificationTrigger(Date fireDate, const TimeZone& timeZone);
     static NotificationRequest request(const ReminderPlan& plan, const TimeZone& timeZone);
-    // Withdraws what the plans no longer hold (only identifiers with the prefix) in one call, then
-    // adds the new and changed plans in order; the first refusal ends it.
+    // Withdraws what the plans no longer hold (only identifiers with the prefix) and adds the new
+    // and changed plans in order, in one change of the centre; the first refusal ends it.
     static void apply(NotificationCenter& center, const std::vector<ReminderPlan>& plans, const std::string& prefix,
                       const TimeZone& timeZone);
     static void removeAllPending(NotificationCenter& center, const std::string& prefix);

@@ -53,45 +53,58 @@ std::vector<NotificationRequest> FreedesktopNotificationCenter::pendingRequests(
     return requests;
 }
 
-void FreedesktopNotificationCenter::add(const NotificationRequest& request) {
-    const Date now = Clock::now();
-    const std::optional<Date> fire = fireDate(request.trigger, now);
-    if (!fire || !std::isfinite(fire->timeIntervalSinceReferenceDate())) throw NotificationCenterError(noFireDate);
-    std::optional<Date> replacedFire;
-    NotificationFile::State after;
-    file_.update([&](NotificationFile::State& state) {
-        const auto same = std::find_if(state.pending.begin(), state.pending.end(),
-                                       [&](const auto& entry) { return entry.request.identifier == request.identifier; });
-        if (same != state.pending.end()) {
-            replacedFire = same->fireDate;
-            *same = {request, *fire};
-        } else {
-            state.pending.push_back({request, *fire});
-        }
-        after = state;
-        return true;
-    });
-    if (timers_ && replacedFire != fire) {
-        if (replacedFire) timers_->cancel(request.identifier);
-        timers_->schedule(request.identifier, *fire);
-    }
-    armTimer(after, now, false);
-}
+void FreedesktopNotificationCenter::add(const NotificationRequest& request) { changePendingRequests({}, {request}); }
 
 void FreedesktopNotificationCenter::removePendingRequests(const std::vector<std::string>& identifiers) {
+    changePendingRequests(identifiers, {});
+}
+
+void FreedesktopNotificationCenter::changePendingRequests(const std::vector<std::string>& identifiers,
+                                                          const std::vector<NotificationRequest>& requests) {
+    const Date now = Clock::now();
+    std::vector<NotificationFile::Pending> added;
+    for (const NotificationRequest& request : requests) {
+        const std::optional<Date> fire = fireDate(request.trigger, now);
+        if (!fire || !std::isfinite(fire->timeIntervalSinceReferenceDate())) break;
+        added.push_back({request, *fire});
+    }
+    const bool refused = added.size() < requests.size();
     std::vector<NotificationFile::Pending> removed;
+    // The fire date each addition replaced, to leave a unit alone whose time stays.
+    std::vector<std::optional<Date>> replacedFires;
     NotificationFile::State after;
-    file_.update([&](NotificationFile::State& state) {
-        const auto kept = std::stable_partition(state.pending.begin(), state.pending.end(), [&](const auto& entry) {
-            return std::find(identifiers.begin(), identifiers.end(), entry.request.identifier) == identifiers.end();
+    if (!identifiers.empty() || !added.empty()) {
+        file_.update([&](NotificationFile::State& state) {
+            const auto kept = std::stable_partition(state.pending.begin(), state.pending.end(), [&](const auto& entry) {
+                return std::find(identifiers.begin(), identifiers.end(), entry.request.identifier) == identifiers.end();
+            });
+            removed.assign(kept, state.pending.end());
+            state.pending.erase(kept, state.pending.end());
+            for (const NotificationFile::Pending& entry : added) {
+                const auto same = std::find_if(state.pending.begin(), state.pending.end(), [&](const auto& held) {
+                    return held.request.identifier == entry.request.identifier;
+                });
+                if (same != state.pending.end()) {
+                    replacedFires.push_back(same->fireDate);
+                    *same = entry;
+                } else {
+                    replacedFires.push_back(std::nullopt);
+                    state.pending.push_back(entry);
+                }
+            }
+            after = state;
+            return !removed.empty() || !added.empty();
         });
-        removed.assign(kept, state.pending.end());
-        state.pending.erase(kept, state.pending.end());
-        after = state;
-        return !removed.empty();
-    });
-    cancelTimers(removed);
-    armTimer(after, Clock::now(), false);
+        // Only once the file holds the change, so a failed write leaves the units as the file has them.
+        cancelTimers(removed);
+        for (std::size_t index = 0; timers_ && index < added.size(); ++index) {
+            if (replacedFires[index] == added[index].fireDate) continue;
+            if (replacedFires[index]) timers_->cancel(added[index].request.identifier);
+            timers_->schedule(added[index].request.identifier, added[index].fireDate);
+        }
+        armTimer(after, now, false);
+    }
+    if (refused) throw NotificationCenterError(noFireDate);
 }
 
 void FreedesktopNotificationCenter::removeAllPendingRequests() {

@@ -36,6 +36,9 @@ public:
     std::vector<NotificationRequest> pendingRequests() override;
     void add(const NotificationRequest& request) override;
     void removePendingRequests(const std::vector<std::string>& identifiers) override;
+    // One write of the file, however many requests change.
+    void changePendingRequests(const std::vector<std::string>& identifiers,
+                               const std::vector<NotificationRequest>& requests) override;
     void removeAllPendingRequests() override;
     void removeAllDeliveredNotifications() override;
     void setDelegate(NotificationCenterDelegate* delegate) override { delegate_ = delegate; }

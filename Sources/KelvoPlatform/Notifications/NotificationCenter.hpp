@@ -40,6 +40,13 @@ public:
     // Replaces a pending request of the same identifier. Throws NotificationCenterError.
     virtual void add(const NotificationRequest& request) = 0;
     virtual void removePendingRequests(const std::vector<std::string>& identifiers) = 0;
+    // Withdraws `identifiers`, then adds `requests` in order, as one change where the centre can.
+    // The first refused addition ends it, with what came before kept. Throws NotificationCenterError.
+    virtual void changePendingRequests(const std::vector<std::string>& identifiers,
+                                       const std::vector<NotificationRequest>& requests) {
+        if (!identifiers.empty()) removePendingRequests(identifiers);
+        for (const NotificationRequest& request : requests) add(request);
+    }
     virtual void removeAllPendingRequests() = 0;
     virtual void removeAllDeliveredNotifications() = 0;
 
