@@ -1,0 +1,25 @@
+#include "KelvoPlatform/Notifications/ReminderDelivery.hpp"
+
+#include <algorithm>
+
+#include "KelvoPlatform/Notifications/NotificationFile.hpp"
+
+namespace kelvo {
+
+bool ReminderDelivery::deliver(const std::filesystem::path& file, const FreedesktopNotifier& notifier,
+                               const std::string& identifier) {
+    bool shown = false;
+    NotificationFile(file).update([&](NotificationFile::State& state) {
+        const auto entry = std::find_if(state.pending.begin(), state.pending.end(),
+                                        [&](const auto& pending) { return pending.request.identifier == identifier; });
+        // Left for the running application to retry when no server takes it now.
+        if (entry == state.pending.end() || !notifier.show(entry->request)) return false;
+        state.delivered.push_back({identifier, entry->fireDate});
+        state.pending.erase(entry);
+        shown = true;
+        return true;
+    });
+    return shown;
+}
+
+}  // namespace kelvo
