@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -21,20 +22,53 @@
 
 namespace kelvo::testing {
 
-// Answers each request at once with what the test set.
+// Answers each request at once with what the test set, or, while `holding`, keeps the answers
+// until the test releases them (a cloud that is slow to answer). Changes of the account are
+// reported when the test says so.
 class FakeCloudAccount : public CloudAccountAccess {
 public:
     std::variant<CloudAccountStatus, CloudError> status = CloudAccountStatus::available;
     std::variant<std::string, CloudError> record = std::string("_user1");
     std::vector<std::string> askedContainers;
+    bool holding = false;
+    std::vector<std::function<void()>> held;
+    std::vector<std::function<void()>> changeHandlers;
 
     void accountStatus(const std::string& containerID, Answer<CloudAccountStatus> answer) override {
         askedContainers.push_back(containerID);
-        answer(status);
+        // The answer is taken when asked, as the folder cloud reads its file.
+        answerWith([answer, value = status] { answer(value); });
     }
     void userRecordName(const std::string& containerID, Answer<std::string> answer) override {
         askedContainers.push_back(containerID);
-        answer(record);
+        answerWith([answer, value = record] { answer(value); });
+    }
+    void observeAccountChanges(std::function<void()> handler) override { changeHandlers.push_back(std::move(handler)); }
+
+    void signIn(const std::string& recordName) {
+        status = CloudAccountStatus::available;
+        record = recordName;
+    }
+    void reportAccountChange() {
+        for (const auto& handler : changeHandlers) handler();
+    }
+    // Gives the oldest held answer; false when none is held.
+    bool releaseOne() {
+        if (held.empty()) return false;
+        auto answer = std::move(held.front());
+        held.erase(held.begin());
+        answer();
+        return true;
+    }
+    void releaseAll() {
+        while (releaseOne()) {
+        }
+    }
+
+private:
+    void answerWith(std::function<void()> answer) {
+        if (holding) held.push_back(std::move(answer));
+        else answer();
     }
 };
 
