@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Kelvo/Services/AccountGuard.hpp"
+#include "Kelvo/Services/ApplicationTerminator.hpp"
 #include "Kelvo/Services/CloudAccountAccess.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
@@ -70,6 +72,45 @@ private:
         if (holding) held.push_back(std::move(answer));
         else answer();
     }
+};
+
+// Records, in order, what the guard stops and starts around an account change, and its requests to
+// end the run.
+class RecordingTransitions : public ApplicationTerminator {
+public:
+    std::vector<std::string> calls;
+    int terminations = 0;
+    // What the store owner opened with.
+    CloudSyncMode storeMode = CloudSyncMode::disabled();
+
+    void requestTermination() override {
+        ++terminations;
+        calls.push_back("terminate");
+    }
+
+    void attach(AccountGuard& guard) {
+        auto record = [this](std::string name) { return [this, name] { calls.push_back(name); }; };
+        auto start = [this](std::string name) {
+            return [this, name](const CloudSyncMode& mode) { calls.push_back(name + ":" + mode.containerID().value_or("off")); };
+        };
+        AccountTransitionServices services;
+        services.stopPreferencesSync = record("stopPreferences");
+        services.stopConflictCenter = record("stopConflicts");
+        services.stopSyncStatus = record("stopStatus");
+        services.startPreferencesSync = start("startPreferences");
+        services.startConflictCenter = start("startConflicts");
+        services.startSyncStatus = start("startStatus");
+        services.storeSyncMode = [this] {
+            calls.push_back("storeMode");
+            return storeMode;
+        };
+        services.rescheduleReminders = record("reschedule");
+        services.suspendRemindersForAccountTransition = record("suspendReminders");
+        guard.setTransitionServices(std::move(services));
+        guard.setTerminator(this);
+    }
+
+    int count(const std::string& name) const { return static_cast<int>(std::count(calls.begin(), calls.end(), name)); }
 };
 
 // A bundle with these two cloud entries; an absent one is left out.
