@@ -173,6 +173,8 @@ TEST_F(GuardedComputers, ASignInWhileThePreparationWaitsIsCheckedOnceAfterTheGat
     const auto ready = std::find(events.begin(), events.end(), json::Value("ready"));
     const auto opened = std::find(events.begin(), events.end(), json::Value("storeOpened"));
     ASSERT_NE(ready, events.end());
+    // The change came while the preparation waited, and was held until the gate opened.
+    EXPECT_LT(std::find(events.begin(), events.end(), json::Value("accountChanged")), ready) << events;
     EXPECT_LT(ready, opened);
     EXPECT_EQ(std::count(events.begin(), ready, json::Value("askStatus")), 1);
     EXPECT_EQ(std::count(ready, events.end(), json::Value("askStatus")), 1) << events;
