@@ -15,7 +15,6 @@ using testing::RecordingTransitions;
 
 const std::string container = "iCloud.com.kelvo.app";
 const CloudSyncMode synced = CloudSyncMode::privateDatabase(container);
-const char* const checkingRefusal = "正在核对 iCloud 账号，暂时无法保存。请稍后重试。";
 
 std::optional<std::string> refusal(const AccountGuard& guard) {
     try {

@@ -83,7 +83,8 @@ public:
     CloudSyncMode preparedMode() const override { return preparedMode_; }
     bool prepared() const { return prepared_; }
     std::optional<std::string> preparationError() const override { return preparationError_; }
-    // Read-only copy; set from syncPausedByAccountSwitch when the guard is made, never cleared in a run.
+    // Read-only copy; set from syncPausedByAccountSwitch when the guard is made. Cleared only before
+    // the store opens, when the preparation adopts the account a new copy was made for.
     bool writesBlocked() const { return writesBlocked_; }
     std::uint64_t accountGeneration() const { return accountGeneration_; }
     const std::optional<std::string>& accountContainerID() const { return accountContainerID_; }

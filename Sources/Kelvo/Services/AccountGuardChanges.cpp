@@ -5,15 +5,14 @@
 
 #include "Kelvo/Services/AccountGuard.hpp"
 #include "Kelvo/Services/AccountGuardKeys.hpp"
+#include "Kelvo/Services/AccountGuardTexts.hpp"
 
 namespace kelvo {
 namespace {
 
-constexpr std::string_view checkingMessage = "正在核对 iCloud 账号…";
 constexpr std::string_view unknownMessage = "暂时无法确认 iCloud 账号，已暂停同步和修改。请检查网络后重试。";
 constexpr std::string_view checkingRefusal = "正在核对 iCloud 账号，暂时无法保存。请稍后重试。";
 constexpr std::string_view readOnlyRefusal = "账号状态已变化，当前副本已保护为只读。请完全退出后重新打开Kelvo。";
-constexpr std::string_view offlineFailure = "本地副本迁移未完成，原库已保留：";
 
 void call(const std::function<void()>& action) {
     if (action) action();
@@ -42,7 +41,7 @@ void AccountGuard::verifyAccountChangeNotification(std::function<void()> done) {
     auto finished = [done = std::move(done)] { call(done); };
     if (requiresRestart_ || !accountContainerID_) return finished();
     const std::uint64_t generation = ++accountGeneration_;
-    identityCheckMessage_ = std::string(checkingMessage);
+    identityCheckMessage_ = std::string(AccountGuardTexts::checking);
     stopSyncServices();
     const std::optional<std::string> expected = account();
     auto seen = std::make_shared<std::optional<AccountIdentityMonitor::Identity>>();
@@ -117,7 +116,7 @@ void AccountGuard::openOffline() {
     try {
         prepareLocalCopy();
     } catch (const std::exception& error) {
-        preparationError_ = std::string(offlineFailure) + error.what();
+        preparationError_ = std::string(AccountGuardTexts::preparationFailure) + error.what();
     }
 }
 

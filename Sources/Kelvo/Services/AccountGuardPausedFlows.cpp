@@ -4,13 +4,13 @@
 
 #include "Kelvo/Services/AccountGuard.hpp"
 #include "Kelvo/Services/AccountGuardKeys.hpp"
+#include "Kelvo/Services/AccountGuardTexts.hpp"
 
 namespace kelvo {
 namespace {
 
 using Identity = AccountIdentityMonitor::Identity;
 
-constexpr std::string_view checkingMessage = "正在核对 iCloud 账号…";
 constexpr std::string_view noContainerMessage = "此版本未配置 iCloud 同步。请使用支持 iCloud 的版本后重新核对账号；现有日子已保留。";
 constexpr std::string_view noAccountMessage = "尚未登录 iCloud。请在系统设置中登录原账号后重新核对；现有日子已保留。";
 constexpr std::string_view unavailableMessage = "暂时无法确认 iCloud 账号。请检查网络和系统 iCloud 状态后重试；同步保持暂停。";
@@ -51,7 +51,7 @@ void AccountGuard::recheckPausedAccount(const std::optional<std::string>& contai
     }
     accountContainerID_ = containerID;
     const std::uint64_t generation = ++accountGeneration_;
-    identityCheckMessage_ = std::string(checkingMessage);
+    identityCheckMessage_ = std::string(AccountGuardTexts::checking);
     const std::optional<std::string> original = defaults_.string(AccountGuardKeys::account);
     // A reader error counts as an account that cannot be used now.
     auto seen = std::make_shared<Identity>(Identity::unavailable());

@@ -5,14 +5,11 @@
 
 #include "Kelvo/Services/AccountGuard.hpp"
 #include "Kelvo/Services/AccountGuardKeys.hpp"
+#include "Kelvo/Services/AccountGuardTexts.hpp"
 #include "Kelvo/Services/RecoveryStoreName.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
 
 namespace kelvo {
-
-namespace {
-constexpr std::string_view preparationFailure = "本地副本迁移未完成，原库已保留：";
-}  // namespace
 
 void AccountGuard::prepare(const CloudSyncMode& mode, std::function<void()> done) {
     auto finished = [done = std::move(done)] {
@@ -70,7 +67,7 @@ void AccountGuard::finishPreparation(std::uint64_t generation) {
     try {
         prepareLocalCopy();
     } catch (const std::exception& error) {
-        preparationError_ = std::string(preparationFailure) + error.what();
+        preparationError_ = std::string(AccountGuardTexts::preparationFailure) + error.what();
         preparedMode_ = CloudSyncMode::disabled();
     }
 }
