@@ -150,8 +150,8 @@ TEST(AccountGuardLayoutTests, TheIdentityReadTurnsTheCloudsAnswersIntoAnIdentity
         std::variant<std::string, CloudError> record;
         std::variant<Identity, CloudError> expected;
     };
-    const CloudError statusError{3, "network"};
-    const CloudError recordError{9, "not authenticated"};
+    const CloudError statusError = CloudError::cloudKit(CloudError::networkUnavailable);
+    const CloudError recordError = CloudError::cloudKit(CloudError::notAuthenticated);
     const std::vector<IdentityCase> cases = {
         {"signed in", CloudAccountStatus::available, std::string("_r"), Identity::account("_r")},
         {"no account", CloudAccountStatus::noAccount, std::string("_r"), Identity::noAccount()},

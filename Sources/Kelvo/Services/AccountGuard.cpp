@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include <QTimer>
-
+#include "Kelvo/Services/AccountGuardKeys.hpp"
 #include "Kelvo/Services/AppRuntime.hpp"
 #include "Kelvo/Services/DataController.hpp"
+#include "Kelvo/Services/FolderCloudAccountAccess.hpp"
 #include "Kelvo/Services/LegacyItemCopy.hpp"
 #include "Kelvo/Services/RecoveryStoreName.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
@@ -15,15 +15,16 @@
 #include "KelvoCore/Themes/CustomThemeLibrary.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
 #include "KelvoFiles/RegularFile.hpp"
+#include "KelvoPlatform/QtScheduler.hpp"
 
 namespace kelvo {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view accountKey = "syncAccountUserRecordName";
-constexpr std::string_view pausedKey = "syncPausedByAccountSwitch";
-constexpr std::string_view lastScopeKey = "syncLastCloudScope";
+constexpr std::string_view accountKey = AccountGuardKeys::account;
+constexpr std::string_view pausedKey = AccountGuardKeys::paused;
+constexpr std::string_view lastScopeKey = AccountGuardKeys::lastScope;
 constexpr std::string_view legacyOwnerKey = "syncLegacyStoreOwner";
 constexpr std::string_view pendingSettingsName = "pending-settings.json";
 // A handful of settings; anything far larger is not ours.
@@ -40,17 +41,6 @@ bool isPresent(const fs::path& path) {
     std::error_code ignored;
     return fs::exists(fs::symlink_status(path, ignored));
 }
-
-// Until the folder cloud is wired in, no account can be determined.
-class UndeterminedCloudAccount : public CloudAccountAccess {
-public:
-    void accountStatus(const std::string&, Answer<CloudAccountStatus> answer) override {
-        QTimer::singleShot(0, [answer = std::move(answer)] { answer(CloudAccountStatus::couldNotDetermine); });
-    }
-    void userRecordName(const std::string&, Answer<std::string> answer) override {
-        QTimer::singleShot(0, [answer = std::move(answer)] { answer(CloudError{1, "iCloud 账号暂不可用"}); });
-    }
-};
 
 [[noreturn]] void unavailable(const char* what) {
     throw std::runtime_error(what);
@@ -71,14 +61,16 @@ AccountGuard::AccountGuard(UserDefaults& defaults, const BundleInfo& bundle, App
 
 AccountGuard& AccountGuard::shared() {
     static AccountGuard* const instance = [] {
-        static UndeterminedCloudAccount cloud;
+        // Never destroyed, like the guard: answers may still be due when the process ends.
+        auto* scheduler = new QtScheduler;
+        auto* cloud = new FolderCloudAccountAccess(FolderCloudConfiguration::fromEnvironment(), *scheduler);
         LocalCopyServices services{
             [](const fs::path&, const fs::path&) { unavailable("此版本还不能迁移旧资料库"); },
             [](const std::map<std::string, std::string>&, UserDefaults&) { unavailable("此版本还不能应用待恢复的设置"); },
             [] { return std::vector<std::string>(CustomThemeLibrary::builtInIDs.begin(), CustomThemeLibrary::builtInIDs.end()); },
         };
         return new AccountGuard(UserDefaults::standard(), BundleInfo::main(), AppPaths::current(), AppRuntime::isPreview(),
-                                cloud, std::move(services));
+                                *cloud, std::move(services));
     }();
     return *instance;
 }
@@ -130,15 +122,8 @@ fs::path AccountGuard::storeURL() const {
     // The account's own folder even while a recovery store is named: the store owner opens that
     // one instead, and this stays the account's.
     const fs::path folder = base() / "Kelvo" / "Accounts" / accountNamespace(cloudScope() + "/" + *name);
-    const std::int64_t generation = defaults_.integer("syncGeneration-" + accountNamespace(*name));
+    const std::int64_t generation = defaults_.integer(std::string(AccountGuardKeys::generationPrefix) + accountNamespace(*name));
     return folder / ("store-" + std::to_string(generation)) / "default.store";
-}
-
-void AccountGuard::requireWritableSession() const {
-    if (isPreview_) return;
-    if (writesBlocked_ || requiresRestart_) {
-        throw EventValidationError("账号状态已变化，当前副本已保护为只读。请完全退出后重新打开Kelvo。");
-    }
 }
 
 std::string AccountGuard::scopedKey(std::string_view key) const {
@@ -214,7 +199,7 @@ void AccountGuard::prepareLocalNamespace() {
         return;
     }
     const std::string accountName = account().value_or("");
-    if (isPresent(storeURL()) || defaults_.integer("syncGeneration-" + accountNamespace(accountName)) != 0) {
+    if (isPresent(storeURL()) || defaults_.integer(std::string(AccountGuardKeys::generationPrefix) + accountNamespace(accountName)) != 0) {
         // Prepared already, or restarted from empty on purpose: no legacy data, only its preferences.
         restoreScopedPreferences(false);
     } else {

@@ -11,13 +11,18 @@
 #include <variant>
 
 #include "Kelvo/Services/AccountIdentityMonitor.hpp"
+#include "Kelvo/Services/AccountTransitionServices.hpp"
+#include "Kelvo/Services/ApplicationTerminator.hpp"
 #include "Kelvo/Services/CloudAccountAccess.hpp"
 #include "Kelvo/Services/CloudSyncMode.hpp"
 #include "Kelvo/Services/ScopedPreferencesWriter.hpp"
 #include "Kelvo/Services/StoreNeighbours.hpp"
 #include "Kelvo/Services/SyncedPreferences.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
+#include "KelvoCore/Model/EventValidationError.hpp"
+#include "KelvoCore/Support/Date.hpp"
 #include "KelvoPlatform/BundleInfo.hpp"
+#include "KelvoPlatform/ModelStore/ModelContext.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
 
 namespace kelvo {
@@ -26,7 +31,11 @@ namespace kelvo {
 // everything derived from it on each use, never cached: the cloud scope, the account folder, the
 // store's location and the account-scoped keys. Below the folder of the default store, an account
 // copy lives in Kelvo/Accounts/<SHA-256 of scope "/" record name>; without an account the files
-// lie in Kelvo itself. Main thread only; lives for the whole process.
+// lie in Kelvo itself. It also settles the account once before the store opens, re-checks it when
+// the cloud reports a change, guards every write, and carries the actions of a copy paused by an
+// account switch. Waits are callbacks on the main thread; `accountGeneration` and the monitor's
+// generation make work that was overtaken drop its result. Main thread only; lives for the whole
+// process.
 class AccountGuard : public AccountGuardAccess {
 public:
     enum class PausedAccountState { unknown, same, different };
@@ -42,6 +51,14 @@ public:
     };
 
     using IdentityAnswer = std::function<void(std::variant<AccountIdentityMonitor::Identity, CloudError>)>;
+    // Reads who is signed in to a container; readCloudIdentity when none is given.
+    using IdentityReader = std::function<void(const std::string& containerID, IdentityAnswer answer)>;
+    // Writes a full archive of the store (of `context`, else the store owner's main context) into
+    // `folder`; gives the archive's own folder and throws when it cannot.
+    using ArchiveWriter =
+        std::function<std::filesystem::path(ModelContext* context, const std::filesystem::path& folder, Date now)>;
+    // Empty when the action went through, else the refusal the user reads.
+    using Outcome = std::function<void(std::optional<EventValidationError> refusal)>;
 
     AccountGuard(UserDefaults& defaults, const BundleInfo& bundle, AppPaths paths, bool isPreview,
                  CloudAccountAccess& cloud, LocalCopyServices services);
@@ -49,6 +66,11 @@ public:
     AccountGuard& operator=(const AccountGuard&) = delete;
 
     static AccountGuard& shared();
+
+    // Filled in by the application once its services exist.
+    void setTransitionServices(AccountTransitionServices services) { transitionServices_ = std::move(services); }
+    void setTerminator(ApplicationTerminator* terminator) { terminator_ = terminator; }
+    void setArchiveWriter(ArchiveWriter writer) { archiveWriter_ = std::move(writer); }
 
     // The account hash: lower-case hexadecimal SHA-256 of the text's UTF-8 bytes.
     static std::string accountNamespace(std::string_view text);
@@ -61,10 +83,12 @@ public:
     CloudSyncMode preparedMode() const override { return preparedMode_; }
     bool prepared() const { return prepared_; }
     std::optional<std::string> preparationError() const override { return preparationError_; }
-    // Read-only copy; set from syncPausedByAccountSwitch when the guard is made, never cleared in a run.
+    // Read-only copy; set from syncPausedByAccountSwitch when the guard is made. Cleared only before
+    // the store opens, when the preparation adopts the account a new copy was made for.
     bool writesBlocked() const { return writesBlocked_; }
     std::uint64_t accountGeneration() const { return accountGeneration_; }
     const std::optional<std::string>& accountContainerID() const { return accountContainerID_; }
+    const AccountIdentityMonitor& identityMonitor() const { return identityMonitor_; }
 
     // The verified account, else the stored original, else none.
     std::optional<std::string> account() const;
@@ -87,6 +111,33 @@ public:
     // and the scope it settles is remembered.
     void verify(const std::string& userRecordName, const CloudSyncMode& mode);
 
+    // The once-per-process preparation: asks the cloud for the signed-in account, adopts or
+    // compares it, then prepares the local folder. A later call only calls `done`.
+    void prepare(const CloudSyncMode& mode, std::function<void()> done);
+    // The start-up gate is open: an account change reported before it is checked now, once.
+    void startUpGateOpened();
+    // Checks the account again while a failed check still blocks writes.
+    void retryAccountVerificationIfNeeded(std::function<void()> done = {});
+    // Another account for good: the copy is paused and read-only, the services stop and the
+    // application is asked to end its run (not in the preview).
+    void accountDidChange();
+    // Opens the copy unsynced without waiting for the account.
+    void openOffline();
+    // The sync switch changed: the copy becomes read-only and the application ends its run (not in
+    // the preview); the next launch reads the new switch.
+    void restartForSyncPreferenceChange();
+
+    // The actions of a paused copy.
+    bool canResumeOriginalAccount() const;
+    bool canPrepareNewAccount() const;
+    void recheckPausedAccount(const std::optional<std::string>& containerID, IdentityReader read,
+                              std::function<void()> done = {});
+    void resumeOriginalAccountSync(IdentityReader read, Outcome done);
+    // Archives the copy into `storeDir` and prepares an empty copy of the observed account for the
+    // next launch; gives the archive's folder. Throws EventValidationError when not allowed now,
+    // or what the archive writer threw.
+    std::filesystem::path archiveLocalCopy(ModelContext* context, Date now, const std::filesystem::path& storeDir);
+
     // Asks the cloud who is signed in to the container; answers once on the main thread, with the
     // cloud's error unchanged when a request fails.
     void readCloudIdentity(const std::string& containerID, IdentityAnswer answer);
@@ -101,6 +152,15 @@ public:
     ScopedPreferencesWriter& preferencesWriter() { return preferencesWriter_; }
 
 private:
+    void finishPreparation(std::uint64_t generation);
+    // prepareLocalNamespace, then the folder the store file will be made in.
+    void prepareLocalCopy();
+    void adoptAccount(const std::string& recordName, const CloudSyncMode& mode);
+    void accountChangeReported();
+    void verifyAccountChangeNotification(std::function<void()> done);
+    void resumeServicesAfterCheck();
+    void stopSyncServices();
+    IdentityReader readerOrCloud(IdentityReader read);
     std::filesystem::path base() const;
     std::filesystem::path legacyAccountDirectory(const std::string& accountName) const;
     std::optional<std::filesystem::path> recoveryDirectory() const;
@@ -127,6 +187,13 @@ private:
     bool writesBlocked_ = false;
     std::uint64_t accountGeneration_ = 0;
     std::optional<std::string> accountContainerID_;
+    AccountIdentityMonitor identityMonitor_;
+    bool observingAccountChanges_ = false;
+    bool gateOpen_ = false;
+    bool accountChangeHeld_ = false;
+    AccountTransitionServices transitionServices_;
+    ApplicationTerminator* terminator_ = nullptr;
+    ArchiveWriter archiveWriter_;
 };
 
 }  // namespace kelvo

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
+#include <variant>
+
+#include "KelvoPlatform/FolderCloud/CloudError.hpp"
 
 namespace kelvo {
 
-// The account checks of the account guard.
+// The account checks of the account guard: one check at a time counts. A check blocks writes from
+// its start until it confirms the expected account; a newer check makes an older one's result void.
+// Main thread only.
 class AccountIdentityMonitor {
 public:
     // Who the cloud says is signed in.
@@ -30,6 +38,30 @@ public:
         Kind kind_;
         std::string recordName_;
     };
+
+    enum class Result { same, changed, unknown, superseded };
+
+    using ReadAnswer = std::function<void(std::variant<Identity, CloudError>)>;
+    // Reads the identity once and answers later, or at once.
+    using Reader = std::function<void(ReadAnswer)>;
+
+    std::uint64_t generation() const { return generation_; }
+    bool blocksWrites() const { return blocksWrites_; }
+    bool isChecking() const { return isChecking_; }
+
+    // Compares the identity `read` gives with `expected` (none expected: no account must be signed
+    // in) and answers once through `done`.
+    void check(std::optional<std::string> expected, const Reader& read, std::function<void(Result)> done);
+
+    // The guard accepted a result that the check itself counts as changed (a first sign-in).
+    void allowWrites() { blocksWrites_ = false; }
+
+private:
+    Result settle(const std::optional<std::string>& expected, const Identity& identity);
+
+    std::uint64_t generation_ = 0;
+    bool blocksWrites_ = false;
+    bool isChecking_ = false;
 };
 
 }  // namespace kelvo

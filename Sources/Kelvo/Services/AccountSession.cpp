@@ -1,20 +1,20 @@
 #include "Kelvo/Services/AccountSession.hpp"
 
-#include "KelvoPlatform/AppPaths.hpp"
+#include "Kelvo/Services/AccountGuard.hpp"
 
 namespace kelvo {
 namespace {
 
-class NoAccountSession : public AccountSession {
+class GuardSession : public AccountSession {
 public:
-    std::filesystem::path localDirectory() const override { return AppPaths::current().applicationSupport(); }
-    void requireWritableSession() const override {}
+    std::filesystem::path localDirectory() const override { return AccountGuard::shared().localDirectory(); }
+    void requireWritableSession() const override { AccountGuard::shared().requireWritableSession(); }
 };
 
 }  // namespace
 
 const AccountSession& AccountSession::current() {
-    static const NoAccountSession session;
+    static const GuardSession session;
     return session;
 }
 

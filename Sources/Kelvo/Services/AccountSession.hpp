@@ -5,8 +5,7 @@
 namespace kelvo {
 
 // What the icon and theme stores read of the account guard: the current account's local folder
-// and the write guard. `current()` serves the process; until the account guard exists it is a
-// stand-in that knows no account (the Application Support folder itself) and never refuses.
+// and the write guard. `current()` serves the process from its account guard.
 class AccountSession {
 public:
     virtual ~AccountSession() = default;

@@ -4,19 +4,14 @@
 #include <string>
 #include <variant>
 
+#include "KelvoPlatform/FolderCloud/CloudError.hpp"
+#include "KelvoPlatform/FolderCloud/SignedInState.hpp"
+
 namespace kelvo {
 
-// How the cloud reports where a signed-in account stands.
-enum class CloudAccountStatus { available, noAccount, restricted, couldNotDetermine, temporarilyUnavailable };
-
-// A failed request to the cloud, with the cloud's code and its description.
-struct CloudError {
-    int code = 0;
-    std::string description;
-};
-
-// The two account requests the account guard makes of a cloud container. Answers come later,
-// once, on the main thread. The folder cloud's account is adapted to this.
+// What the account guard asks of a cloud container: the two account requests, and word when the
+// signed-in account changes. Answers and word come later, on the main thread. The folder cloud's
+// account is adapted to this.
 class CloudAccountAccess {
 public:
     template <typename T>
@@ -27,6 +22,8 @@ public:
     virtual void accountStatus(const std::string& containerID, Answer<CloudAccountStatus> answer) = 0;
     // The user record's name.
     virtual void userRecordName(const std::string& containerID, Answer<std::string> answer) = 0;
+    // Calls `handler` on every later change of the signed-in account or its status.
+    virtual void observeAccountChanges(std::function<void()> handler) = 0;
 };
 
 }  // namespace kelvo

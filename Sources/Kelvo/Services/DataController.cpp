@@ -6,13 +6,16 @@
 #include <exception>
 #include <unordered_set>
 
+#include "Kelvo/Services/AccountGuard.hpp"
 #include "Kelvo/Services/AppRuntime.hpp"
 #include "Kelvo/Services/AppTimeZone.hpp"
+#include "Kelvo/Services/IconStore.hpp"
+#include "Kelvo/Services/PinStore.hpp"
 #include "Kelvo/Services/PreviewSamples.hpp"
 #include "Kelvo/Services/RecoveryStoreName.hpp"
-#include "Kelvo/Services/StandInNeighbours.hpp"
 #include "Kelvo/Services/StoreMaintenance.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
+#include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/RevisionGraph.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
@@ -109,10 +112,9 @@ void DataController::seedPreview(const Environment& environment) {
 
 DataController& DataController::shared() {
     // Never destroyed: the store stays open until the process ends, whatever is torn down before.
-    static DataController* const instance = [] {
-        static StandInNeighbours neighbours;
-        return new DataController(neighbours.environment());
-    }();
+    static DataController* const instance = new DataController(
+        {AccountGuard::shared(), PinStore::shared(), IconStore::shared(), UserDefaults::standard(), BundleInfo::main(),
+         AppPaths::current(), AppRuntime::isPreview(), Clock::now()});
     return *instance;
 }
 

@@ -46,11 +46,11 @@ public:
         return process.exitCode();
     }
 
-    void start() {
+    void start(const QStringList& arguments = {}) {
         process_ = std::make_unique<QProcess>();
         process_->setProcessEnvironment(environment());
         process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_->start(KELVO_SYNC_PEER, {});
+        process_->start(KELVO_SYNC_PEER, arguments);
         if (!process_->waitForStarted(30'000)) throw std::runtime_error("kelvo-sync-peer did not start");
     }
 
@@ -90,6 +90,14 @@ public:
         ::kill(static_cast<pid_t>(process_->processId()), SIGKILL);
         process_->waitForFinished(30'000);
         process_.reset();
+    }
+
+    // Whether the peer ended by itself within `ms`, with status 0.
+    bool exitsCleanlyWithin(int ms) {
+        if (!process_ || !process_->waitForFinished(ms)) return false;
+        const bool clean = process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0;
+        process_.reset();
+        return clean;
     }
 
     const std::filesystem::path& home() const { return home_; }

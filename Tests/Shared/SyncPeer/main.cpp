@@ -3,6 +3,8 @@
 // HOME, XDG folders and cloud root must all lie there, so a test can never touch a user's data.
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "KelvoFiles/PrivateFolders.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
 #include "KelvoPlatform/BundleInfo.hpp"
+#include "GuardedSyncPeer.hpp"
 #include "SyncPeer.hpp"
 
 namespace {
@@ -60,11 +63,23 @@ int main(int argc, char** argv) {
     const kelvo::CloudDatabase database{info.string("KelvoICloudContainer").value_or(""),
                                         info.string("KelvoICloudEnvironment").value_or("")};
 
-    kelvo::SyncPeer peer(paths.defaultStoreFile(), database);
-    std::thread reader([&application, &peer] {
+    // With --guarded the peer runs the account guard and the store owner as the application does;
+    // otherwise it keeps its store at the default store file, always mirrored.
+    const bool guarded = argc > 1 && std::string(argv[1]) == "--guarded";
+    std::unique_ptr<kelvo::SyncPeer> plainPeer;
+    std::unique_ptr<kelvo::GuardedSyncPeer> guardedPeer;
+    std::function<void(const kelvo::json::Value&, std::function<void(kelvo::json::Value)>)> handle;
+    if (guarded) {
+        guardedPeer = std::make_unique<kelvo::GuardedSyncPeer>(paths, info);
+        handle = [&guardedPeer](const auto& command, auto answer) { guardedPeer->handle(command, std::move(answer)); };
+    } else {
+        plainPeer = std::make_unique<kelvo::SyncPeer>(paths.defaultStoreFile(), database);
+        handle = [&plainPeer](const auto& command, auto answer) { plainPeer->handle(command, std::move(answer)); };
+    }
+    std::thread reader([&application, &handle] {
         std::string line;
         while (std::getline(std::cin, line)) {
-            QMetaObject::invokeMethod(&application, [&peer, &application, line] {
+            QMetaObject::invokeMethod(&application, [&handle, &application, line] {
                 kelvo::json::Value command;
                 try {
                     command = kelvo::json::parse(line);
@@ -76,7 +91,7 @@ int main(int argc, char** argv) {
                     return application.quit();
                 }
                 try {
-                    peer.handle(command, writeLine);
+                    handle(command, writeLine);
                 } catch (const std::exception& error) {
                     writeLine({{"error", error.what()}});
                 }
@@ -86,5 +101,7 @@ int main(int argc, char** argv) {
     });
     reader.detach();
     const int status = application.exec();
+    // The guarded peer's store is closed whole, so its file can be copied by the next launch.
+    if (guardedPeer) guardedPeer->close();
     std::_Exit(status);
 }
