@@ -58,6 +58,8 @@ public:
     bool needsLegacyAdoption() const override { return true; }
     void adoptLegacy(const std::vector<UUID>&, const std::optional<UUID>&) override {}
     void pin(const std::optional<UUID>&, bool) override {}
+    bool isPinned(const UUID&) const override { return false; }
+    void releaseIfPinned(const UUID&) override {}
 };
 
 class IconFolder : public IconStoreAccess {
@@ -65,6 +67,9 @@ public:
     explicit IconFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
     std::filesystem::path directory() const override { return folder_; }
     void materializeMissing(ModelContext&) override {}
+    std::string savePNG(const QImage&) override { throw std::runtime_error("no icon files in this benchmark"); }
+    void remove(const std::optional<std::string>&) override {}
+    void deleteUnreferenced(const std::vector<std::string>&, ModelContext&) override {}
 
 private:
     std::filesystem::path folder_;

@@ -46,7 +46,19 @@ struct DataController::StoreChoice {
     bool backfill = false;
 };
 
-DataController::DataController(const Environment& environment) : revisionStore_(environment.icons.directory()) {
+DataController::DataController(const Environment& environment)
+    : DataController(environment, StandInNeighbours::writeNeighbours()) {}
+
+DataController::DataController(const Environment& environment, const WriteNeighbours& writes)
+    : accountGuard_(environment.accountGuard),
+      pins_(environment.pins),
+      icons_(environment.icons),
+      defaults_(environment.defaults),
+      paths_(environment.paths),
+      isPreview_(environment.isPreview),
+      shell_(writes.shell),
+      backups_(writes.backups),
+      revisionStore_(environment.icons.directory()) {
     const VersionedSchema& schema = KelvoSchemaV8();
     const TimeZone timeZone = AppTimeZone::current(environment.defaults);
     bool backfill = false;

@@ -1,7 +1,10 @@
 #include "Kelvo/Services/StandInNeighbours.hpp"
 
 #include "Kelvo/Services/AppRuntime.hpp"
+#include "Kelvo/Services/ApplicationShell.hpp"
+#include "Kelvo/Services/IconStore.hpp"
 #include "Kelvo/Services/PinStore.hpp"
+#include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
 
@@ -36,14 +39,32 @@ private:
 
 class StandInNeighbours::IconStore : public IconStoreAccess {
 public:
-    explicit IconStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
+    explicit IconStore(std::filesystem::path directory)
+        : directory_(std::move(directory)), files_([folder = directory_] { return folder; }) {}
 
     std::filesystem::path directory() const override { return directory_; }
     void materializeMissing(ModelContext&) override {}
+    std::string savePNG(const QImage& image) override { return files_.savePNG(image); }
+    void remove(const std::optional<std::string>& name) override { files_.remove(name); }
+    void deleteUnreferenced(const std::vector<std::string>& names, ModelContext& context) override {
+        files_.deleteUnreferenced(names, context);
+    }
 
 private:
     std::filesystem::path directory_;
+    kelvo::IconStore files_;
 };
+
+namespace {
+
+class UnavailableBackupMerge : public BackupMergeAccess {
+public:
+    ImportSummary merge(const BackupFile&, ModelContext&, bool, const std::filesystem::path&) override {
+        throw EventValidationError("暂时无法从备份恢复。");
+    }
+};
+
+}  // namespace
 
 StandInNeighbours::StandInNeighbours()
     : isPreview_(AppRuntime::isPreview()),
@@ -53,6 +74,11 @@ StandInNeighbours::StandInNeighbours()
           (isPreview_ ? paths_.applicationSupport() : accountGuard_->localDirectory()) / "Icons")) {}
 
 StandInNeighbours::~StandInNeighbours() = default;
+
+DataController::WriteNeighbours StandInNeighbours::writeNeighbours() {
+    static UnavailableBackupMerge backups;
+    return {ApplicationShell::shared(), backups};
+}
 
 DataController::Environment StandInNeighbours::environment() {
     return {*accountGuard_, PinStore::shared(), *icons_, UserDefaults::standard(), BundleInfo::main(), paths_, isPreview_,
