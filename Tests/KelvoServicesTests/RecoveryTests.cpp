@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "Kelvo/Services/RecoveryStoreName.hpp"
+#include "WriteTestSupport.hpp"
+
+namespace kelvo {
+namespace {
+
+using namespace kelvo::testing;
+
+// The store in its fallback state, as recovery finds it.
+struct RecoveryTests : WriteFixture {
+    std::unique_ptr<DataController> fallback;
+    BackupFile backup;
+
+    RecoveryTests() {
+        guard.error = "数据库无法打开。";
+        fallback = open();
+        backup.events.resize(3);
+    }
+
+    std::filesystem::path recoveryFolder() const { return DataController::recoveryDirectory(paths, false); }
+
+    std::vector<std::string> recoveryFiles() const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        if (!std::filesystem::exists(recoveryFolder(), ignored)) return names;
+        for (const auto& entry : std::filesystem::directory_iterator(recoveryFolder())) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    // A merge that inserts `days` days and leaves a file in its target folder, as the real one
+    // leaves icons and the pin there.
+    void mergeDays(int days) {
+        backups.run = [this, days](ModelContext& context) {
+            for (int index = 0; index < days; ++index) insertDay(context, day(UUID::random(), "UTC"));
+            context.save();
+            std::filesystem::create_directories(backups.targets.back());
+            folder.write("marker", "");
+            std::filesystem::copy_file(folder.file("marker"), backups.targets.back() / "local-pin.json");
+            return ImportSummary{days, 3 - days};
+        };
+    }
+};
+
+TEST_F(RecoveryTests, RecoveryBuildsANewStoreForTheNextLaunch) {
+    mergeDays(2);
+    pins.pinnedID = UUID::random();
+    const auto pinned = pins.pinnedID;
+
+    const ImportSummary summary = fallback->recover(backup, true);
+
+    EXPECT_EQ(summary, (ImportSummary{2, 1}));
+    const auto name = RecoveryStoreName::current(defaults);
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->starts_with("recovered-"));
+    const std::filesystem::path store = recoveryFolder() / *name;
+    ASSERT_EQ(backups.targets, std::vector<std::filesystem::path>{recoveryFolder() / (*name + ".local")})
+        << "the merge writes into the recovery store's own folder";
+    EXPECT_TRUE(std::filesystem::exists(backups.targets.front() / "local-pin.json"));
+    ModelContainer reopened(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(store, true));
+    EXPECT_EQ(reopened.mainContext().fetchCount(EventEntity::all()), 2);
+
+    EXPECT_EQ(shell.dataChanges, 0) << "the running copy is not touched";
+    EXPECT_EQ(pins.pinnedID, pinned);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "local-pin.json"));
+    EXPECT_EQ(fallback->container().mainContext().fetchCount(EventEntity::all()), 0);
+}
+
+TEST_F(RecoveryTests, RefusalsCreateNothing) {
+    struct Case {
+        const char* label;
+        std::function<DataController&(RecoveryTests&)> arrange;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"healthy store", [](RecoveryTests& f) -> DataController& { return *f.controller; },
+         "当前数据库正常，请使用合并导入"},
+        {"writes blocked",
+         [](RecoveryTests& f) -> DataController& {
+             f.guard.writeRefusal = "只读";
+             return *f.fallback;
+         },
+         "只读"},
+        {"merge refused",
+         [](RecoveryTests& f) -> DataController& {
+             f.backups.run = [&f](ModelContext& context) -> ImportSummary {
+                 insertDay(context, day(UUID::random(), "UTC"));
+                 context.save();
+                 std::filesystem::create_directories(f.backups.targets.back() / "Icons");
+                 throw EventValidationError("备份无法合并");
+             };
+             return *f.fallback;
+         },
+         "备份无法合并"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        RecoveryTests f;
+        DataController& store = test.arrange(f);
+        try {
+            store.recover(f.backup, false);
+            ADD_FAILURE() << "recovered";
+        } catch (const EventValidationError& error) {
+            EXPECT_EQ(error.message(), test.message);
+        }
+        EXPECT_EQ(RecoveryStoreName::current(f.defaults), std::nullopt);
+        EXPECT_EQ(f.recoveryFiles(), std::vector<std::string>{}) << "no store, journal or local folder is left";
+    }
+}
+
+TEST_F(RecoveryTests, AnExistingTargetIsNeverOverwritten) {
+    std::filesystem::create_directories(recoveryFolder());
+    const auto target = folder.write("data/Kelvo/Recovery/recovered-X.store", "someone's store");
+    mergeDays(1);
+    try {
+        DataController::prepareRecovery(backup, target, false, backups);
+        FAIL() << "prepared";
+    } catch (const EventValidationError& error) {
+        EXPECT_EQ(error.message(), "恢复目标已经存在，不会覆盖它");
+    }
+    EXPECT_TRUE(backups.targets.empty());
+    std::ifstream file(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "someone's store");
+}
+
+}  // namespace
+}  // namespace kelvo
