@@ -8,7 +8,7 @@ namespace {
 using namespace kelvo::testing;
 
 // A day saved here and edited concurrently on another computer: two current versions.
-struct ConflictResolutionTests : WriteFixture {
+struct ConflictWorld : WriteWorld {
     std::shared_ptr<ModelObject> row = savedDay("本机");
     UUID eventID = row->get(EventEntity::id);
     EventRevision local = tip(eventID);
@@ -17,10 +17,12 @@ struct ConflictResolutionTests : WriteFixture {
     std::set<UUID> shown() const { return {local.revisionID(), remote.revisionID()}; }
 };
 
+struct ConflictResolutionTests : ::testing::Test, ConflictWorld {};
+
 TEST_F(ConflictResolutionTests, AdoptingAVersionRewritesTheDayAndResolvesTheOthers) {
     const EventRevision third = concurrentVersion(row, "第三台", now + 9);
     pins.pinnedID = eventID;
-    const int signals = shell.dataChanges;
+    const int signalsBefore = shell.dataChanges;
 
     controller->resolveConflict(eventID, remote.revisionID(),
                                 std::set<UUID>{local.revisionID(), remote.revisionID(), third.revisionID()}, *context);
@@ -33,7 +35,7 @@ TEST_F(ConflictResolutionTests, AdoptingAVersionRewritesTheDayAndResolvesTheOthe
     EXPECT_EQ(*resolution.payload(), *remote.payload());
     EXPECT_TRUE(controller->pendingConflicts(*context).empty());
     EXPECT_EQ(pins.pinnedID, eventID) << "adopting content keeps the pin";
-    EXPECT_EQ(shell.dataChanges, signals + 1);
+    EXPECT_EQ(shell.dataChanges, signalsBefore + 1);
     EXPECT_FALSE(context->hasChanges());
 }
 
@@ -67,25 +69,25 @@ TEST_F(ConflictResolutionTests, AdoptingATombstonePurgesTheDay) {
 TEST_F(ConflictResolutionTests, RefusalsChangeNothing) {
     struct Case {
         const char* label;
-        std::function<void(ConflictResolutionTests&, UUID&, std::optional<std::set<UUID>>&)> arrange;
+        std::function<void(ConflictWorld&, UUID&, std::optional<std::set<UUID>>&)> arrange;
         std::string message;
     };
     const std::vector<Case> cases = {
         {"no longer a current version", [](auto&, UUID& adopt, auto&) { adopt = UUID::random(); },
          "冲突版本已变化，请重新处理"},
         {"resolved elsewhere",
-         [](ConflictResolutionTests& f, UUID&, auto&) {
+         [](ConflictWorld& f, UUID&, auto&) {
              insertRevision(*f.context, EventRevision(UUID::random(), f.eventID, f.local.revisionID(), "mac-2",
                                                       Date(now + 8), *f.local.payload(), {f.remote.revisionID()}));
              f.context->save();
          },
          "冲突版本已变化，请重新处理"},
         {"a version arrived meanwhile",
-         [](ConflictResolutionTests& f, UUID&, auto&) { f.concurrentVersion(f.row, "第三台", now + 9); },
+         [](ConflictWorld& f, UUID&, auto&) { f.concurrentVersion(f.row, "第三台", now + 9); },
          "比较期间又收到新版本，请重新核对候选。"},
-        {"writes blocked", [](ConflictResolutionTests& f, UUID&, auto&) { f.guard.writeRefusal = "只读"; }, "只读"},
+        {"writes blocked", [](ConflictWorld& f, UUID&, auto&) { f.guard.writeRefusal = "只读"; }, "只读"},
         {"image not on this computer",
-         [](ConflictResolutionTests& f, UUID& adopt, auto& expected) {
+         [](ConflictWorld& f, UUID& adopt, auto& expected) {
              Event other = EventRowMapping::event(*f.row, ImageBytes::omitted);
              other.setName("带图");
              EventSyncPayload payload = payloadOf(other);
@@ -101,12 +103,12 @@ TEST_F(ConflictResolutionTests, RefusalsChangeNothing) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label);
-        ConflictResolutionTests f;
+        ConflictWorld f;
         UUID adopt = f.remote.revisionID();
         std::optional<std::set<UUID>> expected = f.shown();
         test.arrange(f, adopt, expected);
         const auto revisions = f.context->fetchCount(EventRevisionEntity::all());
-        const int signals = f.shell.dataChanges;
+        const int signalsBefore = f.shell.dataChanges;
         try {
             f.controller->resolveConflict(f.eventID, adopt, expected, *f.context);
             ADD_FAILURE() << "resolved";
@@ -116,7 +118,7 @@ TEST_F(ConflictResolutionTests, RefusalsChangeNothing) {
         EXPECT_EQ(f.row->get(EventEntity::name), "本机");
         EXPECT_EQ(f.context->fetchCount(EventRevisionEntity::all()), revisions);
         EXPECT_FALSE(f.context->hasChanges());
-        EXPECT_EQ(f.shell.dataChanges, signals);
+        EXPECT_EQ(f.shell.dataChanges, signalsBefore);
     }
 }
 

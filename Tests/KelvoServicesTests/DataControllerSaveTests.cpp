@@ -46,17 +46,17 @@ TEST_F(DataControllerSaveTests, EachSaveRecordsOneRevisionFollowingTheLast) {
 TEST_F(DataControllerSaveTests, RefusedSavesChangeNothing) {
     struct Case {
         const char* label;
-        std::function<void(WriteFixture&, const std::shared_ptr<ModelObject>&, EventDraft&)> arrange;
+        std::function<void(WriteWorld&, const std::shared_ptr<ModelObject>&, EventDraft&)> arrange;
         std::string message;
     };
     const std::vector<Case> cases = {
         {"invalid buffer", [](auto&, auto&, EventDraft& draft) { draft.setName("   "); }, ""},
-        {"writes blocked", [](WriteFixture& f, auto&, auto&) { f.guard.writeRefusal = blocked; }, blocked},
-        {"two current versions", [](WriteFixture& f, auto& row, auto&) { f.concurrentVersion(row, "另一台", now + 5); },
+        {"writes blocked", [](WriteWorld& f, auto&, auto&) { f.guard.writeRefusal = blocked; }, blocked},
+        {"two current versions", [](WriteWorld& f, auto& row, auto&) { f.concurrentVersion(row, "另一台", now + 5); },
          severalVersions},
-        {"purged elsewhere", [](WriteFixture& f, auto& row, auto&) { f.purgedElsewhere(row); }, purgedDay},
+        {"purged elsewhere", [](WriteWorld& f, auto& row, auto&) { f.purgedElsewhere(row); }, purgedDay},
         {"stale buffer",
-         [](WriteFixture& f, auto& row, auto&) {
+         [](WriteWorld& f, auto& row, auto&) {
              EventDraft other = f.draftOf(row);
              other.setName("另一个窗口");
              f.controller->save(other, row, *f.context, std::nullopt);
@@ -65,7 +65,7 @@ TEST_F(DataControllerSaveTests, RefusedSavesChangeNothing) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label);
-        WriteFixture f;
+        WriteWorld f;
         const auto row = f.savedDay("生日");
         EventDraft draft = f.draftOf(row);
         draft.setName("改过的");
@@ -73,9 +73,9 @@ TEST_F(DataControllerSaveTests, RefusedSavesChangeNothing) {
         test.arrange(f, row, draft);
         const std::string name = row->get(EventEntity::name);
         const std::size_t revisions = f.history(row->get(EventEntity::id)).size();
-        const int signals = f.shell.dataChanges;
+        const int signalsBefore = f.shell.dataChanges;
         const std::string expected =
-            test.message.empty() ? *draft.validationMessage(Date(now), WriteFixture::zone()) : test.message;
+            test.message.empty() ? *draft.validationMessage(Date(now), WriteWorld::zone()) : test.message;
 
         try {
             f.controller->save(draft, row, *f.context, filledImage(8, 8));
@@ -87,7 +87,7 @@ TEST_F(DataControllerSaveTests, RefusedSavesChangeNothing) {
         EXPECT_EQ(f.history(row->get(EventEntity::id)).size(), revisions);
         EXPECT_FALSE(f.context->hasChanges());
         EXPECT_EQ(f.pins.pinnedID, std::nullopt);
-        EXPECT_EQ(f.shell.dataChanges, signals);
+        EXPECT_EQ(f.shell.dataChanges, signalsBefore);
         EXPECT_EQ(f.iconFileCount(), 0u) << "no PNG is left behind";
         EXPECT_EQ(draft.name(), test.message.empty() ? "   " : "改过的") << "the caller's buffer stays";
     }
@@ -109,9 +109,10 @@ TEST_F(DataControllerSaveTests, TheFallbackStoreRefusesEverySave) {
 
 // The context's rollback already puts the row back; writing the snapshot back must leave it so.
 TEST_F(DataControllerSaveTests, ANewImageWithAFailingSaveLeavesNoFileAndTheDayAsBefore) {
-    for (const std::optional<std::string> zoneID : {std::optional<std::string>("Asia/Shanghai"), std::optional<std::string>()}) {
+    const std::vector<std::optional<std::string>> zones = {"Asia/Shanghai", std::nullopt};
+    for (const auto& zoneID : zones) {
         SCOPED_TRACE(zoneID.value_or("no zone"));
-        WriteFixture f;
+        WriteWorld f;
         Event old = day(UUID::random(), zoneID);
         old.setRecurrenceRaw("monthly");
         old.setPresetIconRaw("birthday");
@@ -154,7 +155,7 @@ TEST_F(DataControllerSaveTests, ANewImageIsStoredAsFileBytesAndAttachment) {
 TEST_F(DataControllerSaveTests, TheOldIconFileGoesOnlyWhenNoDayNamesIt) {
     for (const bool trashedDayNamesIt : {true, false}) {
         SCOPED_TRACE(trashedDayNamesIt ? "named by a trashed day" : "named by no other day");
-        WriteFixture f;
+        WriteWorld f;
         const auto row = f.savedDay("生日");
         f.controller->save(f.draftOf(row), row, *f.context, filledImage(16, 16));
         const std::string icon = *row->get(EventEntity::iconFile);

@@ -2,6 +2,7 @@
 
 #include <QUndoStack>
 
+#include "IconTestImages.hpp"
 #include "WriteTestSupport.hpp"
 
 namespace kelvo {
@@ -20,7 +21,7 @@ TEST_F(DataControllerTrashTests, DeletingThePinnedSelectedDayUnpinsUnselectsAndR
     const auto row = savedDay("生日", true);
     const UUID eventID = row->get(EventEntity::id);
     shell.selected = eventID;
-    const int signals = shell.dataChanges;
+    const int signalsBefore = shell.dataChanges;
 
     controller->remove(row, *context, nullptr);
 
@@ -29,7 +30,7 @@ TEST_F(DataControllerTrashTests, DeletingThePinnedSelectedDayUnpinsUnselectsAndR
     EXPECT_EQ(shell.selected, std::nullopt);
     EXPECT_EQ(history(eventID).size(), 2u);
     EXPECT_EQ(tip(eventID).payload()->deletedAt, Date(now));
-    EXPECT_EQ(shell.dataChanges, signals + 1);
+    EXPECT_EQ(shell.dataChanges, signalsBefore + 1);
     EXPECT_FALSE(context->hasChanges());
 }
 
@@ -123,17 +124,17 @@ TEST_F(DataControllerTrashTests, AFailingSaveLeavesTheDayPinAndSelectionAsTheyWe
 TEST_F(DataControllerTrashTests, RestoreRefusesAHistoryThatCannotBeExtended) {
     struct Case {
         const char* label;
-        std::function<void(WriteFixture&, const std::shared_ptr<ModelObject>&)> arrange;
+        std::function<void(WriteWorld&, const std::shared_ptr<ModelObject>&)> arrange;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"two current versions", [](WriteFixture& f, auto& row) { f.concurrentVersion(row, "另一台", now + 5); },
+        {"two current versions", [](WriteWorld& f, auto& row) { f.concurrentVersion(row, "另一台", now + 5); },
          severalVersions},
-        {"purged elsewhere", [](WriteFixture& f, auto& row) { f.purgedElsewhere(row); }, purgedDay},
+        {"purged elsewhere", [](WriteWorld& f, auto& row) { f.purgedElsewhere(row); }, purgedDay},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label);
-        WriteFixture f;
+        WriteWorld f;
         const auto row = f.savedDay("生日");
         {
             Clock::ScopedOverride earlier(Date(now - 100));
@@ -162,12 +163,12 @@ TEST_F(DataControllerTrashTests, RestoringFromTheTrashViewLeavesThePinAlone) {
 
 TEST_F(DataControllerTrashTests, EmptyingAnEmptyTrashDoesNothing) {
     savedDay("生日");
-    const int signals = shell.dataChanges;
+    const int signalsBefore = shell.dataChanges;
     const auto revisions = context->fetchCount(EventRevisionEntity::all());
 
     EXPECT_EQ(controller->emptyTrash(*context), 0);
 
-    EXPECT_EQ(shell.dataChanges, signals);
+    EXPECT_EQ(shell.dataChanges, signalsBefore);
     EXPECT_EQ(context->fetchCount(EventRevisionEntity::all()), revisions);
     EXPECT_FALSE(context->hasChanges());
 }

@@ -9,11 +9,11 @@ namespace {
 using namespace kelvo::testing;
 
 // The store in its fallback state, as recovery finds it.
-struct RecoveryTests : WriteFixture {
+struct RecoveryWorld : WriteWorld {
     std::unique_ptr<DataController> fallback;
     BackupFile backup;
 
-    RecoveryTests() {
+    RecoveryWorld() {
         guard.error = "数据库无法打开。";
         fallback = open();
         backup.events.resize(3);
@@ -45,6 +45,8 @@ struct RecoveryTests : WriteFixture {
     }
 };
 
+struct RecoveryTests : ::testing::Test, RecoveryWorld {};
+
 TEST_F(RecoveryTests, RecoveryBuildsANewStoreForTheNextLaunch) {
     mergeDays(2);
     pins.pinnedID = UUID::random();
@@ -72,20 +74,20 @@ TEST_F(RecoveryTests, RecoveryBuildsANewStoreForTheNextLaunch) {
 TEST_F(RecoveryTests, RefusalsCreateNothing) {
     struct Case {
         const char* label;
-        std::function<DataController&(RecoveryTests&)> arrange;
+        std::function<DataController&(RecoveryWorld&)> arrange;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"healthy store", [](RecoveryTests& f) -> DataController& { return *f.controller; },
+        {"healthy store", [](RecoveryWorld& f) -> DataController& { return *f.controller; },
          "当前数据库正常，请使用合并导入"},
         {"writes blocked",
-         [](RecoveryTests& f) -> DataController& {
+         [](RecoveryWorld& f) -> DataController& {
              f.guard.writeRefusal = "只读";
              return *f.fallback;
          },
          "只读"},
         {"merge refused",
-         [](RecoveryTests& f) -> DataController& {
+         [](RecoveryWorld& f) -> DataController& {
              f.backups.run = [&f](ModelContext& context) -> ImportSummary {
                  insertDay(context, day(UUID::random(), "UTC"));
                  context.save();
@@ -98,7 +100,7 @@ TEST_F(RecoveryTests, RefusalsCreateNothing) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label);
-        RecoveryTests f;
+        RecoveryWorld f;
         DataController& store = test.arrange(f);
         try {
             store.recover(f.backup, false);
@@ -113,7 +115,8 @@ TEST_F(RecoveryTests, RefusalsCreateNothing) {
 
 TEST_F(RecoveryTests, AnExistingTargetIsNeverOverwritten) {
     std::filesystem::create_directories(recoveryFolder());
-    const auto target = folder.write("data/Kelvo/Recovery/recovered-X.store", "someone's store");
+    const auto target = recoveryFolder() / "recovered-X.store";
+    std::ofstream(target) << "someone's store";
     mergeDays(1);
     try {
         DataController::prepareRecovery(backup, target, false, backups);

@@ -28,8 +28,8 @@ public:
 };
 
 // An opened account store with the real icon store in its folder, the clock held at one instant and
-// the application zone set.
-struct WriteFixture : ::testing::Test {
+// the application zone set. A plain value, so that a table of cases can make one per case.
+struct WriteWorld {
     static constexpr double now = 800'000'000;
 
     TemporaryFolder folder;
@@ -45,7 +45,7 @@ struct WriteFixture : ::testing::Test {
     std::unique_ptr<DataController> controller;
     ModelContext* context = nullptr;
 
-    WriteFixture() {
+    WriteWorld() {
         defaults.set("timeZoneIdentifier", std::string("Asia/Shanghai"));
         guard.store = folder.file("default.store");
         guard.local = folder.path();
@@ -128,5 +128,7 @@ struct WriteFixture : ::testing::Test {
         context->setSaveHook([](const SaveChanges&, SqliteConnection&) { throw std::runtime_error("磁盘已满"); });
     }
 };
+
+struct WriteFixture : ::testing::Test, WriteWorld {};
 
 }  // namespace kelvo::testing
