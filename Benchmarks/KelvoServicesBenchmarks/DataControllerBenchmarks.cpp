@@ -204,3 +204,66 @@ BENCHMARK(BM_ReconcileAfterAnImportChanged1000Rows)->Unit(benchmark::kMillisecon
 
 }  // namespace
 }  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+class QuietShell : public StoreShellAccess {
+public:
+    void dataChanged() override {}
+    std::optional<UUID> selectedID() const override { return std::nullopt; }
+    void setSelectedID(std::optional<UUID>) override {}
+    void showError(const std::string&) override {}
+};
+
+class NoBackups : public BackupMergeAccess {
+public:
+    ImportSummary merge(const BackupFile&, ModelContext&, bool, const std::filesystem::path&) override { return {}; }
+};
+
+std::unique_ptr<DataController> openForWrites(AccountStore& store) {
+    static QuietShell shell;
+    static NoBackups backups;
+    return std::make_unique<DataController>(
+        DataController::Environment{store.guard, store.pins, store.icons, store.defaults, store.bundle,
+                                    AppPaths("com.kelvo.app", store.folder.path() / "c", store.folder.path() / "d"),
+                                    false, Date(800'000'000)},
+        DataController::WriteNeighbours{shell, backups});
+}
+
+// The editor saves a renamed day of a store of 10,000 days, each with three revisions.
+void BM_SaveAnExistingDayAmong10000(benchmark::State& state) {
+    static AccountStore store(3, true);
+    const auto controller = openForWrites(store);
+    ModelContext& context = controller->container().mainContext();
+    const auto row = context.fetch(EventEntity::all())[dayCount / 2];
+    const TimeZone zone = *TimeZone::named("Asia/Shanghai");
+    int round = 0;
+    for (auto _ : state) {
+        EventDraft draft(EventRowMapping::event(*row, ImageBytes::included), zone, TimeZone::system(), false);
+        draft.setName("改名 " + std::to_string(++round));
+        controller->save(draft, row, context, std::nullopt);
+    }
+}
+BENCHMARK(BM_SaveAnExistingDayAmong10000)->Unit(benchmark::kMillisecond);
+
+// Emptying a trash of 100 days in that store; each round trashes the next 100 first, untimed.
+void BM_EmptyATrashOf100DaysAmong10000(benchmark::State& state) {
+    static AccountStore store(3, true);
+    const auto controller = openForWrites(store);
+    ModelContext& context = controller->container().mainContext();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto rows = context.fetch(EventEntity::notDeleted());
+        for (std::size_t index = 0; index < 100 && index < rows.size(); ++index) {
+            rows[index]->set(EventEntity::deletedAt, std::optional<Date>(Date(800'000'000)));
+        }
+        context.save();
+        state.ResumeTiming();
+        if (controller->emptyTrash(context) != 100) state.SkipWithError("not 100 days purged");
+    }
+}
+BENCHMARK(BM_EmptyATrashOf100DaysAmong10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvo
