@@ -184,13 +184,14 @@ TEST_F(DataControllerTrashTests, EmptyingPurgesEachTrashedDayWithItsPinSelection
     keeper.setIconFile(shared);
     insertDay(*context, keeper);
     context->save();
-    pins.pinnedID = days[2]->get(EventEntity::id);
-    shell.selected = days[1]->get(EventEntity::id);
     std::vector<UUID> ids;
     for (const auto& row : days) {
         ids.push_back(row->get(EventEntity::id));
         controller->remove(row, *context, nullptr);
     }
+    // As a sync could leave them: a trashed day pinned and another selected.
+    pins.pinnedID = ids[2];
+    shell.selected = ids[1];
 
     EXPECT_EQ(controller->emptyTrash(*context), 3);
 
