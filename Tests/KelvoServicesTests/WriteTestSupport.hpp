@@ -102,8 +102,8 @@ struct WriteWorld {
     EventRevision concurrentVersion(const std::shared_ptr<ModelObject>& row, const std::string& name, double at) {
         Event other = EventRowMapping::event(*row, ImageBytes::omitted);
         other.setName(name);
-        const EventRevision revision(UUID::random(), other.id(), tip(other.id()).parentRevisionID(), "mac-2", Date(at),
-                                     payloadOf(other), {});
+        // A root of its own: concurrent with every version already there.
+        const EventRevision revision(UUID::random(), other.id(), std::nullopt, "mac-2", Date(at), payloadOf(other), {});
         insertRevision(*context, revision);
         context->save();
         return revision;
