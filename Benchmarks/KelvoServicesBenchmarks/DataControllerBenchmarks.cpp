@@ -231,10 +231,10 @@ std::unique_ptr<DataController> openForWrites(AccountStore& store) {
         DataController::WriteNeighbours{shell, backups});
 }
 
-// The editor saves a renamed day of a store of 10,000 days, each with three revisions.
+// The editor saves a renamed day of the store of 10,000 days with three revisions each. These two
+// run last: they change the store the benchmarks above read.
 void BM_SaveAnExistingDayAmong10000(benchmark::State& state) {
-    static AccountStore store(3, true);
-    const auto controller = openForWrites(store);
+    const auto controller = openForWrites(storeWithHistories());
     ModelContext& context = controller->container().mainContext();
     const auto row = context.fetch(EventEntity::all())[dayCount / 2];
     const TimeZone zone = *TimeZone::named("Asia/Shanghai");
@@ -249,8 +249,7 @@ BENCHMARK(BM_SaveAnExistingDayAmong10000)->Unit(benchmark::kMillisecond);
 
 // Emptying a trash of 100 days in that store; each round trashes the next 100 first, untimed.
 void BM_EmptyATrashOf100DaysAmong10000(benchmark::State& state) {
-    static AccountStore store(3, true);
-    const auto controller = openForWrites(store);
+    const auto controller = openForWrites(storeWithHistories());
     ModelContext& context = controller->container().mainContext();
     for (auto _ : state) {
         state.PauseTiming();
@@ -263,7 +262,8 @@ void BM_EmptyATrashOf100DaysAmong10000(benchmark::State& state) {
         if (controller->emptyTrash(context) != 100) state.SkipWithError("not 100 days purged");
     }
 }
-BENCHMARK(BM_EmptyATrashOf100DaysAmong10000)->Unit(benchmark::kMillisecond);
+// Each round uses up 100 of the days, so the rounds are counted.
+BENCHMARK(BM_EmptyATrashOf100DaysAmong10000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace kelvo
