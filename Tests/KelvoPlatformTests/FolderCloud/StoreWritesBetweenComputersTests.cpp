@@ -80,7 +80,7 @@ TEST_F(StoreWritesBetweenComputers, AnEmptiedTrashPurgesTheDayOnTheOtherComputer
 
     const json::Value reconciled = second.send({{"cmd", "reconcile"}});
     EXPECT_FALSE(reconciled["rows"].contains(id));
-    EXPECT_EQ(reconciled["revisions"][id].size(), 4u) << "new, trashed, emptied: the history ends in the tombstone";
+    EXPECT_EQ(reconciled["revisions"][id].size(), 3u) << "new, trashed, emptied: the history ends in the tombstone";
     EXPECT_FALSE(listed(second.send({{"cmd", "checkDays"}})["active"], id));
 }
 
