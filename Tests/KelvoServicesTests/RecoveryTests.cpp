@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Kelvo/Services/RecoveryStoreName.hpp"
+#include "KelvoPlatform/ModelStore/Sqlite/SqliteConnection.hpp"
 #include "WriteTestSupport.hpp"
 
 namespace kelvo {
@@ -111,6 +112,19 @@ TEST_F(RecoveryTests, RefusalsCreateNothing) {
         EXPECT_EQ(RecoveryStoreName::current(f.defaults), std::nullopt);
         EXPECT_EQ(f.recoveryFiles(), std::vector<std::string>{}) << "no store, journal or local folder is left";
     }
+}
+
+// The store is counted before it is named, so a store that cannot be counted is never chosen.
+TEST_F(RecoveryTests, AStoreThatCannotBeCountedIsRemovedAndNotNamed) {
+    backups.run = [](ModelContext& context) {
+        insertDay(context, day(UUID::random(), "UTC"));
+        context.save();
+        context.performBookkeeping([](SqliteConnection& connection) { connection.execute("DROP TABLE Event"); });
+        return ImportSummary{1, 0};
+    };
+    EXPECT_ANY_THROW(fallback->recover(backup, false));
+    EXPECT_EQ(RecoveryStoreName::current(defaults), std::nullopt);
+    EXPECT_EQ(recoveryFiles(), std::vector<std::string>{});
 }
 
 TEST_F(RecoveryTests, AnExistingTargetIsNeverOverwritten) {
