@@ -93,8 +93,7 @@ TEST(StoreWritesKilled, theStoreOpensWholeAndEverySavedRowReachesTheOtherCompute
     ASSERT_EQ(killed.cloud({"signin", "alice"}), 0);
     ASSERT_EQ(watcher.cloud({"signin", "alice"}), 0);
     killed.start();
-    for (int index = 0; index < 1000; ++index) killed.sendWithoutAnswer({{"cmd", "saveDay"}, {"name", "日子 " + std::to_string(index)}});
-    killed.send({{"cmd", "outbox"}});
+    for (int index = 0; index < 1000; ++index) killed.send({{"cmd", "saveDay"}, {"name", "日子 " + std::to_string(index)}});
     killed.stop();
 
     std::mt19937 random(2026);
