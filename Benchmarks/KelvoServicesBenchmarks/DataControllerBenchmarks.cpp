@@ -58,6 +58,8 @@ public:
     bool needsLegacyAdoption() const override { return true; }
     void adoptLegacy(const std::vector<UUID>&, const std::optional<UUID>&) override {}
     void pin(const std::optional<UUID>&, bool) override {}
+    bool isPinned(const UUID&) const override { return false; }
+    void releaseIfPinned(const UUID&) override {}
 };
 
 class IconFolder : public IconStoreAccess {
@@ -65,6 +67,9 @@ public:
     explicit IconFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
     std::filesystem::path directory() const override { return folder_; }
     void materializeMissing(ModelContext&) override {}
+    std::string savePNG(const QImage&) override { throw std::runtime_error("no icon files in this benchmark"); }
+    void remove(const std::optional<std::string>&) override {}
+    void deleteUnreferenced(const std::vector<std::string>&, ModelContext&) override {}
 
 private:
     std::filesystem::path folder_;
@@ -196,6 +201,69 @@ void BM_ReconcileAfterAnImportChanged1000Rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReconcileAfterAnImportChanged1000Rows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+class QuietShell : public StoreShellAccess {
+public:
+    void dataChanged() override {}
+    std::optional<UUID> selectedID() const override { return std::nullopt; }
+    void setSelectedID(std::optional<UUID>) override {}
+    void showError(const std::string&) override {}
+};
+
+class NoBackups : public BackupMergeAccess {
+public:
+    ImportSummary merge(const BackupFile&, ModelContext&, bool, const std::filesystem::path&) override { return {}; }
+};
+
+std::unique_ptr<DataController> openForWrites(AccountStore& store) {
+    static QuietShell shell;
+    static NoBackups backups;
+    return std::make_unique<DataController>(
+        DataController::Environment{store.guard, store.pins, store.icons, store.defaults, store.bundle,
+                                    AppPaths("com.kelvo.app", store.folder.path() / "c", store.folder.path() / "d"),
+                                    false, Date(800'000'000)},
+        DataController::WriteNeighbours{shell, backups});
+}
+
+// The editor saves a renamed day of the store of 10,000 days with three revisions each. These two
+// run last: they change the store the benchmarks above read.
+void BM_SaveAnExistingDayAmong10000(benchmark::State& state) {
+    const auto controller = openForWrites(storeWithHistories());
+    ModelContext& context = controller->container().mainContext();
+    const auto row = context.fetch(EventEntity::all())[dayCount / 2];
+    const TimeZone zone = *TimeZone::named("Asia/Shanghai");
+    int round = 0;
+    for (auto _ : state) {
+        EventDraft draft(EventRowMapping::event(*row, ImageBytes::included), zone, TimeZone::system(), false);
+        draft.setName("改名 " + std::to_string(++round));
+        controller->save(draft, row, context, std::nullopt);
+    }
+}
+BENCHMARK(BM_SaveAnExistingDayAmong10000)->Unit(benchmark::kMillisecond);
+
+// Emptying a trash of 100 days in that store; each round trashes the next 100 first, untimed.
+void BM_EmptyATrashOf100DaysAmong10000(benchmark::State& state) {
+    const auto controller = openForWrites(storeWithHistories());
+    ModelContext& context = controller->container().mainContext();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto rows = context.fetch(EventEntity::notDeleted());
+        for (std::size_t index = 0; index < 100 && index < rows.size(); ++index) {
+            rows[index]->set(EventEntity::deletedAt, std::optional<Date>(Date(800'000'000)));
+        }
+        context.save();
+        state.ResumeTiming();
+        if (controller->emptyTrash(context) != 100) state.SkipWithError("not 100 days purged");
+    }
+}
+// Each round uses up 100 of the days, so the rounds are counted.
+BENCHMARK(BM_EmptyATrashOf100DaysAmong10000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace kelvo

@@ -14,6 +14,7 @@
 #include "Kelvo/Services/StoreNeighbours.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
+#include "KelvoCore/Support/FileError.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/EventRevision.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
@@ -70,6 +71,10 @@ public:
         pins.emplace_back(eventID, notify);
         pinnedID = eventID;
     }
+    bool isPinned(const UUID& eventID) const override { return pinnedID == eventID; }
+    void releaseIfPinned(const UUID& eventID) override {
+        if (isPinned(eventID)) pin(std::nullopt, true);
+    }
 };
 
 // Writes missing icon files as the icon store does; a name that is not safe is never written.
@@ -88,6 +93,23 @@ public:
             if (bytes && !std::filesystem::exists(*file)) std::ofstream(*file, std::ios::binary) << bytes->bytes;
         }
     }
+    // The stores' writes are tested with the real icon store; these only keep the interface whole.
+    std::string savePNG(const QImage&) override { throw FileError(FileError::Kind::writeFailed); }
+    void remove(const std::optional<std::string>&) override {}
+    void deleteUnreferenced(const std::vector<std::string>&, ModelContext&) override {}
+};
+
+// Counts the data-changed signals and holds the selection and the error alert as the router does.
+class FakeShell : public StoreShellAccess {
+public:
+    int dataChanges = 0;
+    std::optional<UUID> selected;
+    std::vector<std::string> errors;
+
+    void dataChanged() override { ++dataChanges; }
+    std::optional<UUID> selectedID() const override { return selected; }
+    void setSelectedID(std::optional<UUID> eventID) override { selected = eventID; }
+    void showError(const std::string& message) override { errors.push_back(message); }
 };
 
 inline UUID uuid(const char* text) { return *UUID::parse(text); }

@@ -9,6 +9,7 @@
 #include "Kelvo/Services/AccountGuard.hpp"
 #include "Kelvo/Services/AppRuntime.hpp"
 #include "Kelvo/Services/AppTimeZone.hpp"
+#include "Kelvo/Services/ApplicationShell.hpp"
 #include "Kelvo/Services/IconStore.hpp"
 #include "Kelvo/Services/PinStore.hpp"
 #include "Kelvo/Services/PreviewSamples.hpp"
@@ -41,6 +42,23 @@ std::optional<CloudDatabase> cloudDatabase(const CloudSyncMode& mode, const Bund
 
 }  // namespace
 
+namespace {
+
+// Backups cannot be merged into the store yet; the merge says so instead of pretending.
+class UnavailableBackupMerge : public BackupMergeAccess {
+public:
+    ImportSummary merge(const BackupFile&, ModelContext&, bool, const std::filesystem::path&) override {
+        throw EventValidationError("暂时无法从备份恢复。");
+    }
+};
+
+DataController::WriteNeighbours applicationWrites() {
+    static UnavailableBackupMerge backups;
+    return {ApplicationShell::shared(), backups};
+}
+
+}  // namespace
+
 struct DataController::StoreChoice {
     ModelConfiguration configuration;
     std::optional<SchemaMigrationPlan> plan;
@@ -49,7 +67,19 @@ struct DataController::StoreChoice {
     bool backfill = false;
 };
 
-DataController::DataController(const Environment& environment) : revisionStore_(environment.icons.directory()) {
+DataController::DataController(const Environment& environment)
+    : DataController(environment, applicationWrites()) {}
+
+DataController::DataController(const Environment& environment, const WriteNeighbours& writes)
+    : accountGuard_(environment.accountGuard),
+      pins_(environment.pins),
+      icons_(environment.icons),
+      defaults_(environment.defaults),
+      paths_(environment.paths),
+      isPreview_(environment.isPreview),
+      shell_(writes.shell),
+      backups_(writes.backups),
+      revisionStore_(environment.icons.directory()) {
     const VersionedSchema& schema = KelvoSchemaV8();
     const TimeZone timeZone = AppTimeZone::current(environment.defaults);
     bool backfill = false;

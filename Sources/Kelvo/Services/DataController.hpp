@@ -3,19 +3,27 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <QImage>
+
+#include "Kelvo/Services/BackupMergeAccess.hpp"
 #include "Kelvo/Services/CloudSyncMode.hpp"
 #include "Kelvo/Services/RevisionStore.hpp"
 #include "Kelvo/Services/StoreNeighbours.hpp"
+#include "KelvoCore/Editing/EventDraft.hpp"
 #include "KelvoCore/Support/Date.hpp"
+#include "KelvoCore/Sync/BackupFile.hpp"
 #include "KelvoCore/Sync/ConflictGroup.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
 #include "KelvoPlatform/BundleInfo.hpp"
 #include "KelvoPlatform/ModelStore/ModelContainer.hpp"
 #include "KelvoPlatform/ModelStore/ModelObject.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
+
+class QUndoStack;
 
 namespace kelvo {
 
@@ -26,6 +34,10 @@ namespace kelvo {
 // choice holds until the process ends. Main thread only.
 //
 // Active rows are those of EventEntity::notDeleted(), trashed rows those of EventEntity::trashed().
+//
+// Every write a user starts runs its checks first and changes nothing when one fails; once it has
+// changed the context, a failure rolls the context back, puts the day object back and passes the
+// error on. The pin, the selection, icon files and the data-changed signal follow only a save.
 class DataController {
 public:
     // What the opening reads. The neighbours must outlive the controller.
@@ -40,7 +52,15 @@ public:
         Date now;
     };
 
+    // What the writes reach besides the store. They must outlive the controller.
+    struct WriteNeighbours {
+        StoreShellAccess& shell;
+        BackupMergeAccess& backups;
+    };
+
+    // The writes reach the running application and the stand-in backup merge.
     explicit DataController(const Environment& environment);
+    DataController(const Environment& environment, const WriteNeighbours& writes);
     DataController(const DataController&) = delete;
     DataController& operator=(const DataController&) = delete;
 
@@ -77,12 +97,53 @@ public:
     // before the error is passed on, and one with changes of its own is the caller's to roll back.
     void reconcileSyncedState(ModelContext& context, Date now) const;
 
+    // Appends one revision of the day's current state (its tombstone when `purged`) to its history,
+    // unsaved: the caller has written the day and saves or rolls back. Refuses a history with
+    // several current versions or one that ends in a purge.
+    void insertRevision(ModelObject& event, bool purged, ModelContext& context);
+
+    // Writes the editor's buffer into `event`, or into a new day when it is absent; `image` is a newly
+    // cropped icon to store. The caller's buffer is never changed.
+    void save(const EventDraft& draft, const std::shared_ptr<ModelObject>& event, ModelContext& context,
+              const std::optional<QImage>& image);
+    // Moves the day to the trash. With an undo stack, pushes "删除日子", which restores the day
+    // with its former pin and trashes it again.
+    void remove(const std::shared_ptr<ModelObject>& event, ModelContext& context, QUndoStack* undo);
+    // Takes the day out of the trash; pins it when `pinned`.
+    void restore(const std::shared_ptr<ModelObject>& event, ModelContext& context, bool pinned);
+    // Purges every trashed day that has no row outside the trash; the number of days purged.
+    std::int64_t emptyTrash(ModelContext& context);
+    // Ends a day's conflict by adopting one of its current versions. `expectedRevisionIDs`: the
+    // versions the user compared; a different current set refuses the adoption.
+    void resolveConflict(const UUID& eventID, const UUID& adoptRevisionID,
+                         const std::optional<std::set<UUID>>& expectedRevisionIDs, ModelContext& context);
+
+    // Only in the fallback state: builds a new recovery store from the backup and names it for the
+    // next launch. The running store stays as it is.
+    ImportSummary recover(const BackupFile& backup, bool restoreSettings);
+    // Creates the store at `url` and merges the backup into it, its local folder beside it
+    // (recoveryLocalDirectory). Whatever this call created is removed again when it fails.
+    static std::unique_ptr<ModelContainer> prepareRecovery(const BackupFile& backup, const std::filesystem::path& url,
+                                                           bool restoreSettings, BackupMergeAccess& backups);
+    // The local folder of a recovery store: its icons, pin and pending settings.
+    static std::filesystem::path recoveryLocalDirectory(const std::filesystem::path& url);
+
+    StoreShellAccess& shell() { return shell_; }
+
 private:
     struct StoreChoice;
 
     StoreChoice chooseStore(const Environment& environment) const;
     void seedPreview(const Environment& environment);
 
+    AccountGuardAccess& accountGuard_;
+    PinStoreAccess& pins_;
+    IconStoreAccess& icons_;
+    UserDefaults& defaults_;
+    AppPaths paths_;
+    bool isPreview_;
+    StoreShellAccess& shell_;
+    BackupMergeAccess& backups_;
     std::unique_ptr<ModelContainer> container_;
     std::optional<std::string> startupError_;
     CloudSyncMode syncMode_ = CloudSyncMode::disabled();

@@ -46,10 +46,10 @@ public:
 
     // Writes the image as a new PNG file and gives its name ("<UUID>.png"). Throws FileError:
     // writeFailed when the image cannot become a PNG, else the folder's or the write's error.
-    std::string savePNG(const QImage& image);
+    std::string savePNG(const QImage& image) override;
     // Empties the cache and unlinks the file when it is a regular file; never a folder, never
     // through a link. Failures are ignored.
-    void remove(const std::optional<std::string>& name);
+    void remove(const std::optional<std::string>& name) override;
     std::optional<QImage> load(const std::optional<std::string>& name);
     // A square of `pointSize` points at pixel ratio 2, the source stretched over it inside a
     // rounded clip. Cached by name and size only: the first radius asked for holds until the
@@ -61,7 +61,7 @@ public:
     void materializeMissing(ModelContext& context) override;
     // Removes the files of the listed names that no day of the context, trashed ones included,
     // still names; nothing at all when the days cannot be fetched.
-    void deleteUnreferenced(const std::vector<std::string>& names, ModelContext& context);
+    void deleteUnreferenced(const std::vector<std::string>& names, ModelContext& context) override;
 
     // At most `maxImageBytes` of a picture of 1 to 4,096 pixels a side, turned upright and fitted
     // into 512 pixels. Throws FileError corrupt.

@@ -36,11 +36,11 @@ public:
     const std::optional<UUID>& pinnedID() const { return pinnedID_; }
     const std::optional<std::filesystem::path>& url() const { return file_; }
 
-    bool isPinned(const UUID& eventID) const { return pinnedID_ == eventID; }
+    bool isPinned(const UUID& eventID) const override { return pinnedID_ == eventID; }
     // Nothing happens when the pin is already this.
     void pin(const std::optional<UUID>& eventID, bool notify) override;
     void toggle(const UUID& eventID);
-    void releaseIfPinned(const UUID& eventID);
+    void releaseIfPinned(const UUID& eventID) override;
 
     bool needsLegacyAdoption() const override;
     void adoptLegacy(const std::vector<UUID>& pinnedIDs, const std::optional<UUID>& keeper) override;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "Kelvo/Services/CloudSyncMode.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 #include "KelvoPlatform/ModelStore/ModelContext.hpp"
@@ -27,11 +29,15 @@ public:
     virtual void requireWritableSession() const = 0;
 };
 
-// The part of the pin store that the store owner uses: adopting the pin of a legacy store and
-// pinning the preview's first sample day.
+// The part of the pin store that the store owner uses: adopting the pin of a legacy store, pinning
+// the preview's first sample day, and moving the pin with the days its writes change.
 class PinStoreAccess {
 public:
     virtual ~PinStoreAccess() = default;
+
+    virtual bool isPinned(const UUID& eventID) const = 0;
+    // Unpins, persisting and announcing the change, only when `eventID` is the pinned day.
+    virtual void releaseIfPinned(const UUID& eventID) = 0;
 
     // No pin held and no pin file written yet.
     virtual bool needsLegacyAdoption() const = 0;
@@ -49,6 +55,26 @@ public:
     virtual std::filesystem::path directory() const = 0;
     // Writes the file of every day that holds image bytes and names a missing file; never throws.
     virtual void materializeMissing(ModelContext& context) = 0;
+    // Writes the image as a new PNG file and gives its name; throws FileError.
+    virtual std::string savePNG(const QImage& image) = 0;
+    // Removes the named file; never throws.
+    virtual void remove(const std::optional<std::string>& name) = 0;
+    // Removes the files of the names that no day of the context, trashed ones included, names.
+    virtual void deleteUnreferenced(const std::vector<std::string>& names, ModelContext& context) = 0;
+};
+
+// What the store owner's writes tell the rest of the application once they have saved.
+class StoreShellAccess {
+public:
+    virtual ~StoreShellAccess() = default;
+
+    // The one data-changed signal every write a user starts ends with.
+    virtual void dataChanged() = 0;
+    // The day selected in the main window.
+    virtual std::optional<UUID> selectedID() const = 0;
+    virtual void setSelectedID(std::optional<UUID> eventID) = 0;
+    // The sentence the main window shows in its error alert.
+    virtual void showError(const std::string& message) = 0;
 };
 
 }  // namespace kelvo

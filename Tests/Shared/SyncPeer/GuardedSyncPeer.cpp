@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "Kelvo/Services/FolderCloudAccountAccess.hpp"
+#include "Kelvo/Services/IconStore.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
@@ -43,16 +44,25 @@ public:
     bool needsLegacyAdoption() const override { return false; }
     void adoptLegacy(const std::vector<UUID>&, const std::optional<UUID>&) override {}
     void pin(const std::optional<UUID>&, bool) override {}
+    bool isPinned(const UUID&) const override { return false; }
+    void releaseIfPinned(const UUID&) override {}
 };
 
 class GuardedSyncPeer::Icons : public IconStoreAccess {
 public:
-    explicit Icons(const AccountGuard& guard) : guard_(guard) {}
+    explicit Icons(const AccountGuard& guard)
+        : guard_(guard), files_([&guard] { return guard.localDirectory() / "Icons"; }) {}
     fs::path directory() const override { return guard_.localDirectory() / "Icons"; }
     void materializeMissing(ModelContext&) override {}
+    std::string savePNG(const QImage& image) override { return files_.savePNG(image); }
+    void remove(const std::optional<std::string>& name) override { files_.remove(name); }
+    void deleteUnreferenced(const std::vector<std::string>& names, ModelContext& context) override {
+        files_.deleteUnreferenced(names, context);
+    }
 
 private:
     const AccountGuard& guard_;
+    IconStore files_;
 };
 
 GuardedSyncPeer::GuardedSyncPeer(const AppPaths& paths, const BundleInfo& bundle)

@@ -113,6 +113,12 @@ void SyncPeer::handle(const json::Value& command, std::function<void(json::Value
     if (name == "purgeDay") return answer(purgeDay(command));
     if (name == "reconcile") return answer(reconcile(command));
     if (name == "outbox") return answer({{"count", outboxCount()}});
+    if (name == "saveDay") return answer(saveDay(command));
+    if (name == "trashDay") return answer(trashDay(command));
+    if (name == "emptyTrash") return answer(emptyTrash());
+    if (name == "conflicts") return answer(conflicts());
+    if (name == "resolve") return answer(resolve(command));
+    if (name == "checkDays") return answer(checkDays());
     if (name == "export" || name == "import") {
         if (name == "export") mirror_->exportNow();
         else mirror_->importNow();

@@ -37,6 +37,15 @@ private:
     json::Value purgeDay(const json::Value& command);
     json::Value reconcile(const json::Value& command);
     json::Value takeNotices();
+    // The writes a user starts, through the store owner (SyncPeerWrites.cpp).
+    struct Writer;
+    Writer& writer();
+    json::Value saveDay(const json::Value& command);
+    json::Value trashDay(const json::Value& command);
+    json::Value emptyTrash();
+    json::Value conflicts();
+    json::Value resolve(const json::Value& command);
+    json::Value checkDays();
     std::int64_t outboxCount();
 
     QtScheduler scheduler_;
@@ -47,6 +56,7 @@ private:
     std::unique_ptr<StoreMirror> mirror_;
     std::unique_ptr<CloudKeyValueStore> keyValueStore_;
     json::Value notices_ = json::Value::array();
+    std::shared_ptr<Writer> writer_;
 };
 
 }  // namespace kelvo
