@@ -1,5 +1,7 @@
 #include "Kelvo/Theme/KComposingInput.hpp"
 
+#include <QWidget>
+
 namespace kelvo {
 
 bool KComposingInput::composing(const QWidget* widget) {

@@ -45,7 +45,8 @@ void KFloatingWindowController::update(bool active) {
 QSizeF KFloatingWindowController::fittingSize() const {
     if (!root_) return {};
     if (QLayout* layout = root_->layout()) layout->activate();
-    return root_->sizeHint();
+    // A content of fixed size has no hint of its own.
+    return root_->sizeHint().expandedTo(root_->minimumSize());
 }
 
 void KFloatingWindowController::resizeToFit(const QSizeF& size) {
