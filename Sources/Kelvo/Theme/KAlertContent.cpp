@@ -18,7 +18,7 @@ KAlertContent::KAlertContent(const QString& title, QList<KDialogButton*> actions
       title_(new KText(title, 18, QFont::Medium, ThemeColorSlot::textPrimary)),
       message_(new KParagraph(message, 13, QFont::Normal, ThemeColorSlot::textSecondary)),
       actions_(std::move(actions)) {
-    setFixedWidth(width);
+    setFixedWidth(fixedWidth);
     header_ = new KDialogHeader(QStringLiteral("关闭提示"), title_, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);

@@ -19,7 +19,7 @@ class KAlertContent : public QWidget {
 public:
     KAlertContent(const QString& title, QList<KDialogButton*> actions, const QString& message, QWidget* parent = nullptr);
 
-    static constexpr int width = 420;
+    static constexpr int fixedWidth = 420;
     static constexpr int padding = 26;
     static constexpr int spacing = 18;
     static constexpr int actionSpacing = 12;

@@ -1,5 +1,6 @@
 #include "Kelvo/Theme/KEnv.hpp"
 
+#include <QEvent>
 #include <QObject>
 #include <QWidget>
 
@@ -14,6 +15,9 @@ public:
     KEnvHolder(QWidget* root, KEnv env) : QObject(root), env(std::move(env)) { setObjectName(holderName); }
     KEnv env;
     std::function<void(KEnv&)> derive;
+
+    // A derived root moved under another parent takes that parent's value.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 KEnvHolder* holderOf(const QWidget* widget) {
@@ -65,10 +69,20 @@ void refreshDerived(QWidget* widget) {
 
 }  // namespace
 
+bool KEnvHolder::eventFilter(QObject* watched, QEvent* event) {
+    if (derive && event->type() == QEvent::ParentChange) {
+        auto* root = static_cast<QWidget*>(watched);
+        KEnv::install(root, derivedValue(root, derive));
+    }
+    return false;
+}
+
 void KEnv::derive(QWidget* root, std::function<void(KEnv&)> adjust) {
     KEnv value = derivedValue(root, adjust);
     install(root, std::move(value));
-    holderOf(root)->derive = std::move(adjust);
+    KEnvHolder* holder = holderOf(root);
+    if (!holder->derive) root->installEventFilter(holder);
+    holder->derive = std::move(adjust);
 }
 
 void KEnv::install(QWidget* root, KEnv env) {

@@ -25,7 +25,8 @@ KPopoverContent::KPopoverContent(const QString& title, bool showsHeader, qreal h
         layout->addWidget(header_);
     }
     layout->addWidget(content, 0, Qt::AlignHCenter);
-    KEnv::derive(content, [showsHeader](KEnv& env) {
+    // Derived here rather than on the content, so the body's own move into a panel refreshes it.
+    KEnv::derive(this, [showsHeader](KEnv& env) {
         if (!showsHeader) return;
         env.overlayAvailableSize.setHeight(std::max<qreal>(env.overlayAvailableSize.height() - headerHeight, 1));
     });
