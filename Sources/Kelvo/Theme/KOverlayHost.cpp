@@ -83,6 +83,13 @@ bool KOverlayHost::eventFilter(QObject* watched, QEvent* event) {
         // A panel waits for its window to be on the screen.
         QMetaObject::invokeMethod(this, &KOverlayHost::sync, Qt::QueuedConnection);
         break;
+    case QEvent::WindowActivate:
+        // The main window is disabled under its overlays: activating it brings them back above it,
+        // the top one taking the keyboard (a bare X server has no window manager to keep them up).
+        if (!store_->entries().empty()) {
+            QMetaObject::invokeMethod(store_, &KOverlayStore::showWindows, Qt::QueuedConnection);
+        }
+        break;
     case QEvent::WindowStateChange: {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool minimised = watchedWindow_->windowState() & Qt::WindowMinimized;
