@@ -5,6 +5,8 @@
 
 #include "Kelvo/Theme/KAccessible.hpp"
 #include "Kelvo/Theme/KMenuField.hpp"
+#include "Kelvo/Theme/KOverlayModifiers.hpp"
+#include "Kelvo/Theme/KPopoverContent.hpp"
 #include "Kelvo/Theme/KSymbolImage.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 #include "OverlayFixtures.hpp"
@@ -78,6 +80,43 @@ TEST(MenuFieldTests, ChoosingTheSelectedRowWritesItAgainAndCloses) {
     open.rows()[2]->click();
     EXPECT_EQ(open.selection.get(), 3);
     EXPECT_DOUBLE_EQ(open.field->findChild<KSymbolImage*>(QStringLiteral("chevron"))->side(), 10);
+}
+
+}  // namespace
+}  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+TEST(MenuFieldTests, AFieldInsideAPopoverOpensItsListAsAChildOfThatPopover) {
+    HostedWindow hosted;
+    KState<bool> shown(true);
+    KState<int> selection(1);
+    KPopoverContent* body = nullptr;
+    kPopover(hosted.content, shown.binding(), QStringLiteral("提醒"), false, 22, [&] {
+        auto* field = new KMenuField<int>({1, 2}, [](int value) { return QString::number(value); }, selection.binding());
+        field->setObjectName(QStringLiteral("field"));
+        return field;
+    });
+    HostedWindow::settle();
+    ASSERT_EQ(hosted.store().entries().size(), 1u);
+    const UUID popover = hosted.store().entries().front().id;
+    QWidget* popoverPanel = hosted.store().window(popover);
+    body = popoverPanel->findChild<KPopoverContent*>();
+    ASSERT_NE(body, nullptr);
+    // The panel's room, less the header.
+    EXPECT_EQ(KEnv::of(body->content()).overlayAvailableSize.height(), KEnv::of(body).overlayAvailableSize.height());
+    EXPECT_LT(KEnv::of(body->content()).overlayAvailableSize.height(), KEnv::of(popoverPanel).overlayAvailableSize.height());
+
+    popoverPanel->findChild<KMenuFieldBase*>(QStringLiteral("field"))->click();
+    HostedWindow::settle();
+    ASSERT_EQ(hosted.store().entries().size(), 2u);
+    EXPECT_EQ(hosted.store().entries().back().parent, popover);
+    EXPECT_EQ(hosted.store().window(hosted.store().entries().back().id)->parentWidget(), popoverPanel);
+
+    // Closing the outer popover takes the list with it.
+    shown.set(false);
+    EXPECT_TRUE(hosted.store().entries().empty());
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ void KFloatingWindowBridge::mount() {
         if (!store || !store->topID()) return;
         if (QWidget* top = store->window(*store->topID())) top->activateWindow();
     };
+    root_ = new KPanelRoot(content_);
+    controller_->setRoot(root_);
+    // After the content is in the panel, so that what it derives for itself follows the panel's value.
     KEnv::derive(panel, [store, id, available](KEnv& env) {
         env.overlayStore = store;
         env.overlayID = id;
@@ -64,8 +67,6 @@ void KFloatingWindowBridge::mount() {
             if (store) store->dismiss(id);
         };
     });
-    root_ = new KPanelRoot(content_);
-    controller_->setRoot(root_);
     store_->setWindow(id_, panel);
 }
 
