@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/KActionMenu.hpp"
 #include "Kelvo/Theme/KButton.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KFloatingWindow.hpp"
 #include "Kelvo/Theme/KMenuField.hpp"
 #include "Kelvo/Theme/KOverlayHost.hpp"
 #include "Kelvo/Theme/KOverlayModifiers.hpp"
@@ -66,7 +68,16 @@ QImage composite(Scene& scene) {
     QPainter painter(&image);
     painter.drawPixmap(scene.window.pos(), scene.window.grab());
     for (const KOverlayEntry& entry : scene.host->store().entries()) {
-        if (QWidget* panel = scene.host->store().window(entry.id)) painter.drawPixmap(panel->pos(), panel->grab());
+        QWidget* panel = scene.host->store().window(entry.id);
+        if (!panel) continue;
+        // The panel's mask, which the offscreen platform does not apply.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(panel->geometry()), KFloatingWindow::cornerRadius, KFloatingWindow::cornerRadius);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(shape);
+        painter.drawPixmap(panel->pos(), panel->grab());
+        painter.restore();
     }
     return image;
 }
