@@ -68,7 +68,7 @@ TEST(DialogChromeTests, CloseButtonsAreLabelledAndCloseTheOverlayTheyStandIn) {
     HostedWindow hosted;
     KState<bool> shown(true);
     kAlert(hosted.content, QStringLiteral("删除这个日子？"), shown.binding(), [] { return QList<KDialogButton*>(); },
-           QStringLiteral("删除后可在回收站找回。"));
+           [] { return QStringLiteral("删除后可在回收站找回。"); });
     HostedWindow::settle();
     auto* alert = hosted.store().window(hosted.store().entries().front().id)->findChild<KAlertContent*>();
     ASSERT_NE(alert, nullptr);

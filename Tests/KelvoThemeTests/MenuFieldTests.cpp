@@ -8,6 +8,7 @@
 #include "Kelvo/Theme/KOverlayModifiers.hpp"
 #include "Kelvo/Theme/KPopoverContent.hpp"
 #include "Kelvo/Theme/KSymbolImage.hpp"
+#include "Kelvo/Theme/KText.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 #include "OverlayFixtures.hpp"
 
@@ -79,7 +80,22 @@ TEST(MenuFieldTests, ChoosingTheSelectedRowWritesItAgainAndCloses) {
     open.field->click();
     open.rows()[2]->click();
     EXPECT_EQ(open.selection.get(), 3);
+}
+
+TEST(MenuFieldTests, TextsFollowTheFontScaleWhileTheChevronAndTheListKeepTheirSize) {
+    OpenField open(3, 2);
+    KEnv env = KEnv::of(open.hosted.window.get());
+    env.theme.fontScale = 1.2;
+    KEnv::install(open.hosted.window.get(), env);
+    EXPECT_NEAR(open.field->findChild<KText*>()->style().pixelSize, 15.6, 1e-9);
+    EXPECT_EQ(open.field->findChild<KText*>()->text(), QStringLiteral("2个月"));
     EXPECT_DOUBLE_EQ(open.field->findChild<KSymbolImage*>(QStringLiteral("chevron"))->side(), 10);
+    const QWidget* list = open.panel()->findChild<QScrollArea*>(QStringLiteral("menuFieldList"));
+    EXPECT_EQ(list->size(), QSize(250, 136));
+    // The rows are in the panel, which follows the window's theme.
+    const auto* row = dynamic_cast<const KPlainButton*>(open.rows()[0]);
+    ASSERT_NE(row, nullptr);
+    EXPECT_GE(row->sizeHint().height(), static_cast<int>(15.6 * 1.2 + 20));
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ void renderOverlays(const QString& folder) {
                      auto* remove = new KDialogButton(QStringLiteral("删除"), KDialogButton::Role::destructive);
                      remove->setDefault(true);
                      return QList<KDialogButton*>{new KDialogButton(QStringLiteral("取消"), KDialogButton::Role::cancel), remove};
-                 }, QStringLiteral("删除后可以在回收站里找回，三十天后自动清除。"));
+                 }, [] { return QStringLiteral("删除后可以在回收站里找回，三十天后自动清除。"); });
                  scene.window.show();
              }},
             {"menu-field",

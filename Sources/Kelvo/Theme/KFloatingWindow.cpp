@@ -14,7 +14,6 @@ KFloatingWindow::KFloatingWindow(QWidget* parentWindow)
     : QWidget(parentWindow, Qt::Tool | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Kelvo浮窗"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 void KFloatingWindow::setAcceptsKeyboard(bool accepts) {

@@ -23,8 +23,6 @@ public:
     // Mounts on the first call, then follows `active`. Returns whether the panel was mounted just now.
     bool update(bool active);
 
-    KFloatingWindowController* controller() const { return controller_.get(); }
-
 private:
     void mount();
 

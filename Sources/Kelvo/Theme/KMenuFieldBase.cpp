@@ -83,8 +83,6 @@ KMenuFieldBase::KMenuFieldBase(QWidget* parent) : KPlainButton(parent) {
 
 qreal KMenuFieldBase::listHeight(int optionCount) { return std::min(40.0 * optionCount + 16, 300.0); }
 
-TextStyle KMenuFieldBase::textStyle() const { return KTypography::scaled(KEnv::of(this).theme, 13); }
-
 void KMenuFieldBase::build() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -106,8 +104,6 @@ void KMenuFieldBase::selectionChanged() {
     label_->setText(selectionLabel());
     setAccessibleDescription(selectionLabel());
 }
-
-QSize KMenuFieldBase::sizeHint() const { return KPlainButton::sizeHint(); }
 
 QWidget* KMenuFieldBase::makeList() {
     auto* rows = new QWidget;

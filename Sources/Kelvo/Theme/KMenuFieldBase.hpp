@@ -23,8 +23,6 @@ public:
 
     bool isOpen() const { return open_.get(); }
     KBinding<bool> openBinding() const { return open_.binding(); }
-    TextStyle textStyle() const;
-    QSize sizeHint() const override;
 
 protected:
     explicit KMenuFieldBase(QWidget* parent);

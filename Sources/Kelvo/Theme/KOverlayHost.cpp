@@ -45,17 +45,7 @@ KOverlayHost::~KOverlayHost() {
     bridges_.clear();
 }
 
-KFloatingWindowBridge* KOverlayHost::bridge(const UUID& id) const {
-    const auto found = bridges_.find(id);
-    return found == bridges_.end() ? nullptr : found->second.get();
-}
-
 bool KOverlayHost::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) {
-        // The environment comes from the new parent now.
-        QPointer<KOverlayStore> store = store_;
-        KEnv::derive(this, [store](KEnv& env) { env.overlayStore = store; });
-    }
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) watchWindow();
     return QWidget::event(event);
 }

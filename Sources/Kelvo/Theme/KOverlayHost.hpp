@@ -25,7 +25,6 @@ public:
 
     KOverlayStore& store() const { return *store_; }
     QWidget* content() const { return content_; }
-    KFloatingWindowBridge* bridge(const UUID& id) const;
 
 signals:
     // A panel is on the screen for the first time; whoever shows and hides the panels with the main

@@ -14,10 +14,10 @@ KPresentation* kPopover(QWidget* presenter, KBinding<bool> isPresented, QString 
 }
 
 KPresentation* kAlert(QWidget* presenter, QString title, KBinding<bool> isPresented,
-                      std::function<QList<KDialogButton*>()> actions, QString message) {
+                      std::function<QList<KDialogButton*>()> actions, std::function<QString()> message) {
     return kSheet(presenter, std::move(isPresented), title,
                   [title, actions = std::move(actions), message = std::move(message)]() -> QWidget* {
-                      return new KAlertContent(title, actions(), message);
+                      return new KAlertContent(title, actions(), message());
                   });
 }
 

@@ -14,8 +14,8 @@ namespace kelvo {
 KPresentation* kPopover(QWidget* presenter, KBinding<bool> isPresented, QString title, bool headerInContent,
                         qreal headerLeadingInset, std::function<QWidget*()> content);
 
-// A sheet holding the kit's alert: the title, the message and the actions (built when shown).
+// A sheet holding the kit's alert: the title, the message and the actions, both built when shown.
 KPresentation* kAlert(QWidget* presenter, QString title, KBinding<bool> isPresented,
-                      std::function<QList<KDialogButton*>()> actions, QString message);
+                      std::function<QList<KDialogButton*>()> actions, std::function<QString()> message);
 
 }  // namespace kelvo
