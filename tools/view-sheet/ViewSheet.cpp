@@ -26,6 +26,7 @@
 #include "Kelvo/Theme/KToggle.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 #include "ViewSheetDays.hpp"
+#include "ViewSheetOverlays.hpp"
 
 namespace kelvo::viewsheet {
 namespace {
@@ -262,5 +263,6 @@ int main(int argc, char** argv) {
             for (const double scale : {1.0, 1.3}) render(folder, QString::fromLatin1(name), build, dark, scale);
         }
     }
+    renderOverlays(folder);
     return 0;
 }

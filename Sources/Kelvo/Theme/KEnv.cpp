@@ -1,5 +1,6 @@
 #include "Kelvo/Theme/KEnv.hpp"
 
+#include <QEvent>
 #include <QObject>
 #include <QWidget>
 
@@ -13,6 +14,10 @@ class KEnvHolder : public QObject {
 public:
     KEnvHolder(QWidget* root, KEnv env) : QObject(root), env(std::move(env)) { setObjectName(holderName); }
     KEnv env;
+    std::function<void(KEnv&)> derive;
+
+    // A derived root moved under another parent takes that parent's value.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 KEnvHolder* holderOf(const QWidget* widget) {
@@ -42,7 +47,43 @@ void remeasure(QWidget* widget) {
     }
 }
 
+KEnv derivedValue(const QWidget* root, const std::function<void(KEnv&)>& adjust) {
+    KEnv env = KEnv::of(root->parentWidget());
+    adjust(env);
+    return env;
+}
+
+// Derived roots below follow the new value; panels are child windows, so they are reached too.
+void refreshDerived(QWidget* widget) {
+    for (QObject* child : widget->children()) {
+        auto* childWidget = qobject_cast<QWidget*>(child);
+        if (!childWidget) continue;
+        KEnvHolder* holder = holderOf(childWidget);
+        if (holder && holder->derive) {
+            KEnv::install(childWidget, derivedValue(childWidget, holder->derive));
+        } else if (!holder) {
+            refreshDerived(childWidget);
+        }
+    }
+}
+
 }  // namespace
+
+bool KEnvHolder::eventFilter(QObject* watched, QEvent* event) {
+    if (derive && event->type() == QEvent::ParentChange) {
+        auto* root = static_cast<QWidget*>(watched);
+        KEnv::install(root, derivedValue(root, derive));
+    }
+    return false;
+}
+
+void KEnv::derive(QWidget* root, std::function<void(KEnv&)> adjust) {
+    KEnv value = derivedValue(root, adjust);
+    install(root, std::move(value));
+    KEnvHolder* holder = holderOf(root);
+    if (!holder->derive) root->installEventFilter(holder);
+    holder->derive = std::move(adjust);
+}
 
 void KEnv::install(QWidget* root, KEnv env) {
     const KEnv& before = of(root);
@@ -57,6 +98,7 @@ void KEnv::install(QWidget* root, KEnv env) {
     // The root's repaint repaints everything drawn over it, each widget once; updating every widget
     // as well would paint them twice.
     if (changed) root->update();
+    refreshDerived(root);
 }
 
 const KEnv& KEnv::of(const QWidget* widget) {

@@ -5,6 +5,10 @@
 #include <string>
 
 #include <QImage>
+#include <QPointer>
+#include <QSizeF>
+
+#include "Kelvo/Theme/KOverlayStore.hpp"
 
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Themes/ThemeTokens.hpp"
@@ -25,9 +29,18 @@ struct KEnv {
     std::function<std::optional<QImage>(const std::string& fileName)> iconImage =
         [](const std::string&) { return std::optional<QImage>(); };
 
+    // The overlay stack of the host above; none outside a host.
+    QPointer<KOverlayStore> overlayStore;
+    // Inside an overlay's content: that overlay, the room its panel may take and how to close it.
+    std::optional<UUID> overlayID;
+    QSizeF overlayAvailableSize{1000, 1000};
+    std::function<void()> dismiss = [] {};
+
     // Sets the root's value. A change of theme, appearance or motion repaints every descendant once
     // (and lets it size itself anew); the same look again repaints nothing.
     static void install(QWidget* root, KEnv env);
+    // A root whose value is its parent's with `adjust` applied, kept so whenever a root above changes.
+    static void derive(QWidget* root, std::function<void(KEnv&)> adjust);
     // The value of the nearest root above `widget` (itself included), else the outside default.
     static const KEnv& of(const QWidget* widget);
     // The value outside any root.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QList>
+
+#include "Kelvo/Theme/KActionRow.hpp"
+#include "Kelvo/Theme/KBinding.hpp"
+#include "Kelvo/Theme/KPlainButton.hpp"
+
+namespace kelvo {
+
+class KPresentation;
+
+// A trigger (title, symbol and a small chevron) that opens a 240-wide popover of action rows. Each
+// row's action is handed the close function; running an action alone leaves the menu open.
+class KActionMenu : public KPlainButton {
+    Q_OBJECT
+
+public:
+    using Actions = std::function<QList<KActionRow*>(std::function<void()> close)>;
+
+    KActionMenu(const QString& title, const std::string& symbol, Actions actions, QWidget* parent = nullptr);
+
+    static constexpr int menuWidth = 240;
+    static constexpr qreal chevronPoints = 9;
+
+    bool isOpen() const { return open_.get(); }
+    KBinding<bool> openBinding() const { return open_.binding(); }
+
+private:
+    KState<bool> open_{false};
+};
+
+}  // namespace kelvo

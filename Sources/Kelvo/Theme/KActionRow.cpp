@@ -1,0 +1,56 @@
+#include "Kelvo/Theme/KActionRow.hpp"
+
+#include <cmath>
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KTypography.hpp"
+#include "Kelvo/Theme/ThemeColor.hpp"
+
+namespace kelvo {
+namespace {
+
+constexpr qreal horizontalPadding = 12;
+constexpr qreal verticalPadding = 10;
+
+}  // namespace
+
+KActionRow::KActionRow(const QString& title, std::function<void()> action, QWidget* parent) : KPlainButton(parent) {
+    setText(title);
+    setAccessibleName(title);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action) action();
+    });
+    connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
+    connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
+}
+
+TextStyle KActionRow::titleStyle() const { return KTypography::scaled(KEnv::of(this).theme, 13); }
+
+QSize KActionRow::sizeHint() const {
+    const TextStyle style = titleStyle();
+    return {static_cast<int>(std::ceil(TextFitting::width(text(), style) + 2 * horizontalPadding)),
+            static_cast<int>(std::ceil(style.lineHeight() + 2 * verticalPadding))};
+}
+
+QSize KActionRow::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+void KActionRow::paintEvent(QPaintEvent*) {
+    const KEnv& env = KEnv::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isDown()) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
+    }
+    const FittedLine line =
+        TextFitting::fitLine({{text(), titleStyle()}}, std::max<qreal>(0, width() - 2 * horizontalPadding), {});
+    KTypography::drawLine(painter, line, QPointF(horizontalPadding, (height() - line.height()) / 2),
+                          themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark));
+}
+
+}  // namespace kelvo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRectF>
+#include <QSizeF>
+
+namespace kelvo {
+
+// Where a panel first goes, in screen coordinates with the origin at the top left.
+class KFloatingWindowPlacement {
+public:
+    KFloatingWindowPlacement() = delete;
+
+    static constexpr qreal margin = 12;
+
+    // Centred over the parent, at most the visible size less 24 each way, kept 12 inside the visible
+    // frame; where both edges cannot hold, the top and the right margins win.
+    static QRectF initialFrame(const QSizeF& size, const QRectF& parent, const QRectF& visibleFrame);
+    // The room an overlay's content may take on a screen of this visible frame.
+    static QSizeF availableSize(const QRectF& visibleFrame);
+};
+
+}  // namespace kelvo
