@@ -37,6 +37,8 @@ private:
     json::Value purgeDay(const json::Value& command);
     json::Value reconcile(const json::Value& command);
     json::Value takeNotices();
+    // Full archives and the legacy-store move, for tests that stop the process midway (SyncPeerArchive.cpp).
+    json::Value archiveCommand(const json::Value& command);
     std::int64_t outboxCount();
 
     QtScheduler scheduler_;
