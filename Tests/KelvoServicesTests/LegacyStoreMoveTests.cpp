@@ -71,6 +71,8 @@ struct LegacyStoreMove : ::testing::Test {
         ModelContext& context = container.mainContext();
         Event withImage = day(dayA);
         withImage.setIconImageData(patternBytes(40'000));
+        // As the editor names it; a restore names an image file by its hash.
+        withImage.setIconFile(EventSyncPayload::imageHash(patternBytes(40'000)) + ".png");
         insertDay(context, withImage);
         Event trashed = day(dayB);
         trashed.setDeletedAt(Date(5));

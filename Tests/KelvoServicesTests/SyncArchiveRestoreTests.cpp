@@ -51,6 +51,8 @@ void fillStore(ModelContext& context) {
     insertDay(context, lunar);
     Event withImage = day(UUID::random());
     withImage.setIconImageData(patternBytes(70'000));
+    // As the editor names it; a restore names an image file by its hash.
+    withImage.setIconFile(EventSyncPayload::imageHash(patternBytes(70'000)) + ".png");
     insertDay(context, withImage);
     insertAttachment(context, patternBytes(70'000));
     insertAttachment(context, "unused image");
