@@ -102,6 +102,14 @@ TEST_F(LegacyStoreMove, AVersion3StoreMovesWithItsPinAndStaysByteForByte) {
     EXPECT_EQ(moved.mainContext().fetchCount(EventRevisionEntity::all()), 0);
 }
 
+TEST_F(LegacyStoreMove, TheLegacyPinIsAdoptedEvenWhenTheMoveThenFails) {
+    writeVersion3Store(legacy);
+    neighbours.themeLibrary = []() -> std::string { throw EventValidationError("自定义主题库超过同步容量，请先导出备份并删除不用的主题"); };
+    EXPECT_THROW(move(), EventValidationError);
+    EXPECT_EQ(neighbours.pins.pinnedID, dayB);
+    EXPECT_TRUE(namesIn(account).empty());
+}
+
 TEST_F(LegacyStoreMove, AVersion8StoreMovesEveryRowWithItsRawBytes) {
     writeVersion8Store();
     const std::string before = fileDigest(legacy);
