@@ -11,6 +11,20 @@ TEST(DigestTests, Sha256IsLowerCaseHex) {
     EXPECT_EQ(sha256Hex(std::string("\0\xff", 2)).size(), 64u);
 }
 
+TEST(DigestTests, PiecewiseSha256MatchesTheWholeDigestWhereverTheBytesAreCut) {
+    std::string bytes(200'000, '\0');
+    for (std::size_t index = 0; index < bytes.size(); ++index) bytes[index] = static_cast<char>(index * 31 % 253);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65'537}, bytes.size()}) {
+        SCOPED_TRACE(piece);
+        Sha256 hasher;
+        for (std::size_t offset = 0; offset < bytes.size(); offset += piece) {
+            hasher.update(std::string_view(bytes).substr(offset, piece));
+        }
+        EXPECT_EQ(hasher.finishHex(), sha256Hex(bytes));
+    }
+    EXPECT_EQ(Sha256().finishHex(), sha256Hex(""));
+}
+
 TEST(Base64Tests, EncodesStandardPaddedText) {
     const struct {
         std::string bytes;

@@ -115,6 +115,22 @@ TEST_F(ModelContextTest, FetchesSeeUnsavedInsertsDeletionsAndValuesInStoreOrder)
     EXPECT_TRUE(z->isDeleted());
 }
 
+TEST_F(ModelContextTest, RowKeysFollowTheFilterAndStoreOrderAndFetchTheSameObjects) {
+    open();
+    saveThreeDays();
+    const auto added = day("added");
+    context().insert(added);
+    context().deleteObject(x);
+
+    const auto keys = context().fetchRowKeys(EventEntity::all());
+    Objects byKey;
+    for (const std::int64_t key : keys) byKey.push_back(context().fetch(EventEntity::description(), key));
+    EXPECT_EQ(byKey, (Objects{y, z, added})) << "unsaved inserts and deletions count, as for fetch";
+    EXPECT_EQ(context().fetchRowKeys(EventEntity::trashed()), (std::vector<std::int64_t>{*y->persistentID()}));
+    EXPECT_EQ(context().fetchRowKeys(EventEntity::withID(z->get(EventEntity::id))),
+              (std::vector<std::int64_t>{*z->persistentID()}));
+}
+
 TEST_F(ModelContextTest, RollbackRestoresInsertedDeletedAndChangedObjects) {
     open();
     saveThreeDays();

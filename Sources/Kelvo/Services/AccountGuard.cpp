@@ -9,6 +9,7 @@
 #include "Kelvo/Services/FolderCloudAccountAccess.hpp"
 #include "Kelvo/Services/LegacyItemCopy.hpp"
 #include "Kelvo/Services/RecoveryStoreName.hpp"
+#include "Kelvo/Services/SyncArchive.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoCore/Support/Json.hpp"
@@ -65,12 +66,16 @@ AccountGuard& AccountGuard::shared() {
         auto* scheduler = new QtScheduler;
         auto* cloud = new FolderCloudAccountAccess(FolderCloudConfiguration::fromEnvironment(), *scheduler);
         LocalCopyServices services{
-            [](const fs::path&, const fs::path&) { unavailable("此版本还不能迁移旧资料库"); },
+            [](const fs::path& from, const fs::path& to) { SyncArchive::migrateClosedLegacyStore(from, to); },
             [](const std::map<std::string, std::string>&, UserDefaults&) { unavailable("此版本还不能应用待恢复的设置"); },
             [] { return std::vector<std::string>(CustomThemeLibrary::builtInIDs.begin(), CustomThemeLibrary::builtInIDs.end()); },
         };
-        return new AccountGuard(UserDefaults::standard(), BundleInfo::main(), AppPaths::current(), AppRuntime::isPreview(),
-                                *cloud, std::move(services));
+        auto* guard = new AccountGuard(UserDefaults::standard(), BundleInfo::main(), AppPaths::current(),
+                                       AppRuntime::isPreview(), *cloud, std::move(services));
+        guard->setArchiveWriter([](ModelContext* context, const fs::path& folder, Date now) {
+            return SyncArchive::write(context ? *context : DataController::shared().container().mainContext(), folder, now);
+        });
+        return guard;
     }();
     return *instance;
 }

@@ -228,6 +228,18 @@ std::int64_t ModelContext::fetchCount(const FetchDescriptor& descriptor) {
     return statement->columnInteger(0);
 }
 
+std::vector<std::int64_t> ModelContext::fetchRowKeys(const FetchDescriptor& descriptor) {
+    ownerThread_.check();
+    const EntityDescription& entity = *descriptor.entity;
+    requireEntity(entity);
+    auto statement = connection_.statement("SELECT pk FROM " + quotedIdentifier(entity.name()) +
+                                            whereClause(entity, descriptor.predicate) + " ORDER BY pk");
+    if (descriptor.predicate.kind() == Predicate::Kind::equals) statement->bind(1, descriptor.predicate.operand());
+    std::vector<std::int64_t> keys;
+    while (statement->step()) keys.push_back(statement->columnInteger(0));
+    return keys;
+}
+
 bool ModelContext::hasChanges() const {
     ownerThread_.check();
     if (!inserted_.empty() || !deleted_.empty() || localListsDifferFromSave()) return true;

@@ -56,6 +56,9 @@ public:
     // Matching rows in store order, one object per row; bytes kept outside the row are not read.
     std::vector<std::shared_ptr<ModelObject>> fetch(const FetchDescriptor& descriptor);
     std::int64_t fetchCount(const FetchDescriptor& descriptor);
+    // The keys of the matching rows in store order, for walking a large store one row at a time
+    // with fetch(entity, rowKey) instead of holding every row at once.
+    std::vector<std::int64_t> fetchRowKeys(const FetchDescriptor& descriptor);
     // The row with this key, or none.
     std::shared_ptr<ModelObject> fetch(const EntityDescription& entity, std::int64_t rowKey);
 

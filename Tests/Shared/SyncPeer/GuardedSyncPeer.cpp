@@ -5,6 +5,8 @@
 
 #include "Kelvo/Services/FolderCloudAccountAccess.hpp"
 #include "Kelvo/Services/IconStore.hpp"
+#include "Kelvo/Services/SyncArchive.hpp"
+#include "KelvoCore/Themes/CustomThemeLibrary.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
@@ -74,10 +76,7 @@ GuardedSyncPeer::GuardedSyncPeer(const AppPaths& paths, const BundleInfo& bundle
       pins_(std::make_unique<Pins>()) {
     AccountGuard::LocalCopyServices services{
         // Until the full archive's move is plugged in: a closed store file copied as it is.
-        [](const fs::path& from, const fs::path& to) {
-            fs::create_directories(to.parent_path());
-            fs::copy_file(from, to);
-        },
+        [this](const fs::path& from, const fs::path& to) { SyncArchive::migrateClosedLegacyStore(from, to, archiveEnvironment()); },
         [](const std::map<std::string, std::string>& settings, UserDefaults& target) {
             for (const auto& [key, value] : settings) target.set(key, value);
         },
@@ -127,18 +126,19 @@ void GuardedSyncPeer::requestTermination() {
     });
 }
 
+SyncArchive::Environment GuardedSyncPeer::archiveEnvironment() {
+    return {*pins_,
+            [] { return std::optional<UUID>(); },
+            defaults_,
+            [] { return CustomThemeLibrary().encoded(); },
+            [] { return Clock::now(); },
+            TimeZone::system(),
+            TimeZone::system()};
+}
+
 fs::path GuardedSyncPeer::writeArchive(ModelContext* context, const fs::path& folder) {
-    // Until the full archive is plugged in: the saved store file, copied into a folder of its own.
     ModelContext& source = context ? *context : store_->container().mainContext();
-    source.save();
-    const fs::path archive = folder / ("SyncQuarantine-" + std::to_string(static_cast<long long>(Clock::now().timeIntervalSinceReferenceDate())));
-    if (const std::error_code error = PrivateFolders::create(archive)) throw fs::filesystem_error("cannot create", archive, error);
-    const fs::path store = guard_->storeURL();
-    for (const char* suffix : {"", "-wal"}) {
-        const fs::path file = store.string() + suffix;
-        if (fs::exists(file)) fs::copy_file(file, archive / (std::string("default.store") + suffix));
-    }
-    return archive;
+    return SyncArchive::write(source, folder, Clock::now(), archiveEnvironment());
 }
 
 json::Value GuardedSyncPeer::state() const {

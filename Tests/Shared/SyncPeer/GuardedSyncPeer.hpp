@@ -11,6 +11,7 @@
 #include "Kelvo/Services/AppBootstrap.hpp"
 #include "Kelvo/Services/ApplicationTerminator.hpp"
 #include "Kelvo/Services/DataController.hpp"
+#include "Kelvo/Services/SyncArchive.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoPlatform/FolderCloud/StoreMirror.hpp"
 #include "KelvoPlatform/QtScheduler.hpp"
@@ -44,6 +45,7 @@ private:
     json::Value save(const json::Value& command);
     json::Value names();
     std::filesystem::path writeArchive(ModelContext* context, const std::filesystem::path& folder);
+    SyncArchive::Environment archiveEnvironment();
     void log(const std::string& event);
 
     AppPaths paths_;

@@ -108,6 +108,7 @@ void SyncPeer::handle(const json::Value& command, std::function<void(json::Value
     if (name == "deleteDay") return answer(deleteDay(command));
     if (name == "addDays") return answer(addDays(command));
     if (name == "dump") return answer(dump());
+    if (name == "writeArchive" || name == "moveLegacyStore") return answer(archiveCommand(command));
     if (name == "insertRow") return answer(insertRow(command));
     if (name == "insertRevision") return answer(insertRevision(command));
     if (name == "purgeDay") return answer(purgeDay(command));

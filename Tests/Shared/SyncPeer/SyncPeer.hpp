@@ -46,6 +46,8 @@ private:
     json::Value conflicts();
     json::Value resolve(const json::Value& command);
     json::Value checkDays();
+    // Full archives and the legacy-store move, for tests that stop the process midway (SyncPeerArchive.cpp).
+    json::Value archiveCommand(const json::Value& command);
     std::int64_t outboxCount();
 
     QtScheduler scheduler_;
