@@ -30,8 +30,7 @@ std::vector<EventReference> manyDays(Date now) {
 }
 
 // The clock's tick: a refresh that finds the same featured day and publishes nothing. Measured at
-// about 31 ms of CPU per refresh (43 ms wall) on the shared build machine under load; the list
-// snapshot's countdowns take nearly all of it.
+// about 31 ms of CPU per refresh (43 ms wall) on the shared build machine under load.
 void BM_MenuBarLabelRefresh(benchmark::State& state) {
     const Date now = *parseInternetDateTime("2025-01-01T12:00:00Z");
     const std::vector<EventReference> days = manyDays(now);
