@@ -105,7 +105,14 @@ TEST(MenuBarLabelModelTests, IconsComeFromTheFileThenThePresetThenTheTermThenThe
     custom->setPresetIcon(EventIcon::forTerm(SolarTerm::allCases()[0]));
     world.days = {custom};
     model.refresh();
+    ASSERT_TRUE(model.eventIcon());
     EXPECT_TRUE(model.eventIcon()->isTemplate) << "a missing custom icon file falls back to the glyph";
+
+    custom->setPresetIcon(std::nullopt);
+    model.refresh();
+    EXPECT_FALSE(model.state().presetIcon);
+    ASSERT_TRUE(model.eventIcon()) << "the glyph the name suggests";
+    EXPECT_TRUE(model.eventIcon()->isTemplate);
 
     world.thumbnailFiles = {"present.png"};
     const auto thumbnail = model.eventIcon();

@@ -1,12 +1,9 @@
 #include "KelvoPlatform/Tray/QtTrayStatusItem.hpp"
 
 #include <QCursor>
-#include <QDBusConnection>
 #include <QIcon>
 #include <QPixmap>
 #include <QSystemTrayIcon>
-
-#include "KelvoPlatform/Tray/StatusNotifierItem.hpp"
 
 namespace kelvo {
 
@@ -28,13 +25,6 @@ void QtTrayStatusItem::setLook(const StatusItemLook& look) {
     icon_->setIcon(QIcon(QPixmap::fromImage(image)));
     icon_->setToolTip(toolTip(look));
     if (!icon_->isVisible()) icon_->show();
-}
-
-std::unique_ptr<StatusItem> StatusItem::make(QObject* parent) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (StatusNotifierItem::watcherPresent(bus)) return std::make_unique<StatusNotifierItem>(bus, parent);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) return std::make_unique<QtTrayStatusItem>(parent);
-    return std::make_unique<UnavailableStatusItem>(parent);
 }
 
 }  // namespace kelvo
