@@ -85,6 +85,8 @@ protected:
 
     void make(const BundleInfo* withBundle = nullptr) {
         finished.reset();
+        sync.reset();
+        neighbours.startupErrorReads = 0;
         sync = std::make_unique<WidgetSync>(
             [this] {
                 ++reads;
