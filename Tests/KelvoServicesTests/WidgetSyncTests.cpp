@@ -148,9 +148,9 @@ TEST_F(PublishingTest, AStoreStartupErrorIsShownAndNotRetried) {
 }
 
 TEST_F(PublishingTest, RecordsAreSortedByIdAndCarryPinAndIconPictures) {
-    Event& pinnedDay = addDay("有图");
-    pinnedDay.setIconFile("A.png");
-    neighbours.pinned = pinnedDay.id();
+    addDay("有图").setIconFile("A.png");
+    const UUID pinnedID = days.back().id();
+    neighbours.pinned = pinnedID;
     neighbours.thumbnails["A.png"] = QImage(128, 128, QImage::Format_ARGB32);
     neighbours.thumbnails["A.png"].fill(Qt::darkGreen);
     addDay("缺图").setIconFile("missing.png");
@@ -167,9 +167,9 @@ TEST_F(PublishingTest, RecordsAreSortedByIdAndCarryPinAndIconPictures) {
     EXPECT_EQ(neighbours.thumbnailRequests, (std::vector<std::string>{"A.png", "missing.png"}));
     for (const WidgetEvent& record : records) {
         SCOPED_TRACE(record.name);
-        EXPECT_EQ(record.pinned, record.id == pinnedDay.id());
+        EXPECT_EQ(record.pinned, record.id == pinnedID);
         EXPECT_EQ(record.sortOrder, 0);
-        if (record.id != pinnedDay.id()) {
+        if (record.id != pinnedID) {
             EXPECT_EQ(record.iconData, std::nullopt);
             continue;
         }
