@@ -125,22 +125,32 @@ void BM_Publish10000DaysWith300Icons(benchmark::State& state) {
 }
 BENCHMARK(BM_Publish10000DaysWith300Icons)->Unit(benchmark::kMillisecond);
 
-// Until the card view lands: Chinese text, a ring and an icon on a full-card background.
-void drawStandInCard(const EventShareSnapshot& snapshot, ShareCardStyle, bool includeNote,
+// Until the card view lands: Chinese text, a ring and an icon on a full-card background, in the
+// light paper or the dark night palette.
+void drawStandInCard(const EventShareSnapshot& snapshot, ShareCardStyle style, bool includeNote,
                      const std::optional<QImage>& customIcon, QPainter& painter, QSizeF size) {
-    painter.fillRect(QRectF(QPointF(0, 0), size), QColor("#F6F2E9"));
+    const bool dark = style == ShareCardStyle::night;
+    const QColor background(dark ? "#111E32" : "#F6F2E9");
+    const QColor accent(dark ? "#A7C8E9" : "#7B6350");
+    const QColor ink(dark ? "#F0F2FA" : "#292F30");
+    painter.fillRect(QRectF(QPointF(0, 0), size), background);
     if (customIcon) painter.drawImage(QRectF(40, 40, 64, 64), *customIcon);
     QFont title;
     title.setPixelSize(34);
     title.setBold(true);
     painter.setFont(title);
-    painter.setPen(QColor("#292F30"));
+    painter.setPen(ink);
     painter.drawText(QRectF(40, 130, size.width() - 80, 50), Qt::AlignLeft, QString::fromStdString(snapshot.name()));
-    painter.setPen(QPen(QColor("#7B6350"), 14, Qt::SolidLine, Qt::RoundCap));
+    QColor track = accent;
+    track.setAlphaF(0.2);
+    painter.setPen(QPen(track, 14));
+    painter.drawEllipse(QRectF(170, 230, 200, 200));
+    painter.setPen(QPen(accent, 14, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(QRectF(170, 230, 200, 200), 90 * 16, -static_cast<int>(snapshot.progress() * 360 * 16) - 16);
     QFont number;
     number.setPixelSize(72);
     painter.setFont(number);
+    painter.setPen(ink);
     painter.drawText(QRectF(170, 230, 200, 200), Qt::AlignCenter,
                      QString::fromStdString(snapshot.result().primaryText()));
     QFont body;
