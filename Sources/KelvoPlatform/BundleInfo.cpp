@@ -49,4 +49,6 @@ std::optional<bool> BundleInfo::boolean(std::string_view key) const {
     return found->get<bool>();
 }
 
+bool BundleInfo::contains(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+
 }  // namespace kelvo

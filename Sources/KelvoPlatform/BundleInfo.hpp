@@ -28,6 +28,8 @@ public:
     // The entry when it is a text / a Boolean.
     std::optional<std::string> string(std::string_view key) const;
     std::optional<bool> boolean(std::string_view key) const;
+    // Whether the list has the entry at all, of any kind.
+    bool contains(std::string_view key) const;
 
 private:
     explicit BundleInfo(json::Value entries) : entries_(std::move(entries)) {}

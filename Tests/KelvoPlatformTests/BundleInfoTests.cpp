@@ -63,5 +63,11 @@ TEST(BundleInfoTests, AnEntryOfAnotherKindReadsAsAbsent) {
     EXPECT_THROW(BundleInfo::fromJson("[]"), json::DecodingError);
 }
 
+TEST(BundleInfoTests, AnEntryOfAnyKindIsPresent) {
+    const BundleInfo info = BundleInfo::fromJson(R"({"Number": 1, "Empty": "", "Nothing": null})");
+    for (const char* key : {"Number", "Empty", "Nothing"}) EXPECT_TRUE(info.contains(key)) << key;
+    EXPECT_FALSE(info.contains("KelvoWidgetAppGroup"));
+}
+
 }  // namespace
 }  // namespace kelvo

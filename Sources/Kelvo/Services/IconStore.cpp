@@ -9,13 +9,13 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "Kelvo/Services/AccountSession.hpp"
 #include "Kelvo/Services/AppRuntime.hpp"
 #include "Kelvo/Services/IconFiles.hpp"
+#include "Kelvo/Services/PNGEncoding.hpp"
 #include "KelvoCore/Support/FileError.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 #include "KelvoFiles/AtomicFile.hpp"
@@ -110,13 +110,9 @@ IconStore& IconStore::shared() {
 std::filesystem::path IconStore::directory() const { return directory_(); }
 
 std::string IconStore::savePNG(const QImage& image) {
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (image.isNull() || !writer.write(image) || png.isEmpty()) throw FileError(FileError::Kind::writeFailed);
-    }
+    const std::optional<QByteArray> encoded = PNGEncoding::encode(image);
+    if (!encoded) throw FileError(FileError::Kind::writeFailed);
+    const QByteArray& png = *encoded;
     const std::filesystem::path folder = directory();
     if (const std::error_code error = PrivateFolders::create(folder)) throw FileError::writing(error);
     const std::string name = UUID::random().uuidString() + ".png";
