@@ -6,6 +6,7 @@
 
 #include "Kelvo/KelvoApp/DataControllerLaunchStore.hpp"
 #include "Kelvo/KelvoApp/ImmediateStartupGate.hpp"
+#include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/KelvoApp/PlaceholderDayList.hpp"
 #include "Kelvo/Services/AppRuntime.hpp"
 #include "Kelvo/Services/DataController.hpp"
@@ -23,6 +24,7 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
     };
     gate_ = std::make_unique<ImmediateStartupGate>([store] { store(); });
     tray_ = std::make_unique<NoTrayItem>();
+    connect(gate_.get(), &StartupGate::becameReady, this, [] { LaunchTrace::write(QStringLiteral("ready")); });
 
     AppDelegate::Dependencies dependencies{
         .gate = *gate_,

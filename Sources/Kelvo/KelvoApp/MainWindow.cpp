@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
+#include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/KelvoApp/WaitingView.hpp"
 
 namespace kelvo {
@@ -43,6 +44,16 @@ void MainWindow::showError() {
     }
     errorAlert_->setText(*error);
     errorAlert_->open();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    LaunchTrace::write(QStringLiteral("main-window shown"));
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    LaunchTrace::write(QStringLiteral("main-window hidden"));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
