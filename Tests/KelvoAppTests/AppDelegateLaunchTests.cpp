@@ -96,6 +96,8 @@ TEST(AppDelegateLaunchTests, TheTrayOnlySettingDrivesThePolicyOnlyWhenItChanges)
     EXPECT_EQ(harness.policy.current(), ActivationPolicy::Kind::regular);
 
     harness.defaults.set("menuBarOnly", false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(harness.policy.current(), ActivationPolicy::Kind::regular);
     harness.defaults.set("menuBarOnly", true);
     QCoreApplication::processEvents();
     EXPECT_EQ(harness.policy.current(), ActivationPolicy::Kind::accessory);

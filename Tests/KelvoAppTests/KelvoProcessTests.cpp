@@ -53,6 +53,12 @@ public:
         return milestones;
     }
 
+    // "main-window shown" or "main-window hidden", whichever came last; empty before either.
+    QString windowState() const {
+        const QStringList states = trace().filter(QStringLiteral("main-window"));
+        return states.isEmpty() ? QString() : states.last();
+    }
+
     bool waitForTrace(const QString& milestone, int milliseconds = 10000) const {
         return QTest::qWaitFor([&] { return trace().contains(milestone); }, milliseconds);
     }
@@ -113,12 +119,10 @@ TEST(KelvoProcessTests, ASecondLaunchWithoutALinkShowsTheHiddenWindow) {
     ProcessHarness harness;
     harness.kelvo.start(harness.first, {QStringLiteral("--background")});
     ASSERT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("ready")));
-    ASSERT_EQ(harness.kelvo.trace().filter(QStringLiteral("main-window")).last(), QStringLiteral("main-window hidden"));
+    ASSERT_EQ(harness.kelvo.windowState(), QStringLiteral("main-window hidden"));
 
     EXPECT_EQ(harness.secondLaunch({}), 0);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return harness.kelvo.trace().filter(QStringLiteral("main-window")).last() == QStringLiteral("main-window shown"); },
-        5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return harness.kelvo.windowState() == QStringLiteral("main-window shown"); }, 5000));
 }
 
 TEST(KelvoProcessTests, SigtermEndsTheRunWithExitCodeZero) {

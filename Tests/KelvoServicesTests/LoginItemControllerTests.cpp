@@ -88,7 +88,6 @@ TEST(LoginItemControllerTests, AFailedRegistrationKeepsThePrefixedMessageAndPubl
 
 TEST(LoginItemControllerTests, ASecondRequestDuringAPendingUnregistrationIsDropped) {
     ControllerHarness harness(LoginItemStatus::enabled);
-    harness.script.failure = "旧的错误。";
     harness.controller->setEnabled(true);  // held already: nothing
     harness.controller->setEnabled(false);
     EXPECT_TRUE(harness.controller->isUpdating());

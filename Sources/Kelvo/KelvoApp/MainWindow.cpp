@@ -40,7 +40,7 @@ void MainWindow::showError() {
         errorAlert_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("操作未完成"), *error, QMessageBox::Ok, this);
         errorAlert_->setObjectName(QStringLiteral("errorAlert"));
         errorAlert_->setAttribute(Qt::WA_DeleteOnClose);
-        connect(errorAlert_, &QMessageBox::finished, this, [this] { router_.setError(std::nullopt); });
+        connect(errorAlert_.data(), &QMessageBox::finished, this, [this] { router_.setError(std::nullopt); });
     }
     errorAlert_->setText(*error);
     errorAlert_->open();

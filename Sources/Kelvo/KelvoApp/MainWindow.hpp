@@ -3,13 +3,12 @@
 #include <functional>
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStackedWidget>
 
 #include "Kelvo/KelvoApp/StartupGate.hpp"
 #include "Kelvo/Services/AppRouter.hpp"
-
-class QMessageBox;
 
 namespace kelvo {
 
