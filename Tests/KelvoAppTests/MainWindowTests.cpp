@@ -82,7 +82,10 @@ TEST(MainWindowTests, ThePlaceholderListsTheActiveDaysAndMarksTheSelectedOne) {
 
     harness.router.select(second, std::nullopt);
     EXPECT_EQ(list->currentRow(), 1);
+    list->setFocus();
     list->setCurrentRow(0);
+    EXPECT_EQ(harness.router.selectedID(), second) << "moving the current row alone selects nothing";
+    emit list->itemClicked(list->item(0));
     EXPECT_EQ(harness.router.selectedID(), first);
 }
 

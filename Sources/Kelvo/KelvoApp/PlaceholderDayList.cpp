@@ -11,9 +11,11 @@ PlaceholderDayList::PlaceholderDayList(AppRouter& router, std::function<std::vec
     setObjectName(QStringLiteral("placeholderDayList"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(&router_, &AppRouter::selectedIDChanged, this, &PlaceholderDayList::markSelection);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && static_cast<std::size_t>(row) < ids_.size() && router_.selectedID() != ids_[row])
-            router_.setSelectedID(ids_[row]);
+    // Only a click selects: the current row a list view sets on its own when it gains focus is not
+    // the user's choice.
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int clicked = row(item);
+        if (clicked >= 0 && static_cast<std::size_t>(clicked) < ids_.size()) router_.setSelectedID(ids_[clicked]);
     });
     reload();
 }
