@@ -35,7 +35,8 @@ public:
 
     void start(QProcess& process, const QStringList& arguments) const {
         std::filesystem::create_directories(home_.file("runtime"));
-        std::filesystem::permissions(home_.file("runtime"), std::filesystem::perms::owner_all);
+        std::filesystem::permissions(home_.file("runtime"), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
         process.setProcessEnvironment(environment());
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QStringLiteral(KELVO_PROGRAM), arguments);
