@@ -8,6 +8,7 @@
 #include "Kelvo/KelvoApp/ImmediateStartupGate.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/KelvoApp/PlaceholderDayList.hpp"
+#include "Kelvo/Services/AppClock.hpp"
 #include "Kelvo/Services/AppRuntime.hpp"
 #include "Kelvo/Services/DataController.hpp"
 #include "Kelvo/Services/MainWindowProbe.hpp"
@@ -64,8 +65,10 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
 KelvoApplication::~KelvoApplication() = default;
 
 AppServices KelvoApplication::services() {
-    // The services of later work are plugged in here as they land; until then each entry is empty.
-    return AppServices{};
+    // The services of later work are plugged in here as they land; until then their entries are empty.
+    AppServices services;
+    services.startClock = [] { AppClock::shared().start(); };
+    return services;
 }
 
 void KelvoApplication::start(const QString& launchLink) {
