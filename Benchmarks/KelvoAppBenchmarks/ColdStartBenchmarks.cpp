@@ -97,6 +97,12 @@ std::optional<long> firstFrame(const QString& trace) {
     return std::nullopt;
 }
 
+// Whether the program listed every prepared day, so the run measured the full store.
+bool listedEveryDay(const QString& trace) {
+    QFile file(trace);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(" listed " + QByteArray::number(dayCount) + "\n");
+}
+
 // Peak resident memory of a running process, in kB.
 long peakResidentKilobytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -132,6 +138,12 @@ void BM_ColdStartOf10000DaysToTheFirstFrame(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         const auto elapsed = std::chrono::steady_clock::now() - started;
+        if (frame && !listedEveryDay(home.trace())) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            state.SkipWithError("the program did not list the prepared days");
+            break;
+        }
         if (frame) {
             state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
             peak = std::max(peak, peakResidentKilobytes(pid));

@@ -34,6 +34,7 @@ void PlaceholderDayList::reload() {
         addItem(day.name);
         ids_.push_back(day.id);
     }
+    LaunchTrace::write(QStringLiteral("listed %1").arg(ids_.size()));
     markSelection();
 }
 
