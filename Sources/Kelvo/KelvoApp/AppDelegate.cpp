@@ -1,0 +1,144 @@
+#include "Kelvo/KelvoApp/AppDelegate.hpp"
+
+#include <exception>
+
+#include <QPointer>
+
+#include "Kelvo/KelvoApp/LaunchTrace.hpp"
+
+namespace kelvo {
+namespace {
+
+void call(const std::function<void()>& entry) {
+    if (entry) entry();
+}
+void call(const std::function<void(const CloudSyncMode&)>& entry, const CloudSyncMode& mode) {
+    if (entry) entry(mode);
+}
+
+QString replyName(AppTermination::Reply reply) {
+    switch (reply) {
+    case AppTermination::Reply::cancel: return QStringLiteral("cancel");
+    case AppTermination::Reply::terminateNow: return QStringLiteral("terminate-now");
+    case AppTermination::Reply::terminateLater: return QStringLiteral("terminate-later");
+    }
+    return {};
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(Dependencies dependencies, AppServices services, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)), services_(std::move(services)) {
+    flushLimit_.setSingleShot(true);
+    flushLimit_.setInterval(flushLimitMilliseconds);
+    connect(&flushLimit_, &QTimer::timeout, this, &AppDelegate::terminate);
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    call(dependencies_.registerDefaults);
+    dependencies_.router.setOpenPreferences([router = &dependencies_.router] {
+        router->showMain();
+        router->setShowingSettings(true);
+    });
+    applySettings();
+    connect(&dependencies_.defaults, &UserDefaults::didChange, this, &AppDelegate::applySettings, Qt::QueuedConnection);
+    // The services start on a later turn than the one in which the gate opened.
+    if (dependencies_.gate.ready()) {
+        QTimer::singleShot(0, this, &AppDelegate::startServices);
+    } else {
+        connect(&dependencies_.gate, &StartupGate::becameReady, this, &AppDelegate::startServices, Qt::QueuedConnection);
+    }
+    dependencies_.gate.prepare();
+}
+
+void AppDelegate::applySettings() {
+    const bool dockVisible = !dependencies_.defaults.boolean("menuBarOnly");
+    if (appliedDockVisible_ == dockVisible) return;
+    appliedDockVisible_ = dockVisible;
+    const auto target = dockVisible ? ActivationPolicy::Kind::regular : ActivationPolicy::Kind::accessory;
+    if (dependencies_.policy.current() != target) dependencies_.policy.set(target);
+}
+
+void AppDelegate::startServices() {
+    if (servicesStarted_) return;
+    servicesStarted_ = true;
+    LaunchStore& store = dependencies_.store();
+    runMaintenance(store);
+    const CloudSyncMode mode = store.syncMode();
+    call(services_.startMenuBar);
+    call(services_.startClock);
+    call(services_.startNotifications);
+    call(services_.startWidgets);
+    call(services_.startSyncStatus, mode);
+    if (!mode.isDisabled() && dependencies_.bundle.boolean("KelvoRemoteNotificationsEnabled") == true)
+        call(services_.registerForRemoteNotifications);
+    call(services_.startConflicts, mode);
+    call(services_.startPreferencesSync, mode);
+    call(services_.startUpdates);
+}
+
+void AppDelegate::runMaintenance(LaunchStore& store) {
+    // A day whose image cannot be kept is skipped rather than ending the maintenance for good; the
+    // first failure is the one shown.
+    std::optional<QString> firstError;
+    const auto attempt = [&firstError](const std::function<void()>& job) {
+        try {
+            job();
+        } catch (const std::exception& error) {
+            if (!firstError) firstError = QString::fromUtf8(error.what());
+        }
+    };
+    attempt([&] {
+        for (const std::function<void()>& preserve : store.attachmentPreservations()) attempt(preserve);
+    });
+    attempt([&] { store.reconcileSyncedState(dependencies_.now()); });
+    if (firstError) dependencies_.router.setError(firstError);
+}
+
+void AppDelegate::reopen() { dependencies_.router.showMain(); }
+
+void AppDelegate::didBecomeActive() {
+    QTimer::singleShot(0, this, [gate = QPointer<StartupGate>(&dependencies_.gate)] {
+        if (gate) gate->retryAccountVerificationIfNeeded();
+    });
+}
+
+AppTermination::Reply AppDelegate::requestQuit(QuitSource source) {
+    AppTermination::Facts facts;
+    facts.servicesStarted = servicesStarted_;
+    facts.ready = dependencies_.gate.ready();
+    facts.requiresRestart = dependencies_.gate.requiresRestart();
+    facts.source = source;
+    facts.trayItemShown = dependencies_.tray.isTrayItemShown();
+    facts.hasWidgetAppGroup = dependencies_.bundle.string("KelvoWidgetAppGroup").has_value() ||
+                              dependencies_.bundle.boolean("KelvoWidgetAppGroup").has_value();
+    const AppTermination::Reply reply = dependencies_.termination.decide(facts, dependencies_.defaults);
+    LaunchTrace::write(QStringLiteral("quit %1").arg(replyName(reply)));
+    switch (reply) {
+    case AppTermination::Reply::cancel: dependencies_.router.returnToMenuBar(); break;
+    case AppTermination::Reply::terminateNow: terminate(); break;
+    case AppTermination::Reply::terminateLater: terminateAfterFlush(); break;
+    }
+    return reply;
+}
+
+void AppDelegate::terminateAfterFlush() {
+    if (terminating_ || flushLimit_.isActive()) return;
+    if (!services_.flushWidgetsBeforeExit) {
+        terminate();
+        return;
+    }
+    flushLimit_.start();
+    services_.flushWidgetsBeforeExit([self = QPointer<AppDelegate>(this)] {
+        if (self) self->terminate();
+    });
+}
+
+void AppDelegate::terminate() {
+    if (terminating_) return;
+    terminating_ = true;
+    flushLimit_.stop();
+    call(dependencies_.quitApplication);
+}
+
+}  // namespace kelvo

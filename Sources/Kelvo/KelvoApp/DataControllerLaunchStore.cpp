@@ -1,0 +1,28 @@
+#include "Kelvo/KelvoApp/DataControllerLaunchStore.hpp"
+
+#include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
+
+namespace kelvo {
+
+std::vector<std::function<void()>> DataControllerLaunchStore::attachmentPreservations() {
+    ModelContext& context = controller_.container().mainContext();
+    std::vector<std::function<void()>> jobs;
+    for (std::shared_ptr<ModelObject>& day : context.fetch(EventEntity::all())) {
+        jobs.emplace_back([this, &context, day = std::move(day)] { controller_.revisionStore().preserveAttachment(*day, context); });
+    }
+    return jobs;
+}
+
+void DataControllerLaunchStore::reconcileSyncedState(Date now) {
+    controller_.reconcileSyncedState(controller_.container().mainContext(), now);
+}
+
+std::vector<ListedDay> DataControllerLaunchStore::activeDays() {
+    std::vector<ListedDay> days;
+    for (const auto& row : controller_.activeEvents(controller_.container().mainContext())) {
+        days.push_back({row->get(EventEntity::id), QString::fromStdString(row->get(EventEntity::name))});
+    }
+    return days;
+}
+
+}  // namespace kelvo

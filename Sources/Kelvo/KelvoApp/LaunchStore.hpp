@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+
+#include "Kelvo/Services/CloudSyncMode.hpp"
+#include "KelvoCore/Support/Date.hpp"
+#include "KelvoCore/Support/UUID.hpp"
+
+namespace kelvo {
+
+// A day as the shell lists it.
+struct ListedDay {
+    UUID id;
+    QString name;
+};
+
+// What the shell reads of the day store: the start's maintenance and the days links and the
+// placeholder list name. Taking it opens the store.
+class LaunchStore {
+public:
+    virtual ~LaunchStore() = default;
+
+    // One job per stored day (trash included), in store order; each keeps that day's image as an
+    // attachment and throws what the store throws.
+    virtual std::vector<std::function<void()>> attachmentPreservations() = 0;
+    virtual void reconcileSyncedState(Date now) = 0;
+    // The active days in list order; throws when they cannot be read.
+    virtual std::vector<ListedDay> activeDays() = 0;
+    virtual CloudSyncMode syncMode() const = 0;
+};
+
+}  // namespace kelvo

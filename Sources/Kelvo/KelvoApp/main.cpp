@@ -1,0 +1,67 @@
+#include <cstdio>
+
+#include <QApplication>
+
+#include "Kelvo/KelvoApp/KelvoApplication.hpp"
+#include "Kelvo/KelvoApp/LaunchTrace.hpp"
+#include "Kelvo/Services/AppRuntime.hpp"
+#include "KelvoCore/WidgetArchive/WidgetDeepLink.hpp"
+#include "KelvoFiles/HomeFolders.hpp"
+#include "KelvoPlatform/BundleInfo.hpp"
+#include "KelvoPlatform/Desktop/DesktopEntry.hpp"
+#include "KelvoPlatform/Desktop/SingleInstance.hpp"
+
+namespace {
+
+// The link Kelvo was started with: the first argument that is not an option.
+QString launchLink(int argc, char* argv[]) {
+    for (int index = 1; index < argc; ++index) {
+        const QString argument = QString::fromLocal8Bit(argv[index]);
+        if (!argument.startsWith(QLatin1Char('-'))) return argument;
+    }
+    return {};
+}
+
+// Keeps the launcher that names this program as the handler of Kelvo's links; choosing it as the
+// handler stays the user's decision.
+void updateLinkHandlerEntry(const std::string& bundleIdentifier) {
+    const std::filesystem::path program = QCoreApplication::applicationFilePath().toStdString();
+    const std::string entry = kelvo::DesktopEntry::linkHandler(program, kelvo::WidgetDeepLink::scheme(kelvo::AppRuntime::isPreview()));
+    const std::filesystem::path file = kelvo::HomeFolders::dataHome() / "applications" / (bundleIdentifier + ".desktop");
+    if (const std::error_code error = kelvo::DesktopEntry::writeIfDifferent(file, entry)) {
+        std::fprintf(stderr, "kelvo: cannot write %s: %s\n", file.c_str(), error.message().c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    kelvo::LaunchTrace::start();
+    const std::string bundleIdentifier =
+        kelvo::BundleInfo::main().bundleIdentifier().value_or(std::string(kelvo::BundleInfo::previewBundleIdentifier));
+    const QString link = launchLink(argc, argv);
+
+    kelvo::SingleInstance instance(kelvo::SingleInstance::socketPath(bundleIdentifier));
+    switch (instance.forward(link)) {
+    case kelvo::SingleInstance::Forwarding::delivered: return 0;
+    case kelvo::SingleInstance::Forwarding::refused:
+        std::fprintf(stderr, "kelvo: %s\n", qPrintable(instance.failure()));
+        return 1;
+    case kelvo::SingleInstance::Forwarding::noListener: break;
+    }
+
+    // Panels place their own windows only under X11; on Wayland this runs through XWayland.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QString::fromStdString(bundleIdentifier));
+    if (!instance.listen()) {
+        std::fprintf(stderr, "kelvo: %s\n", qPrintable(instance.failure()));
+        return 1;
+    }
+    updateLinkHandlerEntry(bundleIdentifier);
+
+    kelvo::KelvoApplication kelvoApplication(instance);
+    kelvoApplication.start(link);
+    return QApplication::exec();
+}

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QCoreApplication>
+
+#include "ShellHarness.hpp"
+
+namespace kelvo {
+namespace {
+
+using testing::ShellHarness;
+using Log = std::vector<std::string>;
+
+const Log servicesInOrder{"menu bar", "clock", "notifications", "widgets", "sync status local", "conflicts local",
+                          "preferences local", "updates"};
+
+TEST(AppDelegateLaunchTests, ServicesStartOnceInOrderOnATurnAfterTheGateOpens) {
+    ShellHarness harness;
+    harness.store.preservationFailures = {"", ""};
+    harness.delegate().applicationDidFinishLaunching();
+    EXPECT_EQ(harness.gate.prepareCalls, 1);
+    EXPECT_EQ(harness.log, (Log{"register defaults"}));
+    harness.log.clear();
+
+    harness.gate.becomeReady();
+    EXPECT_TRUE(harness.log.empty()) << "not inside the turn in which the gate opened";
+    QCoreApplication::processEvents();
+    Log expected{"preserve 0", "preserve 1", "reconcile"};
+    expected.insert(expected.end(), servicesInOrder.begin(), servicesInOrder.end());
+    EXPECT_EQ(harness.log, expected);
+    EXPECT_TRUE(harness.delegate().servicesStarted());
+
+    harness.log.clear();
+    emit harness.gate.becameReady();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(harness.log.empty());
+}
+
+TEST(AppDelegateLaunchTests, AGateReadyBeforeLaunchStillStartsTheServices) {
+    ShellHarness harness;
+    harness.gate.becomeReady();
+    harness.delegate().applicationDidFinishLaunching();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(harness.delegate().servicesStarted());
+}
+
+TEST(AppDelegateLaunchTests, AFailedDayIsSkippedTheRestOfTheMaintenanceRunsAndTheFirstErrorIsShown) {
+    ShellHarness harness;
+    harness.store.preservationFailures = {"", "图片超过大小上限。", "", "第二个错误。"};
+    harness.store.reconcileFailure = "整理失败。";
+    harness.launchAndStart();
+    // launchAndStart clears the log; the start's record is in the router and the services.
+    EXPECT_EQ(harness.router.error(), QStringLiteral("图片超过大小上限。"));
+    EXPECT_TRUE(harness.delegate().servicesStarted());
+
+    ShellHarness again;
+    again.store.preservationFailures = {"坏图片。", ""};
+    again.delegate().applicationDidFinishLaunching();
+    again.gate.becomeReady();
+    again.log.clear();
+    QCoreApplication::processEvents();
+    Log expected{"preserve 0", "preserve 1", "reconcile"};
+    expected.insert(expected.end(), servicesInOrder.begin(), servicesInOrder.end());
+    EXPECT_EQ(again.log, expected) << "the other days, the reconciliation and every service still run";
+    EXPECT_EQ(again.router.error(), QStringLiteral("坏图片。"));
+}
+
+TEST(AppDelegateLaunchTests, RemoteNotificationsAreRegisteredOnlyForCloudSyncWithTheBooleanSet) {
+    struct Case {
+        bool cloud;
+        bool flag;
+        bool registers;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.cloud) + std::to_string(c.flag));
+        ShellHarness harness(testing::bundleWithWidgetGroup(false, c.flag));
+        if (c.cloud) harness.store.mode = CloudSyncMode::privateDatabase("iCloud.com.kelvo.test");
+        harness.delegate().applicationDidFinishLaunching();
+        harness.gate.becomeReady();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(std::count(harness.log.begin(), harness.log.end(), "remote notifications"), c.registers ? 1 : 0);
+    }
+}
+
+TEST(AppDelegateLaunchTests, TheTrayOnlySettingDrivesThePolicyOnlyWhenItChanges) {
+    ShellHarness harness;
+    harness.defaults.set("menuBarOnly", true);
+    harness.delegate().applicationDidFinishLaunching();
+    EXPECT_EQ(harness.policy.current(), ActivationPolicy::Kind::accessory);
+
+    // Someone else sets the policy; an unrelated change of the settings leaves it alone.
+    harness.policy.set(ActivationPolicy::Kind::regular);
+    harness.defaults.set("themeId", std::string("ink"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(harness.policy.current(), ActivationPolicy::Kind::regular);
+
+    harness.defaults.set("menuBarOnly", false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(harness.policy.current(), ActivationPolicy::Kind::regular);
+    harness.defaults.set("menuBarOnly", true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(harness.policy.current(), ActivationPolicy::Kind::accessory);
+}
+
+TEST(AppDelegateLaunchTests, ReopeningShowsTheMainWindowAndBecomingActiveRetriesTheAccountCheckLater) {
+    ShellHarness harness;
+    harness.defaults.set("menuBarOnly", true);
+    harness.delegate().applicationDidFinishLaunching();
+    harness.delegate().reopen();
+    EXPECT_FALSE(harness.defaults.boolean("menuBarOnly"));
+    EXPECT_EQ(harness.policy.current(), ActivationPolicy::Kind::regular);
+
+    harness.delegate().didBecomeActive();
+    EXPECT_EQ(harness.gate.retries, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(harness.gate.retries, 1);
+}
+
+TEST(AppDelegateLaunchTests, TheSettingsOpenerShowsTheMainWindowWithTheSettings) {
+    ShellHarness harness;
+    harness.defaults.set("menuBarOnly", true);
+    harness.delegate().applicationDidFinishLaunching();
+    ASSERT_TRUE(harness.router.openPreferences());
+    harness.router.openPreferences()();
+    EXPECT_TRUE(harness.router.showingSettings());
+    EXPECT_FALSE(harness.defaults.boolean("menuBarOnly"));
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include "TemporaryFolder.hpp"
+
+namespace kelvo {
+namespace {
+
+const QString sampleDay = QStringLiteral("00000000-0000-4000-8000-000000000101");
+
+// Kelvo as its own process, in a home of its own: private XDG folders, offscreen, a test run (the
+// preview's identity and sample days), with its milestones traced to a file.
+class KelvoProcess {
+public:
+    explicit KelvoProcess(const testing::TemporaryFolder& home) : home_(home) {}
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const auto path = [this](const char* name) { return QString::fromStdString(home_.file(name).string()); };
+        environment.insert(QStringLiteral("HOME"), path(""));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+        environment.insert(QStringLiteral("KELVO_TRACE"), path("trace.log"));
+        environment.insert(QStringLiteral("KELVO_TEST_RUN"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
+    }
+
+    void start(QProcess& process, const QStringList& arguments) const {
+        std::filesystem::create_directories(home_.file("runtime"));
+        std::filesystem::permissions(home_.file("runtime"), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        process.setProcessEnvironment(environment());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(KELVO_PROGRAM), arguments);
+    }
+
+    QStringList trace() const {
+        QFile file(QString::fromStdString(home_.file("trace.log").string()));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        QStringList milestones;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            // "<ms> <milestone>"
+            const qsizetype space = line.indexOf(' ');
+            if (space > 0) milestones << QString::fromUtf8(line.mid(space + 1));
+        }
+        return milestones;
+    }
+
+    // "main-window shown" or "main-window hidden", whichever came last; empty before either.
+    QString windowState() const {
+        const QStringList states = trace().filter(QStringLiteral("main-window"));
+        return states.isEmpty() ? QString() : states.last();
+    }
+
+    bool waitForTrace(const QString& milestone, int milliseconds = 10000) const {
+        return QTest::qWaitFor([&] { return trace().contains(milestone); }, milliseconds);
+    }
+
+private:
+    const testing::TemporaryFolder& home_;
+};
+
+struct ProcessHarness {
+    ProcessHarness() : kelvo(home) {}
+    ~ProcessHarness() {
+        if (first.state() != QProcess::NotRunning) {
+            first.kill();
+            first.waitForFinished(2000);
+        }
+    }
+
+    // Runs a second launch to its end; its exit code, or -1 when it is not done within 2 s.
+    int secondLaunch(const QStringList& arguments) {
+        QProcess second;
+        kelvo.start(second, arguments);
+        if (!second.waitForFinished(2000)) {
+            second.kill();
+            second.waitForFinished();
+            return -1;
+        }
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    testing::TemporaryFolder home;
+    KelvoProcess kelvo;
+    QProcess first;
+};
+
+TEST(KelvoProcessTests, ASecondLaunchHandsItsLinkToTheFirstAndLeaves) {
+    ProcessHarness harness;
+    const QString link = QStringLiteral("kelvo-preview://event/") + sampleDay;
+    // The link Kelvo starts with comes before it is ready: dropped.
+    harness.kelvo.start(harness.first, {link});
+    ASSERT_TRUE(harness.first.waitForStarted());
+    ASSERT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("first-frame")));
+    EXPECT_TRUE(harness.kelvo.trace().contains(QStringLiteral("link %1 not-ready").arg(link)));
+    EXPECT_FALSE(harness.kelvo.trace().contains(QStringLiteral("selected ") + sampleDay));
+
+    EXPECT_EQ(harness.secondLaunch({link}), 0);
+    EXPECT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("link %1 selected").arg(link)));
+    EXPECT_TRUE(harness.kelvo.trace().contains(QStringLiteral("selected ") + sampleDay)) << "the list marks it";
+
+    // The launcher names the running program as the handler of the preview's links.
+    QFile launcher(QString::fromStdString(harness.home.file("data/applications/com.kelvo.preview.desktop").string()));
+    ASSERT_TRUE(launcher.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(launcher.readAll());
+    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=%1 %u").arg(QStringLiteral(KELVO_PROGRAM)))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=x-scheme-handler/kelvo-preview;")));
+}
+
+TEST(KelvoProcessTests, ASecondLaunchWithoutALinkShowsTheHiddenWindow) {
+    ProcessHarness harness;
+    harness.kelvo.start(harness.first, {QStringLiteral("--background")});
+    ASSERT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("ready")));
+    ASSERT_EQ(harness.kelvo.windowState(), QStringLiteral("main-window hidden"));
+
+    EXPECT_EQ(harness.secondLaunch({}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return harness.kelvo.windowState() == QStringLiteral("main-window shown"); }, 5000));
+}
+
+TEST(KelvoProcessTests, SigtermEndsTheRunWithExitCodeZero) {
+    ProcessHarness harness;
+    harness.kelvo.start(harness.first, {});
+    ASSERT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("first-frame")));
+    ::kill(static_cast<pid_t>(harness.first.processId()), SIGTERM);
+    ASSERT_TRUE(harness.first.waitForFinished(4000));
+    EXPECT_EQ(harness.first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(harness.first.exitCode(), 0);
+    EXPECT_TRUE(harness.kelvo.trace().filter(QStringLiteral("quit ")).size() == 1);
+}
+
+}  // namespace
+}  // namespace kelvo

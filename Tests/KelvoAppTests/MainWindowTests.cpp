@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "Kelvo/KelvoApp/MainWindow.hpp"
+#include "Kelvo/KelvoApp/PlaceholderDayList.hpp"
+#include "ShellHarness.hpp"
+
+namespace kelvo {
+namespace {
+
+const UUID first = *UUID::parse("00000000-0000-4000-8000-000000000100");
+const UUID second = *UUID::parse("00000000-0000-4000-8000-000000000101");
+
+struct WindowHarness : testing::ShellHarness {
+    WindowHarness()
+        : window(gate, router, [this] {
+              ++contentsMade;
+              return new PlaceholderDayList(router, [this] { return store.activeDays(); });
+          }) {
+        store.days = {{first, QStringLiteral("妈妈生日")}, {second, QStringLiteral("结婚纪念日")}};
+    }
+
+    QWidget* currentPage() const { return window.findChild<QStackedWidget*>()->currentWidget(); }
+
+    int contentsMade = 0;
+    MainWindow window;
+};
+
+TEST(MainWindowTests, ShowsTheWaitingViewUntilReadyThenSwitchesOnce) {
+    WindowHarness harness;
+    EXPECT_EQ(harness.window.windowTitle(), QStringLiteral("Kelvo"));
+    EXPECT_EQ(harness.window.size(), QSize(760, 630));
+    EXPECT_EQ(harness.window.minimumSize(), QSize(640, 460));
+    EXPECT_EQ(harness.currentPage()->objectName(), QStringLiteral("waitingView"));
+
+    auto* openOffline = harness.window.findChild<QPushButton*>(QStringLiteral("openOfflineButton"));
+    ASSERT_NE(openOffline, nullptr);
+    EXPECT_EQ(openOffline->text(), QStringLiteral("先以本地副本打开"));
+    openOffline->click();
+    EXPECT_TRUE(harness.gate.ready());
+    EXPECT_EQ(harness.currentPage()->objectName(), QStringLiteral("placeholderDayList"));
+
+    emit harness.gate.becameReady();
+    EXPECT_EQ(harness.contentsMade, 1);
+}
+
+TEST(MainWindowTests, ClosingHidesTheWindowAndKeepsIt) {
+    WindowHarness harness;
+    harness.window.show();
+    QPointer<MainWindow> window(&harness.window);
+    EXPECT_FALSE(harness.window.close());
+    EXPECT_FALSE(harness.window.isVisible());
+    EXPECT_FALSE(window.isNull());
+}
+
+TEST(MainWindowTests, TheRoutersErrorShowsInAnAlertAndClearsWhenDismissed) {
+    WindowHarness harness;
+    harness.gate.becomeReady();
+    harness.router.setError(QStringLiteral("这个日子已移除或移入回收站。"));
+    QMessageBox* alert = harness.window.errorAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("操作未完成"));
+    EXPECT_EQ(alert->text(), QStringLiteral("这个日子已移除或移入回收站。"));
+    alert->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(harness.router.error(), std::nullopt);
+}
+
+TEST(MainWindowTests, ThePlaceholderListsTheActiveDaysAndMarksTheSelectedOne) {
+    WindowHarness harness;
+    harness.gate.becomeReady();
+    auto* list = qobject_cast<PlaceholderDayList*>(harness.window.readyContent());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("妈妈生日"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("结婚纪念日"));
+    EXPECT_EQ(list->currentRow(), -1);
+
+    harness.router.select(second, std::nullopt);
+    EXPECT_EQ(list->currentRow(), 1);
+    list->setFocus();
+    list->setCurrentRow(0);
+    EXPECT_EQ(harness.router.selectedID(), second) << "moving the current row alone selects nothing";
+    emit list->itemClicked(list->item(0));
+    EXPECT_EQ(harness.router.selectedID(), first);
+}
+
+}  // namespace
+}  // namespace kelvo
