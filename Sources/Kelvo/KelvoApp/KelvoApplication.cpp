@@ -5,10 +5,17 @@
 #include <QSessionManager>
 
 #include "Kelvo/KelvoApp/DataControllerLaunchStore.hpp"
-#include "Kelvo/KelvoApp/ImmediateStartupGate.hpp"
+#include "Kelvo/KelvoApp/AccountStartupGate.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/KelvoApp/PlaceholderDayList.hpp"
+#include "Kelvo/KelvoApp/StatusItemPresence.hpp"
+#include "Kelvo/Services/AppBootstrap.hpp"
 #include "Kelvo/Services/AppClock.hpp"
+#include "Kelvo/Services/AppSurface.hpp"
+#include "Kelvo/Services/AccountGuard.hpp"
+#include "Kelvo/Services/MenuBarLabelModel.hpp"
+#include "Kelvo/Services/NotificationService.hpp"
+#include "Kelvo/Services/WidgetSync.hpp"
 #include "Kelvo/Services/AppRuntime.hpp"
 #include "Kelvo/Services/DataController.hpp"
 #include "Kelvo/Services/MainWindowProbe.hpp"
@@ -23,8 +30,8 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
         if (!store_) store_ = std::make_unique<DataControllerLaunchStore>(DataController::shared());
         return *store_;
     };
-    gate_ = std::make_unique<ImmediateStartupGate>([store] { store(); });
-    tray_ = std::make_unique<NoTrayItem>();
+    gate_ = std::make_unique<AccountStartupGate>(AppBootstrap::shared(), AccountGuard::shared());
+    tray_ = std::make_unique<StatusItemPresence>(MenuBarController::shared());
     connect(gate_.get(), &StartupGate::becameReady, this, [] { LaunchTrace::write(QStringLiteral("ready")); });
 
     AppDelegate::Dependencies dependencies{
@@ -45,8 +52,9 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
     links_ = std::make_unique<DeepLinkHandler>(*gate_, router, store, preview);
 
     window_ = std::make_unique<MainWindow>(*gate_, router, [&router, store] {
-        return new PlaceholderDayList(router, [store] { return store().activeDays(); });
+        return new AppSurface(new PlaceholderDayList(router, [store] { return store().activeDays(); }));
     });
+    connectServices();
     new AppCommands(*window_, *gate_, router, MainWindowController::shared().undo(), shellServices,
                     [this] { delegate_->requestQuit(QuitSource::application); });
 
@@ -67,8 +75,44 @@ KelvoApplication::~KelvoApplication() = default;
 AppServices KelvoApplication::services() {
     // The services of later work are plugged in here as they land; until then their entries are empty.
     AppServices services;
+    services.startMenuBar = [] { MenuBarController::shared().start(); };
     services.startClock = [] { AppClock::shared().start(); };
+    services.startNotifications = [] { NotificationService::shared().start(); };
+    services.startWidgets = [] { WidgetSync::shared().start(); };
+    services.flushWidgetsBeforeExit = [](std::function<void()> done) {
+        WidgetSync::shared().flushBeforeExit().then(qApp, [done = std::move(done)] { done(); });
+    };
+    services.closePanel = [] { MenuBarController::shared().closePanel(); };
+    services.showPanel = [] { MenuBarController::shared().show(); };
     return services;
+}
+
+void KelvoApplication::connectServices() {
+    MenuBarController& menuBar = MenuBarController::shared();
+    menuBar.setShowMain([] { AppRouter::shared().showMain(); });
+    // The panel's own quit really quits, unlike the menu command, which may only return to the tray.
+    menuBar.setQuit([this] {
+        AppTermination::shared().explicitQuitRequested = true;
+        delegate_->requestQuit(QuitSource::application);
+    });
+    AppClock::shared().setEffects({
+        .refreshMenuBarLabel = [] { MenuBarLabelModel::shared().refresh(); },
+        .scheduleWidgetPublish = [](bool immediately) { WidgetSync::shared().schedule(false, immediately); },
+        .refreshConflicts = {},
+        .rescheduleReminders = [] { NotificationService::shared().reschedule(); },
+    });
+    AppRouter::shared().setEffects({
+        .closePanel = [] { MenuBarController::shared().closePanel(); },
+        .suspendUpdatePresentation = {},
+    });
+
+    AccountGuard& guard = AccountGuard::shared();
+    guard.setTerminator(delegate_.get());
+    AccountTransitionServices transitions;
+    transitions.storeSyncMode = [] { return DataController::shared().syncMode(); };
+    transitions.rescheduleReminders = [] { NotificationService::shared().reschedule(); };
+    transitions.suspendRemindersForAccountTransition = [] { NotificationService::shared().suspendForAccountTransition(); };
+    guard.setTransitionServices(std::move(transitions));
 }
 
 void KelvoApplication::start(const QString& launchLink) {
@@ -76,8 +120,10 @@ void KelvoApplication::start(const QString& launchLink) {
     AppRouter::shared().setOpenMain([window = window_.get()] { window->show(); });
     window_->show();
     MainWindowProbe::standard().configure(window_.get());
-    delegate_->applicationDidFinishLaunching();
+    // The link Kelvo was started with always arrives before the start-up is ready, even when the
+    // preparation finishes within the launch, and is dropped like any other early link.
     if (!launchLink.isEmpty()) links_->open(launchLink);
+    delegate_->applicationDidFinishLaunching();
 }
 
 void KelvoApplication::received(const QString& message) {

@@ -33,6 +33,8 @@ public:
 
 private:
     AppServices services();
+    // Hands the services what they set off in one another: effects, the tray's actions, the guard's terminator.
+    void connectServices();
     void received(const QString& message);
 
     std::unique_ptr<LaunchStore> store_;

@@ -1,15 +1,19 @@
 #include <cstdio>
+#include <string_view>
 
 #include <QApplication>
+#include <QDBusConnection>
 
 #include "Kelvo/KelvoApp/KelvoApplication.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/Services/AppRuntime.hpp"
 #include "KelvoCore/WidgetArchive/WidgetDeepLink.hpp"
 #include "KelvoFiles/HomeFolders.hpp"
+#include "KelvoPlatform/AppPaths.hpp"
 #include "KelvoPlatform/BundleInfo.hpp"
 #include "KelvoPlatform/Desktop/DesktopEntry.hpp"
 #include "KelvoPlatform/Desktop/SingleInstance.hpp"
+#include "KelvoPlatform/Notifications/ReminderDelivery.hpp"
 
 namespace {
 
@@ -33,9 +37,19 @@ void updateLinkHandlerEntry(const std::string& bundleIdentifier) {
     }
 }
 
+// A reminder's timer of the user manager fired: show it if it is still due, without a window and
+// without asking a running Kelvo, which shows it itself when its own timer comes first.
+int deliverReminder(int argc, char* argv[], const char* requestID) {
+    QCoreApplication application(argc, argv);
+    const kelvo::AppPaths paths = kelvo::AppPaths::current();
+    const kelvo::FreedesktopNotifier notifier(QDBusConnection::sessionBus(), paths.bundleIdentifier());
+    return kelvo::ReminderDelivery::deliver(paths.applicationSupport() / "notifications.json", notifier, requestID) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 3 && std::string_view(argv[1]) == "--deliver-reminder") return deliverReminder(argc, argv, argv[2]);
     kelvo::LaunchTrace::start();
     const std::string bundleIdentifier =
         kelvo::BundleInfo::main().bundleIdentifier().value_or(std::string(kelvo::BundleInfo::previewBundleIdentifier));

@@ -48,8 +48,7 @@ NotificationService& NotificationService::shared() {
             .isPreview = [] { return AppRuntime::isPreview(); },
             .writesBlocked = [] { return AccountGuard::shared().writesBlocked(); },
             .requiresRestart = [] { return AccountGuard::shared().requiresRestart(); },
-            // The identity monitor's write block joins here once the guard exposes it.
-            .identityBlocksWrites = [] { return false; },
+            .identityBlocksWrites = [] { return AccountGuard::shared().identityMonitor().blocksWrites(); },
             .storeFailedToStart = [] { return DataController::shared().startupError().has_value(); },
             .activeEvents = activeDays,
             .now = [] { return Clock::now(); },
