@@ -2,12 +2,16 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QMessageBox>
+#include <QApplication>
 #include <QPushButton>
 #include <QStackedWidget>
 
 #include "Kelvo/KelvoApp/MainWindow.hpp"
 #include "Kelvo/KelvoApp/PlaceholderDayList.hpp"
+#include "Kelvo/KelvoApp/ReadyContent.hpp"
+#include "Kelvo/Theme/KAlertContent.hpp"
+#include "Kelvo/Theme/KOverlayHost.hpp"
+#include "Kelvo/Theme/KParagraph.hpp"
 #include "ShellHarness.hpp"
 
 namespace kelvo {
@@ -18,7 +22,7 @@ const UUID second = *UUID::parse("00000000-0000-4000-8000-000000000101");
 
 struct WindowHarness : testing::ShellHarness {
     WindowHarness()
-        : window(gate, router, [this] {
+        : window(gate, [this] {
               ++contentsMade;
               return new PlaceholderDayList(router, [this] { return store.activeDays(); });
           }) {
@@ -58,16 +62,25 @@ TEST(MainWindowTests, ClosingHidesTheWindowAndKeepsIt) {
     EXPECT_FALSE(window.isNull());
 }
 
-TEST(MainWindowTests, TheRoutersErrorShowsInAnAlertAndClearsWhenDismissed) {
-    WindowHarness harness;
-    harness.gate.becomeReady();
-    harness.router.setError(QStringLiteral("这个日子已移除或移入回收站。"));
-    QMessageBox* alert = harness.window.errorAlert();
+TEST(MainWindowTests, TheRoutersErrorShowsInTheKitAlertOverTheReadyContentAndClearsWhenDismissed) {
+    testing::ShellHarness shell;
+    MainWindow window(shell.gate, [&shell] { return makeReadyContent(new QWidget, shell.router, shell.windows); });
+    window.show();
+    shell.gate.becomeReady();
+    shell.router.setError(QStringLiteral("这个日子已移除或移入回收站。"));
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+
+    auto* host = window.readyContent()->findChild<KOverlayHost*>();
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(host->store().entries().size(), 1u);
+    EXPECT_EQ(host->store().entries().front().title, QStringLiteral("操作未完成"));
+    auto* alert = host->store().window(host->store().entries().front().id)->findChild<KAlertContent*>();
     ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->windowTitle(), QStringLiteral("操作未完成"));
-    EXPECT_EQ(alert->text(), QStringLiteral("这个日子已移除或移入回收站。"));
-    alert->button(QMessageBox::Ok)->click();
-    EXPECT_EQ(harness.router.error(), std::nullopt);
+    EXPECT_EQ(alert->message()->text(), QStringLiteral("这个日子已移除或移入回收站。"));
+    alert->actions().front()->click();
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    EXPECT_EQ(shell.router.error(), std::nullopt);
+    EXPECT_TRUE(host->store().entries().empty());
 }
 
 TEST(MainWindowTests, ThePlaceholderListsTheActiveDaysAndMarksTheSelectedOne) {

@@ -8,10 +8,10 @@
 #include "Kelvo/KelvoApp/AccountStartupGate.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/KelvoApp/PlaceholderDayList.hpp"
+#include "Kelvo/KelvoApp/ReadyContent.hpp"
 #include "Kelvo/KelvoApp/StatusItemPresence.hpp"
 #include "Kelvo/Services/AppBootstrap.hpp"
 #include "Kelvo/Services/AppClock.hpp"
-#include "Kelvo/Services/AppSurface.hpp"
 #include "Kelvo/Services/AccountGuard.hpp"
 #include "Kelvo/Services/MenuBarLabelModel.hpp"
 #include "Kelvo/Services/NotificationService.hpp"
@@ -51,8 +51,9 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
     delegate_ = std::make_unique<AppDelegate>(std::move(dependencies), shellServices);
     links_ = std::make_unique<DeepLinkHandler>(*gate_, router, store, preview);
 
-    window_ = std::make_unique<MainWindow>(*gate_, router, [&router, store] {
-        return new AppSurface(new PlaceholderDayList(router, [store] { return store().activeDays(); }));
+    window_ = std::make_unique<MainWindow>(*gate_, [&router, store] {
+        return makeReadyContent(new PlaceholderDayList(router, [store] { return store().activeDays(); }), router,
+                                MainWindowController::shared());
     });
     connectServices();
     new AppCommands(*window_, *gate_, router, MainWindowController::shared().undo(), shellServices,

@@ -1,15 +1,14 @@
 #include "Kelvo/KelvoApp/MainWindow.hpp"
 
 #include <QCloseEvent>
-#include <QMessageBox>
 
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/KelvoApp/WaitingView.hpp"
 
 namespace kelvo {
 
-MainWindow::MainWindow(StartupGate& gate, AppRouter& router, std::function<QWidget*()> readyContent, QWidget* parent)
-    : QMainWindow(parent), gate_(gate), router_(router), makeReadyContent_(std::move(readyContent)),
+MainWindow::MainWindow(StartupGate& gate, std::function<QWidget*()> readyContent, QWidget* parent)
+    : QMainWindow(parent), gate_(gate), makeReadyContent_(std::move(readyContent)),
       pages_(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Kelvo"));
@@ -19,7 +18,6 @@ MainWindow::MainWindow(StartupGate& gate, AppRouter& router, std::function<QWidg
     pages_->addWidget(new WaitingView(gate_));
     if (gate_.ready()) showReadyContent();
     else connect(&gate_, &StartupGate::becameReady, this, &MainWindow::showReadyContent);
-    connect(&router_, &AppRouter::errorChanged, this, &MainWindow::showError);
 }
 
 void MainWindow::showReadyContent() {
@@ -27,23 +25,6 @@ void MainWindow::showReadyContent() {
     readyContent_ = makeReadyContent_();
     pages_->addWidget(readyContent_);
     pages_->setCurrentWidget(readyContent_);
-    showError();
-}
-
-void MainWindow::showError() {
-    const std::optional<QString>& error = router_.error();
-    if (!error) {
-        if (errorAlert_) errorAlert_->close();
-        return;
-    }
-    if (!errorAlert_) {
-        errorAlert_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("操作未完成"), *error, QMessageBox::Ok, this);
-        errorAlert_->setObjectName(QStringLiteral("errorAlert"));
-        errorAlert_->setAttribute(Qt::WA_DeleteOnClose);
-        connect(errorAlert_.data(), &QMessageBox::finished, this, [this] { router_.setError(std::nullopt); });
-    }
-    errorAlert_->setText(*error);
-    errorAlert_->open();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
