@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <signal.h>
 
 #include <QElapsedTimer>
@@ -126,8 +128,11 @@ TEST(KelvoProcessTests, ASecondLaunchWithoutALinkShowsTheHiddenWindow) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return harness.kelvo.windowState() == QStringLiteral("main-window shown"); }, 5000));
 }
 
-TEST(KelvoProcessTests, SigtermEndsTheRunWithExitCodeZero) {
+TEST(KelvoProcessTests, SigtermEndsTheRunWithExitCodeZeroAndTheWidgetArchiveWritten) {
     ProcessHarness harness;
+    // The preview's app group, in the data folder the process was given.
+    const std::filesystem::path archive = harness.home.file("data") / "kelvo-app-groups" / "group.com.kelvo.preview" /
+                                          "Library" / "Application Support" / "Widgets" / "days-v1.json";
     harness.kelvo.start(harness.first, {});
     ASSERT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("first-frame")));
     ::kill(static_cast<pid_t>(harness.first.processId()), SIGTERM);
@@ -135,6 +140,7 @@ TEST(KelvoProcessTests, SigtermEndsTheRunWithExitCodeZero) {
     EXPECT_EQ(harness.first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(harness.first.exitCode(), 0);
     EXPECT_TRUE(harness.kelvo.trace().filter(QStringLiteral("quit ")).size() == 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(archive)) << archive;
 }
 
 }  // namespace
