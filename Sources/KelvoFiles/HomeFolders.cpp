@@ -39,4 +39,8 @@ std::filesystem::path HomeFolders::dataHome() {
     return baseFolder("XDG_DATA_HOME", ".local/share");
 }
 
+std::filesystem::path HomeFolders::cacheHome() {
+    return baseFolder("XDG_CACHE_HOME", ".cache");
+}
+
 }  // namespace kelvo

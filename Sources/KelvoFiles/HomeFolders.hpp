@@ -16,6 +16,8 @@ public:
     // ~/.local/share.
     static std::filesystem::path configHome();
     static std::filesystem::path dataHome();
+    // $XDG_CACHE_HOME, when unset, empty or relative ~/.cache.
+    static std::filesystem::path cacheHome();
 };
 
 }  // namespace kelvo
