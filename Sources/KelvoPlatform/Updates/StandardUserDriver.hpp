@@ -3,11 +3,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include "KelvoPlatform/Updates/StandardUpdateWindow.hpp"
 #include "KelvoPlatform/Updates/UserDriver.hpp"
 
 namespace kelvo {
-
-class StandardUpdateWindow;
 
 // Shows the updater's sessions in the windows of UpdateWindows.hpp: one window of the session at a
 // time (offer, progress, ready to install) and messages apart from it. A scheduled offer is left
