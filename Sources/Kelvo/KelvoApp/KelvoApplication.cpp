@@ -15,6 +15,7 @@
 #include "Kelvo/Services/AccountGuard.hpp"
 #include "Kelvo/Services/MenuBarLabelModel.hpp"
 #include "Kelvo/Services/NotificationService.hpp"
+#include "Kelvo/Services/UpdateController.hpp"
 #include "Kelvo/Services/WidgetSync.hpp"
 #include "Kelvo/Services/AppRuntime.hpp"
 #include "Kelvo/Services/DataController.hpp"
@@ -83,6 +84,7 @@ AppServices KelvoApplication::services() {
     services.flushWidgetsBeforeExit = [](std::function<void()> done) {
         WidgetSync::shared().flushBeforeExit().then(qApp, [done = std::move(done)] { done(); });
     };
+    services.startUpdates = [] { UpdateController::shared().start(); };
     services.closePanel = [] { MenuBarController::shared().closePanel(); };
     services.showPanel = [] { MenuBarController::shared().show(); };
     return services;
@@ -104,11 +106,12 @@ void KelvoApplication::connectServices() {
     });
     AppRouter::shared().setEffects({
         .closePanel = [] { MenuBarController::shared().closePanel(); },
-        .suspendUpdatePresentation = {},
+        .suspendUpdatePresentation = [] { UpdateController::shared().suspendPresentationForMenuBar(); },
     });
 
     AccountGuard& guard = AccountGuard::shared();
     guard.setTerminator(delegate_.get());
+    UpdateController::shared().setTerminator(delegate_.get());
     AccountTransitionServices transitions;
     transitions.storeSyncMode = [] { return DataController::shared().syncMode(); };
     transitions.rescheduleReminders = [] { NotificationService::shared().reschedule(); };
