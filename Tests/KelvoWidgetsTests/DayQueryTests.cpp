@@ -49,8 +49,10 @@ TEST_F(DayQueryTest, MatchingIsCaselessContainmentAndAnEmptyTextFindsNothing) {
 }
 
 TEST_F(DayQueryTest, IdentifiersComeBackInTheirOrderInUpperCase) {
-    const DayQuery query = publish({coming(1, 1, "b"), coming(0xA, 1, "apple")});
-    const std::string apple = testing::numberedID(0xA).uuidString();
+    WidgetEvent appleDay = coming(2, 1, "apple");
+    appleDay.id = *UUID::parse("A1B2C3D4-0000-4000-8000-0000000000AB");
+    const DayQuery query = publish({coming(1, 1, "b"), appleDay});
+    const std::string apple = appleDay.id.uuidString();
     std::string lower = apple;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     ASSERT_NE(lower, apple);

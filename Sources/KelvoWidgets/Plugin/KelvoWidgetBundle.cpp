@@ -28,7 +28,7 @@ struct EntryContent {
 
 Date dateOf(const QDateTime& moment) { return Date::fromSecondsSince1970(moment.toMSecsSinceEpoch() / 1000.0); }
 QDateTime qDateTime(Date date) {
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(date.timeIntervalSince1970() * 1000.0), QTimeZone::UTC);
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(date.timeIntervalSince1970() * 1000.0), Qt::UTC);
 }
 QString qString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 

@@ -69,7 +69,7 @@ std::vector<DayEntry> DayEntries::entries(const WidgetEnvironment& environment,
     entries.reserve(dates.size());
     for (std::size_t index = 0; index < dates.size(); ++index) {
         std::vector<WidgetDay> days = index < rows.size() ? rows[index] : std::vector<WidgetDay>{};
-        if (days.size() > static_cast<std::size_t>(rowLimit)) days.resize(rowLimit);
+        if (days.size() > static_cast<std::size_t>(rowLimit)) days.erase(days.begin() + rowLimit, days.end());
         std::optional<std::string> message;
         if (days.empty() && eventID) message = std::string(removedMessage);
         entries.push_back(DayEntry{dates[index], std::move(days), archive, appearance, std::move(message)});
