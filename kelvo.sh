@@ -102,6 +102,11 @@ case "${1:-}" in
     fi
     echo "kelvo: built; the application itself is not part of the build yet."
     ;;
+  widgets)
+    install_missing
+    build
+    exec "$build_dir/Sources/KelvoWidgetHost/KelvoWidgetHost" --gallery
+    ;;
   test)
     install_missing
     build
@@ -114,7 +119,7 @@ case "${1:-}" in
     run_fuzzers "${2:-60}"
     ;;
   *)
-    echo "usage: $0 run|test|fuzz [seconds]" >&2
+    echo "usage: $0 run|widgets|test|fuzz [seconds]" >&2
     exit 2
     ;;
 esac
