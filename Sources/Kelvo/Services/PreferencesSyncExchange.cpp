@@ -54,7 +54,7 @@ void PreferencesSync::pushThemeLibrary() {
     if (library.records.empty()) return;
     const std::optional<DefaultsValue> remote = store_->object(environment_.themeLibraryKey);
     const auto* remoteBytes = remote ? remote->as<DefaultsValue::Bytes>() : nullptr;
-    if (remoteBytes && std::equal(remoteBytes->bytes.begin(), remoteBytes->bytes.end(), encoded.begin(), encoded.end())) return;
+    if (remoteBytes && std::string(remoteBytes->bytes.begin(), remoteBytes->bytes.end()) == encoded) return;
 
     DefaultsValue value(DefaultsValue::Bytes{std::vector<std::uint8_t>(encoded.begin(), encoded.end())});
     DefaultsValue::Map dictionary = store_->dictionaryRepresentation();
