@@ -132,10 +132,14 @@ std::optional<DefaultsValue> UserDefaults::object(std::string_view key) const {
 std::optional<std::string> UserDefaults::string(std::string_view key) const {
     const auto value = object(key);
     if (!value) return std::nullopt;
-    if (const auto* text = value->as<std::string>()) return *text;
-    if (const auto* flag = value->as<bool>()) return *flag ? "1" : "0";
-    if (const auto* integer = value->as<std::int64_t>()) return std::to_string(*integer);
-    if (const auto* real = value->as<double>()) return shortestText(*real);
+    return text(*value);
+}
+
+std::optional<std::string> UserDefaults::text(const DefaultsValue& value) {
+    if (const auto* text = value.as<std::string>()) return *text;
+    if (const auto* flag = value.as<bool>()) return *flag ? "1" : "0";
+    if (const auto* integer = value.as<std::int64_t>()) return std::to_string(*integer);
+    if (const auto* real = value.as<double>()) return shortestText(*real);
     return std::nullopt;
 }
 

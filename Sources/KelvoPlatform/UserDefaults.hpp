@@ -59,6 +59,9 @@ public:
     double number(std::string_view key) const;
     std::optional<std::vector<std::string>> stringArray(std::string_view key) const;
 
+    // A value read as `string` reads it: a text as it is, a number as its text; else absent.
+    static std::optional<std::string> text(const DefaultsValue& value);
+
     void set(std::string_view key, DefaultsValue value);
     void removeObject(std::string_view key);
 

@@ -15,6 +15,7 @@
 #include "Kelvo/Services/AccountGuard.hpp"
 #include "Kelvo/Services/MenuBarLabelModel.hpp"
 #include "Kelvo/Services/NotificationService.hpp"
+#include "Kelvo/Services/PreferencesSync.hpp"
 #include "Kelvo/Services/UpdateController.hpp"
 #include "Kelvo/Services/WidgetSync.hpp"
 #include "Kelvo/Services/AppRuntime.hpp"
@@ -81,6 +82,7 @@ AppServices KelvoApplication::services() {
     services.startClock = [] { AppClock::shared().start(); };
     services.startNotifications = [] { NotificationService::shared().start(); };
     services.startWidgets = [] { WidgetSync::shared().start(); };
+    services.startPreferencesSync = [](const CloudSyncMode& mode) { PreferencesSync::shared().start(mode); };
     services.flushWidgetsBeforeExit = [](std::function<void()> done) {
         WidgetSync::shared().flushBeforeExit().then(qApp, [done = std::move(done)] { done(); });
     };
@@ -114,6 +116,8 @@ void KelvoApplication::connectServices() {
     UpdateController::shared().setTerminator(delegate_.get());
     AccountTransitionServices transitions;
     transitions.storeSyncMode = [] { return DataController::shared().syncMode(); };
+    transitions.stopPreferencesSync = [] { PreferencesSync::shared().stop(); };
+    transitions.startPreferencesSync = [](const CloudSyncMode& mode) { PreferencesSync::shared().start(mode); };
     transitions.rescheduleReminders = [] { NotificationService::shared().reschedule(); };
     transitions.suspendRemindersForAccountTransition = [] { NotificationService::shared().suspendForAccountTransition(); };
     guard.setTransitionServices(std::move(transitions));

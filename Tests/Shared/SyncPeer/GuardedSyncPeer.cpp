@@ -88,6 +88,12 @@ GuardedSyncPeer::GuardedSyncPeer(const AppPaths& paths, const BundleInfo& bundle
     guard_->setArchiveWriter([this](ModelContext* context, const fs::path& folder, Date) { return writeArchive(context, folder); });
     AccountTransitionServices transitions;
     transitions.storeSyncMode = [this] { return store_ ? store_->syncMode() : CloudSyncMode::disabled(); };
+    transitions.stopPreferencesSync = [this] {
+        if (preferences_) preferences_->stop();
+    };
+    transitions.startPreferencesSync = [this](const CloudSyncMode& mode) {
+        if (preferences_) preferences_->start(mode);
+    };
     guard_->setTransitionServices(std::move(transitions));
 
     const CloudSyncMode mode = CloudSyncMode::current(bundle_, defaults_, false);
@@ -109,6 +115,8 @@ void GuardedSyncPeer::openStore() {
     if (store_->syncMode().containerID()) {
         mirror_ = std::make_unique<StoreMirror>(store_->container(), configuration_, scheduler_);
     }
+    preferences_ = std::make_unique<PeerPreferences>(*guard_, defaults_, bundle_, configuration_, scheduler_);
+    preferences_->start(store_->syncMode());
     log("storeOpened");
     for (const auto& answer : std::exchange(waitingForStore_, {})) answer(state());
 }
@@ -201,6 +209,7 @@ void GuardedSyncPeer::handle(const json::Value& command, std::function<void(json
         return;
     }
     if (!store_) return answer({{"error", "the store is not open yet"}});
+    if (name.rfind("prefs.", 0) == 0) return answer(preferences_->handle(command));
     if (name == "save") return answer(save(command));
     if (name == "names") return answer(names());
     if (name == "export" || name == "import") {

@@ -16,6 +16,7 @@
 #include "KelvoPlatform/FolderCloud/StoreMirror.hpp"
 #include "KelvoPlatform/QtScheduler.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
+#include "PeerPreferences.hpp"
 
 namespace kelvo {
 
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<StoreMirror> mirror_;
     json::Value events_ = json::Value::array();
     std::vector<std::function<void(json::Value)>> waitingForStore_;
+    std::unique_ptr<PeerPreferences> preferences_;
 };
 
 }  // namespace kelvo
