@@ -13,6 +13,8 @@
 #include "Kelvo/Services/AppBootstrap.hpp"
 #include "Kelvo/Services/AppClock.hpp"
 #include "Kelvo/Services/AccountGuard.hpp"
+#include "Kelvo/Services/ConflictCenter.hpp"
+#include "Kelvo/Services/SyncStatusService.hpp"
 #include "Kelvo/Services/MenuBarLabelModel.hpp"
 #include "Kelvo/Services/NotificationService.hpp"
 #include "Kelvo/Services/WidgetSync.hpp"
@@ -80,6 +82,8 @@ AppServices KelvoApplication::services() {
     services.startClock = [] { AppClock::shared().start(); };
     services.startNotifications = [] { NotificationService::shared().start(); };
     services.startWidgets = [] { WidgetSync::shared().start(); };
+    services.startSyncStatus = [](const CloudSyncMode& mode) { SyncStatusService::shared().start(mode); };
+    services.startConflicts = [](const CloudSyncMode& mode) { ConflictCenter::shared().start(mode); };
     services.flushWidgetsBeforeExit = [](std::function<void()> done) {
         WidgetSync::shared().flushBeforeExit().then(qApp, [done = std::move(done)] { done(); });
     };
@@ -99,7 +103,7 @@ void KelvoApplication::connectServices() {
     AppClock::shared().setEffects({
         .refreshMenuBarLabel = [] { MenuBarLabelModel::shared().refresh(); },
         .scheduleWidgetPublish = [](bool immediately) { WidgetSync::shared().schedule(false, immediately); },
-        .refreshConflicts = {},
+        .refreshConflicts = [] { ConflictCenter::shared().refresh(); },
         .rescheduleReminders = [] { NotificationService::shared().reschedule(); },
     });
     AppRouter::shared().setEffects({
@@ -111,6 +115,10 @@ void KelvoApplication::connectServices() {
     guard.setTerminator(delegate_.get());
     AccountTransitionServices transitions;
     transitions.storeSyncMode = [] { return DataController::shared().syncMode(); };
+    transitions.stopSyncStatus = [] { SyncStatusService::shared().stop(); };
+    transitions.startSyncStatus = [](const CloudSyncMode& mode) { SyncStatusService::shared().start(mode); };
+    transitions.stopConflictCenter = [] { ConflictCenter::shared().stop(); };
+    transitions.startConflictCenter = [](const CloudSyncMode& mode) { ConflictCenter::shared().start(mode); };
     transitions.rescheduleReminders = [] { NotificationService::shared().reschedule(); };
     transitions.suspendRemindersForAccountTransition = [] { NotificationService::shared().suspendForAccountTransition(); };
     guard.setTransitionServices(std::move(transitions));

@@ -109,11 +109,14 @@ void GuardedSyncPeer::openStore() {
     if (store_->syncMode().containerID()) {
         mirror_ = std::make_unique<StoreMirror>(store_->container(), configuration_, scheduler_);
     }
+    syncServices_ = std::make_unique<PeerSyncServices>(
+        PeerSyncServices::Parts{*store_, *guard_, mirror_.get(), *icons_, defaults_, configuration_, scheduler_});
     log("storeOpened");
     for (const auto& answer : std::exchange(waitingForStore_, {})) answer(state());
 }
 
 void GuardedSyncPeer::close() {
+    syncServices_.reset();
     mirror_.reset();
     store_.reset();
 }
@@ -225,6 +228,7 @@ void GuardedSyncPeer::handle(const json::Value& command, std::function<void(json
             return answer({{"error", error.what()}});
         }
     }
+    if (auto answered = syncServices_->handle(command)) return answer(std::move(*answered));
     answer({{"error", "unknown command"}});
 }
 

@@ -16,6 +16,7 @@
 #include "KelvoPlatform/FolderCloud/StoreMirror.hpp"
 #include "KelvoPlatform/QtScheduler.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
+#include "PeerSyncServices.hpp"
 
 namespace kelvo {
 
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<AppBootstrap> bootstrap_;
     std::unique_ptr<DataController> store_;
     std::unique_ptr<StoreMirror> mirror_;
+    std::unique_ptr<PeerSyncServices> syncServices_;
     json::Value events_ = json::Value::array();
     std::vector<std::function<void(json::Value)>> waitingForStore_;
 };
