@@ -134,10 +134,8 @@ TEST_F(SyncStatusLineTest, TheLineAddsTheCheckTimeToEveryStateButDisabled) {
 
 // A store with a day, its history and an attachment, on which single changes are made.
 class ContentFingerprintTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
-        first = testing::day(UUID::random());
-        second = testing::day(UUID::random());
         second.setName("另一个日子");
         firstRow = testing::insertDay(context(), first);
         testing::insertDay(context(), second);
@@ -153,8 +151,8 @@ protected:
     std::int64_t fingerprint() { return SyncStatusService::contentFingerprint(context()); }
 
     std::unique_ptr<ModelContainer> store = testing::memoryStore();
-    Event first;
-    Event second;
+    Event first = testing::day(UUID::random());
+    Event second = testing::day(UUID::random());
     std::shared_ptr<ModelObject> firstRow;
     std::shared_ptr<ModelObject> revision;
     std::shared_ptr<ModelObject> attachment;

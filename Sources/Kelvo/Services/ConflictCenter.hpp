@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include <QMetaObject>
 #include <QObject>
 
 #include "Kelvo/Services/CloudSyncMode.hpp"

@@ -3,7 +3,6 @@
 #include <map>
 #include <memory>
 
-#include <QMetaObject>
 
 #include "Kelvo/Services/SyncStatusNeighbours.hpp"
 #include "KelvoPlatform/FolderCloud/CloudAccount.hpp"

@@ -4,6 +4,7 @@
 
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 
 namespace kelvo {
 
@@ -77,10 +78,10 @@ json::Value PeerSyncServices::editDay(const json::Value& command) {
         if (rows.empty()) return {{"error", "no such day"}};
         day = rows.front();
     } else {
+        Event event(Clock::now());
+        event.setTargetDate(Date(800'000'000.0));
         day = ModelObject::make(EventEntity::description());
-        day->set(EventEntity::id, UUID::random());
-        day->set(EventEntity::targetDate, Date(800'000'000.0));
-        day->set(EventEntity::createdAt, Clock::now());
+        EventRowMapping::write(event, *day, ImageBytes::included);
         context.insert(day);
     }
     day->set(EventEntity::name, command.at("name").get<std::string>());
