@@ -5,7 +5,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include "Kelvo/Services/ConflictCenter.hpp"
+#include "Kelvo/Services/ConflictStoreReads.hpp"
 #include "Kelvo/Services/DataController.hpp"
+#include "Kelvo/Services/IconStore.hpp"
+#include "Kelvo/Services/SyncStatusService.hpp"
+#include "KelvoPlatform/ManualScheduler.hpp"
 #include "KelvoCore/Model/EventAttachment.hpp"
 #include "KelvoCore/Sync/EventRevision.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
@@ -201,6 +206,36 @@ void BM_ReconcileAfterAnImportChanged1000Rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReconcileAfterAnImportChanged1000Rows)->Unit(benchmark::kMillisecond);
+
+// The sync status's fingerprint and one refresh of the conflict center over the store of 10,000
+// days with three revisions each and 1,000 attachments.
+void BM_ContentFingerprintOf10000DaysOfThreeRevisions(benchmark::State& state) {
+    const auto controller = storeWithHistories().open();
+    ModelContext& context = controller->container().mainContext();
+    for (auto _ : state) benchmark::DoNotOptimize(SyncStatusService::contentFingerprint(context));
+}
+BENCHMARK(BM_ContentFingerprintOf10000DaysOfThreeRevisions)->Unit(benchmark::kMillisecond);
+
+void BM_ConflictCenterRefreshOf10000DaysOfThreeRevisions(benchmark::State& state) {
+    AccountStore& store = storeWithHistories();
+    const auto controller = store.open();
+    ManualScheduler scheduler;
+    ConflictStoreReads reads(*controller);
+    IconStore icons([&store] { return store.folder.path() / "Icons"; });
+    UserDefaults defaults;
+    ConflictCenter center(ConflictCenter::Neighbours{
+        .scheduler = scheduler,
+        .store = reads,
+        .icons = icons,
+        .defaults = defaults,
+        .application = nullptr,
+        .scopedKey = [](std::string_view key) { return std::string(key); },
+        .timeZone = [] { return TimeZone::utc(); },
+    });
+    for (auto _ : state) center.refresh();
+    state.counters["duplicateGroups"] = static_cast<double>(center.duplicateCount());
+}
+BENCHMARK(BM_ConflictCenterRefreshOf10000DaysOfThreeRevisions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo

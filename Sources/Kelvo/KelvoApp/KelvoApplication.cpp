@@ -13,6 +13,8 @@
 #include "Kelvo/Services/AppBootstrap.hpp"
 #include "Kelvo/Services/AppClock.hpp"
 #include "Kelvo/Services/AccountGuard.hpp"
+#include "Kelvo/Services/ConflictCenter.hpp"
+#include "Kelvo/Services/SyncStatusService.hpp"
 #include "Kelvo/Services/MenuBarLabelModel.hpp"
 #include "Kelvo/Services/NotificationService.hpp"
 #include "Kelvo/Services/PreferencesSync.hpp"
@@ -83,6 +85,8 @@ AppServices KelvoApplication::services() {
     services.startNotifications = [] { NotificationService::shared().start(); };
     services.startWidgets = [] { WidgetSync::shared().start(); };
     services.startPreferencesSync = [](const CloudSyncMode& mode) { PreferencesSync::shared().start(mode); };
+    services.startSyncStatus = [](const CloudSyncMode& mode) { SyncStatusService::shared().start(mode); };
+    services.startConflicts = [](const CloudSyncMode& mode) { ConflictCenter::shared().start(mode); };
     services.flushWidgetsBeforeExit = [](std::function<void()> done) {
         WidgetSync::shared().flushBeforeExit().then(qApp, [done = std::move(done)] { done(); });
     };
@@ -103,7 +107,7 @@ void KelvoApplication::connectServices() {
     AppClock::shared().setEffects({
         .refreshMenuBarLabel = [] { MenuBarLabelModel::shared().refresh(); },
         .scheduleWidgetPublish = [](bool immediately) { WidgetSync::shared().schedule(false, immediately); },
-        .refreshConflicts = {},
+        .refreshConflicts = [] { ConflictCenter::shared().refresh(); },
         .rescheduleReminders = [] { NotificationService::shared().reschedule(); },
     });
     AppRouter::shared().setEffects({
@@ -118,6 +122,10 @@ void KelvoApplication::connectServices() {
     transitions.storeSyncMode = [] { return DataController::shared().syncMode(); };
     transitions.stopPreferencesSync = [] { PreferencesSync::shared().stop(); };
     transitions.startPreferencesSync = [](const CloudSyncMode& mode) { PreferencesSync::shared().start(mode); };
+    transitions.stopSyncStatus = [] { SyncStatusService::shared().stop(); };
+    transitions.startSyncStatus = [](const CloudSyncMode& mode) { SyncStatusService::shared().start(mode); };
+    transitions.stopConflictCenter = [] { ConflictCenter::shared().stop(); };
+    transitions.startConflictCenter = [](const CloudSyncMode& mode) { ConflictCenter::shared().start(mode); };
     transitions.rescheduleReminders = [] { NotificationService::shared().reschedule(); };
     transitions.suspendRemindersForAccountTransition = [] { NotificationService::shared().suspendForAccountTransition(); };
     guard.setTransitionServices(std::move(transitions));

@@ -117,11 +117,14 @@ void GuardedSyncPeer::openStore() {
     }
     preferences_ = std::make_unique<PeerPreferences>(*guard_, defaults_, bundle_, configuration_, scheduler_);
     preferences_->start(store_->syncMode());
+    syncServices_ = std::make_unique<PeerSyncServices>(
+        PeerSyncServices::Parts{*store_, *guard_, mirror_.get(), *icons_, defaults_, configuration_, scheduler_});
     log("storeOpened");
     for (const auto& answer : std::exchange(waitingForStore_, {})) answer(state());
 }
 
 void GuardedSyncPeer::close() {
+    syncServices_.reset();
     mirror_.reset();
     store_.reset();
 }
@@ -234,6 +237,7 @@ void GuardedSyncPeer::handle(const json::Value& command, std::function<void(json
             return answer({{"error", error.what()}});
         }
     }
+    if (auto answered = syncServices_->handle(command)) return answer(std::move(*answered));
     answer({{"error", "unknown command"}});
 }
 

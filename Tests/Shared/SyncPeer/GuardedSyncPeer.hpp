@@ -17,6 +17,7 @@
 #include "KelvoPlatform/QtScheduler.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
 #include "PeerPreferences.hpp"
+#include "PeerSyncServices.hpp"
 
 namespace kelvo {
 
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<AppBootstrap> bootstrap_;
     std::unique_ptr<DataController> store_;
     std::unique_ptr<StoreMirror> mirror_;
+    std::unique_ptr<PeerSyncServices> syncServices_;
     json::Value events_ = json::Value::array();
     std::vector<std::function<void(json::Value)>> waitingForStore_;
     std::unique_ptr<PeerPreferences> preferences_;
