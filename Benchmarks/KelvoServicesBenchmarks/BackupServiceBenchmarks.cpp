@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -13,7 +14,6 @@
 #include "Kelvo/Services/DataController.hpp"
 #include "Kelvo/Services/IconStore.hpp"
 #include "Kelvo/Services/StoreBackupRevisions.hpp"
-#include "KelvoFiles/AtomicFile.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
@@ -115,7 +115,7 @@ struct ExportedStore {
             if (index % (dayCount / iconCount) == 0) {
                 const std::string png = iconPng(index);
                 const std::string name = UUID::random().uuidString() + ".png";
-                AtomicFile::write(store.icons.directory() / name, png);
+                std::ofstream(store.icons.directory() / name, std::ios::binary) << png;
                 event.setIconFile(name);
                 event.setIconImageData(png);
             }

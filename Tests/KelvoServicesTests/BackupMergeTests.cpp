@@ -66,6 +66,18 @@ TEST_F(BackupMergeTests, ADocumentOfExistingDaysStillSavesAndAnnounces) {
     EXPECT_EQ(shell.dataChanges, changesBefore + 1);
 }
 
+TEST_F(BackupMergeTests, ADayKnownOnlyByItsHistoryContinuesThatHistory) {
+    const UUID known = UUID::random();
+    const EventRevision earlier = revisionOf(payloadOf(day(known, "Asia/Shanghai")), Date(now - 10));
+    insertRevision(*context, earlier);
+    context->save();
+
+    EXPECT_EQ(merge(document({record(known, "只有历史"), record(fresh, "B")})), (ImportSummary{2, 0}));
+    EXPECT_EQ(history(known).size(), 2u);
+    EXPECT_EQ(tip(known).parentRevisionID(), earlier.revisionID());
+    EXPECT_EQ(history(fresh).size(), 1u);
+}
+
 TEST(BackupRestoredIDTests, DerivesAgainWhileTheIDIsPurgedToo) {
     const UUID purged = uuid("0C9B3C55-7E0B-4D07-9D7A-3C9E2F4B1A10");
     const UUID once = BackupService::restoredID(purged, {purged});

@@ -20,8 +20,11 @@ public:
 
     // The days whose history ends in a purge.
     virtual std::unordered_set<UUID> purgedEventIDs(ModelContext& context) = 0;
-    // Records the first revision of a day just inserted into `context`, unsaved.
-    virtual void insertFirstRevision(ModelObject& event, ModelContext& context) = 0;
+    // Every day that has a history, purged or not.
+    virtual std::unordered_set<UUID> recordedEventIDs(ModelContext& context) = 0;
+    // Records the revision of a day just inserted into `context`, unsaved; `newHistory`: the day is
+    // known to have none yet, so no history is read.
+    virtual void insertRevision(ModelObject& event, bool newHistory, ModelContext& context) = 0;
 };
 
 // Where one merge writes: the store's context and histories, the icon files, the pin and the

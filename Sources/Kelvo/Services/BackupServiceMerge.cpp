@@ -42,7 +42,7 @@ struct MergeWork {
     std::int64_t imported = 0;
 };
 
-void insertRecord(const BackupEvent& record, const UUID& id, const BackupMergeTarget& target,
+void insertRecord(const BackupEvent& record, const UUID& id, bool newHistory, const BackupMergeTarget& target,
                   const TimeZone& timeZone, const TimeZone& systemTimeZone, MergeWork& work) {
     Event event = record.makeEvent(std::nullopt, systemTimeZone);
     // Validation has refused text that is not strict Base64 already.
@@ -60,7 +60,7 @@ void insertRecord(const BackupEvent& record, const UUID& id, const BackupMergeTa
     auto row = ModelObject::make(EventEntity::description());
     EventRowMapping::write(event, *row, ImageBytes::included);
     target.context.insert(row);
-    target.revisions.insertFirstRevision(*row, target.context);
+    target.revisions.insertRevision(*row, newHistory, target.context);
     work.inserted.emplace(id, std::make_shared<const Event>(std::move(event)));
     ++work.imported;
 }
@@ -98,6 +98,7 @@ ImportSummary BackupService::merge(const BackupFile& backup, const BackupMergeTa
     if (backup.version != 1 && backup.version != 2) throw EventValidationError("备份版本不受支持");
     target.requireWritableSession();
     const std::unordered_set<UUID> purged = target.revisions.purgedEventIDs(target.context);
+    const std::unordered_set<UUID> recorded = target.revisions.recordedEventIDs(target.context);
     const StoredDays stored = storedDays(target.context);
     const TimeZone systemTimeZone = TimeZone::system();
 
@@ -115,7 +116,7 @@ ImportSummary BackupService::merge(const BackupFile& backup, const BackupMergeTa
             const UUID id = purged.contains(record.id) ? restoredID(record.id, purged) : record.id;
             // A purged day imported before is found under its restored id.
             if (!taken.insert(id).second) continue;
-            insertRecord(record, id, target, timeZone, systemTimeZone, work);
+            insertRecord(record, id, !recorded.contains(id), target, timeZone, systemTimeZone, work);
         }
         target.context.save();
     } catch (...) {

@@ -8,8 +8,19 @@ std::unordered_set<UUID> StoreBackupRevisions::purgedEventIDs(ModelContext& cont
     return owner_().revisionStore().purgedEventIDs(context);
 }
 
-void StoreBackupRevisions::insertFirstRevision(ModelObject& event, ModelContext& context) {
-    owner_().insertRevision(event, false, context);
+std::unordered_set<UUID> StoreBackupRevisions::recordedEventIDs(ModelContext& context) {
+    if (!RevisionStore::hasRevisions(context)) return {};
+    std::unordered_set<UUID> recorded;
+    for (const auto& history : RevisionStore::histories(context)) recorded.insert(history.eventID);
+    return recorded;
+}
+
+void StoreBackupRevisions::insertRevision(ModelObject& event, bool newHistory, ModelContext& context) {
+    if (newHistory) {
+        owner_().insertFirstRevision(event, context);
+    } else {
+        owner_().insertRevision(event, false, context);
+    }
 }
 
 }  // namespace kelvo

@@ -15,7 +15,8 @@ public:
     explicit StoreBackupRevisions(std::function<DataController&()> owner) : owner_(std::move(owner)) {}
 
     std::unordered_set<UUID> purgedEventIDs(ModelContext& context) override;
-    void insertFirstRevision(ModelObject& event, ModelContext& context) override;
+    std::unordered_set<UUID> recordedEventIDs(ModelContext& context) override;
+    void insertRevision(ModelObject& event, bool newHistory, ModelContext& context) override;
 
 private:
     std::function<DataController&()> owner_;
