@@ -21,6 +21,15 @@ TEST(UUIDTests, RandomIdentifiersAreVersion4AndDistinct) {
     EXPECT_EQ(seen.size(), 200u);
 }
 
+TEST(UUIDTests, NameBasedIdentifiersFollowVersion5) {
+    // The DNS namespace and name of the well-known version 5 example.
+    const UUID dns = *UUID::parse("6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
+    EXPECT_EQ(UUID::nameBased(dns, "www.example.com").uuidString(), "2ED6657D-E927-568B-95E1-2665A8AEA6A2");
+    EXPECT_EQ(UUID::nameBased(dns, "www.example.com"), UUID::nameBased(dns, "www.example.com"));
+    EXPECT_NE(UUID::nameBased(dns, "www.example.org"), UUID::nameBased(dns, "www.example.com"));
+    EXPECT_NE(UUID::nameBased(UUID::random(), "www.example.com"), UUID::nameBased(dns, "www.example.com"));
+}
+
 TEST(UUIDTests, TextIsUpperCaseAndReadsBackInEitherCase) {
     const auto uuid = UUID::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
     ASSERT_TRUE(uuid);

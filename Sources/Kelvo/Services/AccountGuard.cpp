@@ -5,6 +5,7 @@
 
 #include "Kelvo/Services/AccountGuardKeys.hpp"
 #include "Kelvo/Services/AppRuntime.hpp"
+#include "Kelvo/Services/BackupService.hpp"
 #include "Kelvo/Services/DataController.hpp"
 #include "Kelvo/Services/FolderCloudAccountAccess.hpp"
 #include "Kelvo/Services/LegacyItemCopy.hpp"
@@ -27,7 +28,7 @@ constexpr std::string_view accountKey = AccountGuardKeys::account;
 constexpr std::string_view pausedKey = AccountGuardKeys::paused;
 constexpr std::string_view lastScopeKey = AccountGuardKeys::lastScope;
 constexpr std::string_view legacyOwnerKey = "syncLegacyStoreOwner";
-constexpr std::string_view pendingSettingsName = "pending-settings.json";
+constexpr std::string_view pendingSettingsName = AccountGuard::pendingSettingsFileName;
 // A handful of settings; anything far larger is not ours.
 constexpr std::size_t pendingSettingsLimit = 64 * 1024;
 
@@ -41,10 +42,6 @@ std::optional<std::string> storedText(const UserDefaults& defaults, std::string_
 bool isPresent(const fs::path& path) {
     std::error_code ignored;
     return fs::exists(fs::symlink_status(path, ignored));
-}
-
-[[noreturn]] void unavailable(const char* what) {
-    throw std::runtime_error(what);
 }
 
 }  // namespace
@@ -67,7 +64,9 @@ AccountGuard& AccountGuard::shared() {
         auto* cloud = new FolderCloudAccountAccess(FolderCloudConfiguration::fromEnvironment(), *scheduler);
         LocalCopyServices services{
             [](const fs::path& from, const fs::path& to) { SyncArchive::migrateClosedLegacyStore(from, to); },
-            [](const std::map<std::string, std::string>&, UserDefaults&) { unavailable("此版本还不能应用待恢复的设置"); },
+            [](const std::map<std::string, std::string>& settings, UserDefaults& defaults) {
+                BackupService::applySettings(settings, defaults);
+            },
             [] { return std::vector<std::string>(CustomThemeLibrary::builtInIDs.begin(), CustomThemeLibrary::builtInIDs.end()); },
         };
         auto* guard = new AccountGuard(UserDefaults::standard(), BundleInfo::main(), AppPaths::current(),

@@ -50,6 +50,9 @@ public:
         SyncedPreferences::ThemeIDs themeIDs;
     };
 
+    // Beside a recovery store: the backup's settings, applied at the next start.
+    static constexpr std::string_view pendingSettingsFileName = "pending-settings.json";
+
     using IdentityAnswer = std::function<void(std::variant<AccountIdentityMonitor::Identity, CloudError>)>;
     // Reads who is signed in to a container; readCloudIdentity when none is given.
     using IdentityReader = std::function<void(const std::string& containerID, IdentityAnswer answer)>;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "KelvoCore/Sync/BackupFile.hpp"
 #include "KelvoPlatform/ModelStore/ModelContext.hpp"
@@ -12,6 +13,11 @@ namespace kelvo {
 struct ImportSummary {
     std::int64_t imported = 0;
     std::int64_t skipped = 0;
+
+    // The sentence shown once the merge is done.
+    std::string message() const {
+        return "已导入 " + std::to_string(imported) + " 个日子，跳过 " + std::to_string(skipped) + " 个重复记录。";
+    }
 
     bool operator==(const ImportSummary&) const = default;
 };

@@ -13,7 +13,9 @@
 #include "Kelvo/Services/IconStore.hpp"
 #include "Kelvo/Services/PinStore.hpp"
 #include "Kelvo/Services/PreviewSamples.hpp"
+#include "Kelvo/Services/RecoveryBackupMerge.hpp"
 #include "Kelvo/Services/RecoveryStoreName.hpp"
+#include "Kelvo/Services/StoreBackupRevisions.hpp"
 #include "Kelvo/Services/StoreMaintenance.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Clock.hpp"
@@ -44,16 +46,9 @@ std::optional<CloudDatabase> cloudDatabase(const CloudSyncMode& mode, const Bund
 
 namespace {
 
-// Backups cannot be merged into the store yet; the merge says so instead of pretending.
-class UnavailableBackupMerge : public BackupMergeAccess {
-public:
-    ImportSummary merge(const BackupFile&, ModelContext&, bool, const std::filesystem::path&) override {
-        throw EventValidationError("暂时无法从备份恢复。");
-    }
-};
-
 DataController::WriteNeighbours applicationWrites() {
-    static UnavailableBackupMerge backups;
+    static StoreBackupRevisions revisions([]() -> DataController& { return DataController::shared(); });
+    static RecoveryBackupMerge backups(revisions, AccountGuard::shared(), UserDefaults::standard());
     return {ApplicationShell::shared(), backups};
 }
 

@@ -101,6 +101,9 @@ public:
     // unsaved: the caller has written the day and saves or rolls back. Refuses a history with
     // several current versions or one that ends in a purge.
     void insertRevision(ModelObject& event, bool purged, ModelContext& context);
+    // The same for a day the caller knows to have no history yet, without reading the histories:
+    // for inserting many new days at once.
+    void insertFirstRevision(ModelObject& event, ModelContext& context);
 
     // Writes the editor's buffer into `event`, or into a new day when it is absent; `image` is a newly
     // cropped icon to store. The caller's buffer is never changed.
@@ -135,6 +138,7 @@ private:
 
     StoreChoice chooseStore(const Environment& environment) const;
     void seedPreview(const Environment& environment);
+    void appendRevision(ModelObject& event, bool purged, const std::optional<UUID>& parent, ModelContext& context);
 
     AccountGuardAccess& accountGuard_;
     PinStoreAccess& pins_;

@@ -48,6 +48,19 @@ void DataController::insertRevision(ModelObject& event, bool purged, ModelContex
         if (tip && tip->purged) throw EventValidationError(purgedMessage);
     }
 
+    appendRevision(event, purged, tips.empty() ? std::nullopt : std::optional<UUID>(tips.front().revisionID()),
+                   context);
+}
+
+void DataController::insertFirstRevision(ModelObject& event, ModelContext& context) {
+    if (!RevisionStore::hasRevisions(context)) return;
+    accountGuard_.requireWritableSession();
+    appendRevision(event, false, std::nullopt, context);
+}
+
+void DataController::appendRevision(ModelObject& event, bool purged, const std::optional<UUID>& parent,
+                                    ModelContext& context) {
+    const UUID eventID = event.get(EventEntity::id);
     const TimeZone systemTimeZone = TimeZone::system();
     EventSyncPayload payload(EventRowMapping::event(event, ImageBytes::included), purged, systemTimeZone);
     if (purged) payload = payload.redacted(Clock::now());
@@ -55,8 +68,6 @@ void DataController::insertRevision(ModelObject& event, bool purged, ModelContex
     // A tombstone carries no image, so a day whose image could never be an attachment can still be purged.
     if (!purged) revisionStore_.preserveAttachment(event, context);
 
-    const std::optional<UUID> parent =
-        tips.empty() ? std::nullopt : std::optional<UUID>(tips.front().revisionID());
     const EventRevision revision(UUID::random(), eventID, parent, deviceID(defaults_), Clock::now(), payload, {});
     auto row = ModelObject::make(EventRevisionEntity::description());
     EventRevisionRowMapping::write(revision, *row);

@@ -69,6 +69,8 @@ const PictureLimits storedIconLimits{IconStore::maxImageSide,
                                      IconStore::storedSide};
 const PictureLimits cropSourceLimits{IconStore::maxCropSourceSide, IconStore::maxCropSourcePixels,
                                      IconStore::cropSourceSide};
+const PictureLimits fittedIconLimits{IconStore::maxCropSourceSide, IconStore::maxCropSourcePixels,
+                                     IconStore::storedSide};
 // Files of the folder are drawn as they are; any picture the cropper admits may be one.
 const PictureLimits iconFileLimits{IconStore::maxCropSourceSide, IconStore::maxCropSourcePixels, 0};
 
@@ -224,6 +226,11 @@ QImage IconStore::validatedImage(const QByteArray& data) {
     auto image = decodePicture(data, storedIconLimits);
     if (!image) throw FileError(FileError::Kind::corrupt);
     return *image;
+}
+
+std::optional<QImage> IconStore::fittedImage(const QByteArray& data) {
+    if (static_cast<std::size_t>(data.size()) > maxCropSourceBytes) return std::nullopt;
+    return decodePicture(data, fittedIconLimits);
 }
 
 QImage IconStore::cropSource(const std::filesystem::path& file) {

@@ -66,6 +66,10 @@ public:
     // At most `maxImageBytes` of a picture of 1 to 4,096 pixels a side, turned upright and fitted
     // into 512 pixels. Throws FileError corrupt.
     static QImage validatedImage(const QByteArray& data);
+    // Bytes the cropper would open (below 20,000,000 bytes, within its side and pixel limits),
+    // turned upright and fitted into 512 pixels, as validatedImage keeps a picture; absent when they
+    // do not decode.
+    static std::optional<QImage> fittedImage(const QByteArray& data);
     // The picked file for the cropper, turned upright and fitted into 2,048 pixels. Refuses, as
     // FileError corrupt, files of 20,000,000 bytes or more, what is not a regular file, and
     // pictures over 16,384 pixels a side or 100 megapixels before decoding them; passes on the

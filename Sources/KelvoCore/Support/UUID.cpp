@@ -1,7 +1,9 @@
 #include "KelvoCore/Support/UUID.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 namespace kelvo {
@@ -26,6 +28,21 @@ UUID UUID::random() {
         throw std::runtime_error("the system's random source failed");
     }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+    return UUID(bytes);
+}
+
+UUID UUID::nameBased(const UUID& namespaceID, std::string_view name) {
+    std::string input(namespaceID.bytes_.begin(), namespaceID.bytes_.end());
+    input.append(name);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha1(), nullptr) != 1 || length < 16) {
+        throw std::runtime_error("SHA-1 is not available");
+    }
+    Bytes bytes;
+    std::copy(digest, digest + bytes.size(), bytes.begin());
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x50);
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
     return UUID(bytes);
 }

@@ -20,6 +20,9 @@ public:
 
     // A new random (version 4) identifier.
     static UUID random();
+    // The name-based (version 5, SHA-1) identifier of `name` in `namespaceID`: the same for the same
+    // pair on every computer.
+    static UUID nameBased(const UUID& namespaceID, std::string_view name);
     // Exactly 36 characters: hexadecimal digits in groups of 8-4-4-4-12 joined by hyphens.
     static std::optional<UUID> parse(std::string_view text);
 

@@ -152,6 +152,10 @@ BackupEvent::BackupEvent(const Event& event, std::optional<std::string> iconBase
       presetIcon(event.presetIconRaw()),
       dateTimeZoneID(event.dateTimeZoneID()) {}
 
+std::string BackupEvent::invalidFieldMessage(const std::string& name) {
+    return "备份中的「" + quotedName(name) + "」包含无效字段";
+}
+
 void BackupEvent::validate(const TimeZone& systemTimeZone) const {
     const auto recurrenceKind = checkedFields(*this);
     if (!recurrenceKind) refuseRecord(name, "」包含无效字段");

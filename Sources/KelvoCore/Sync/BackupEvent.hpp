@@ -53,6 +53,9 @@ struct BackupEvent {
     // Throws the first failing rule as EventValidationError. A record without a zone of its own
     // has its dates read in `systemTimeZone`.
     void validate(const TimeZone& systemTimeZone) const;
+    // The sentence that refuses a record of this name for an invalid field, quoting the name's start
+    // safely.
+    static std::string invalidFieldMessage(const std::string& name);
     // A new day made from the record (not stored anywhere), once it has passed `validate()`.
     Event makeEvent(std::optional<std::string> iconFile, const TimeZone& systemTimeZone) const;
 
