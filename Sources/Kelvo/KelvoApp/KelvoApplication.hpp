@@ -11,6 +11,7 @@
 #include "Kelvo/KelvoApp/MainWindow.hpp"
 #include "Kelvo/KelvoApp/StartupGate.hpp"
 #include "Kelvo/KelvoApp/TrayPresence.hpp"
+#include "Kelvo/Views/LiveEventListServices.hpp"
 #include "KelvoPlatform/Desktop/ShutdownWatch.hpp"
 #include "KelvoPlatform/Desktop/SingleInstance.hpp"
 #include "KelvoPlatform/Desktop/TerminationSignals.hpp"
@@ -43,6 +44,9 @@ private:
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<DeepLinkHandler> links_;
     std::unique_ptr<MainWindow> window_;
+    // Made with the ready content; the days' views use them for the rest of the run.
+    std::unique_ptr<LiveEventListServices> views_;
+    AppCommands* commands_ = nullptr;
     TerminationSignals signals_;
     std::unique_ptr<ShutdownWatch> shutdown_;
 };
