@@ -64,6 +64,18 @@ TEST(MainWindowModelTests, ADayStoredTwiceIsListedOnceAndTrashedDaysAreKeptApart
     EXPECT_EQ(harness.model.state().list.rows.size(), 1u);
 }
 
+TEST(MainWindowModelTests, TheDaysAreReadAgainAfterEachSaveAndEachDataChangeOfTheClock) {
+    ModelHarness harness;
+    const int start = harness.query.generation();
+    harness.store.add(day("生日", shanghaiDate(2026, 3, 10)));
+    EXPECT_EQ(harness.query.generation(), start + 1);
+    EXPECT_EQ(harness.query.events().size(), 1u);
+    harness.clock.dataChanged();
+    EXPECT_EQ(harness.query.generation(), start + 2);
+    harness.store.mainContext().save();
+    EXPECT_EQ(harness.query.generation(), start + 2) << "a save without changes reads nothing";
+}
+
 TEST(MainWindowModelTests, BannersFollowTheGuardAndTheRepairs) {
     ModelHarness harness;
     EXPECT_EQ(harness.model.state().accountBanner, std::nullopt);

@@ -33,16 +33,20 @@ qreal SearchField::symbolSide() const { return points * KEnv::of(this).theme.fon
 void SearchField::applyTheme() {
     const KEnv& env = KEnv::of(this);
     const TextStyle style = KTypography::scaled(env.theme, points);
+    const QColor text = themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark);
+    const QColor placeholder = themeColor(env.theme, ThemeColorSlot::textTertiary, env.dark);
+    if (appliedSize_ == style.pixelSize && appliedText_ == text && appliedPlaceholder_ == placeholder) return;
+    appliedSize_ = style.pixelSize;
+    appliedText_ = text;
+    appliedPlaceholder_ = placeholder;
     QFont font(style.family);
     font.setPixelSize(qRound(style.pixelSize));
     font.setWeight(style.weight);
-    if (field_->font() != font) field_->setFont(font);
-    const QColor text = themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark);
-    if (field_->palette().color(QPalette::Text) == text && field_->palette().color(QPalette::Base) == Qt::transparent) return;
+    field_->setFont(font);
     QPalette palette = field_->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::PlaceholderText, themeColor(env.theme, ThemeColorSlot::textTertiary, env.dark));
+    palette.setColor(QPalette::PlaceholderText, placeholder);
     field_->setPalette(palette);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 namespace kelvo {
@@ -31,6 +32,9 @@ private:
     void applyTheme();
 
     KLineEdit* field_;
+    qreal appliedSize_ = 0;
+    QColor appliedText_;
+    QColor appliedPlaceholder_;
 };
 
 }  // namespace kelvo
