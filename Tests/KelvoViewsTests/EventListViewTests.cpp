@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -83,7 +84,11 @@ TEST(EventListViewTests, TypingInTheSearchFieldFiltersTheRowsAtOnce) {
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->placeholderText(), QStringLiteral("搜索日子"));
     EXPECT_EQ(field->accessibleName(), QStringLiteral("搜索日子"));
-    QTest::keyClicks(field, QStringLiteral("生日"));
+    // Typed one character at a time, as an input method commits them.
+    for (const QChar character : QStringLiteral("生日")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(field, &press);
+    }
     settle();
     EXPECT_EQ(shown.view->model().search(), QStringLiteral("生日"));
     EXPECT_EQ(shown.page()->rows()->days().size(), 2u);
