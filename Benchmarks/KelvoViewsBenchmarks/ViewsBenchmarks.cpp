@@ -70,16 +70,16 @@ void BM_ModelUpdateAfterStoreChange(benchmark::State& state) {
     Fixture fixture;
     EventQuery query(fixture.harness.store, fixture.harness.clock);
     MainWindowModel model(fixture.harness.services, query);
-    EventListRows rows(EventListRows::Actions{}, fixture.window.get());
+    ListPageView page(ListPageView::Actions{}, fixture.window.get());
+    page.resize(900, 600);
     auto changed = fixture.harness.store.mainContext().fetch(EventEntity::all()).front();
     int edit = 0;
     for (auto _ : state) {
         changed->set(EventEntity::name, "改过的日子 " + std::to_string(++edit));
         fixture.harness.store.mainContext().save();
         model.update();
-        const ListPage& page = model.state().list;
-        rows.setDays(page.rows, fixture.harness.clock.now(), page.past, std::nullopt);
-        benchmark::DoNotOptimize(rows.offsets().back());
+        page.apply(model.state().list, fixture.harness.clock.now(), std::nullopt, *TimeZone::named("Asia/Shanghai"));
+        benchmark::DoNotOptimize(page.rows()->offsets().back());
     }
 }
 BENCHMARK(BM_ModelUpdateAfterStoreChange)->Unit(benchmark::kMillisecond);
@@ -88,17 +88,18 @@ void BM_SearchKeystroke(benchmark::State& state) {
     Fixture fixture;
     EventQuery query(fixture.harness.store, fixture.harness.clock);
     MainWindowModel model(fixture.harness.services, query);
-    EventListRows rows(EventListRows::Actions{}, fixture.window.get());
+    ListPageView page(ListPageView::Actions{}, fixture.window.get());
+    page.resize(900, 600);
+    const TimeZone shanghai = *TimeZone::named("Asia/Shanghai");
     // Typing "生日" after "", then deleting it: four keystrokes a round.
     const QString typed[] = {QStringLiteral("生"), QStringLiteral("生日"), QStringLiteral("生"), QString()};
     for (auto _ : state) {
         for (const QString& search : typed) {
             model.setSearch(search);
             model.update();
-            const ListPage& page = model.state().list;
-            rows.setDays(page.rows, fixture.harness.clock.now(), page.past, std::nullopt);
+            page.apply(model.state().list, fixture.harness.clock.now(), std::nullopt, shanghai);
         }
-        benchmark::DoNotOptimize(rows.offsets().back());
+        benchmark::DoNotOptimize(page.rows()->offsets().back());
     }
     state.SetItemsProcessed(state.iterations() * 4);
 }

@@ -6,7 +6,10 @@
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KLineEdit.hpp"
 #include "Kelvo/Views/EventListView.hpp"
+#include "Kelvo/Views/MainTopBar.hpp"
+#include "Kelvo/Views/SearchField.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo::mainwindowsheet {
@@ -47,7 +50,7 @@ const std::vector<Scene> scenes{
     {"past", someDays, [](testing::ViewsHarness& harness, EventListView&) { harness.router.setFilter(QStringLiteral("past")); }},
     {"empty", [](testing::ViewsHarness&) {}, {}},
     {"no-results", someDays,
-     [](testing::ViewsHarness&, EventListView& view) { view.model().setSearch(QStringLiteral("没有这个")); }},
+     [](testing::ViewsHarness&, EventListView& view) { view.topBar()->search()->field()->setText(QStringLiteral("没有这个")); }},
 };
 
 void render(const Scene& scene, bool dark, const QDir& folder) {

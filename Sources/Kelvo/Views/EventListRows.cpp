@@ -92,8 +92,10 @@ EventListRow* EventListRows::takeRow() {
 }
 
 void EventListRows::updateVisibleRows() {
-    int top = 0;
-    int bottom = height();
+    // Without a viewport, what of the column is on screen.
+    const QRect shown = visibleRegion().boundingRect();
+    int top = shown.top();
+    int bottom = shown.isEmpty() ? top : shown.bottom() + 1;
     if (viewport_) {
         const int viewTop = mapFrom(viewport_, QPoint(0, 0)).y();
         const int screen = viewport_->height();

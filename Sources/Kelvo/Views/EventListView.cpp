@@ -66,6 +66,7 @@ EventListView::EventListView(ViewServices& services, QWidget* parent)
       retry_(new KGhostButton(QStringLiteral("重试"))),
       unsupported_(new KParagraph(QStringLiteral("部分日子包含无法读取的修订，已保护为只读。请更新Kelvo或从完整归档恢复。"), 12,
                                   QFont::Normal, ThemeColorSlot::accent)),
+      unsupportedHolder_(new QWidget),
       content_(new QStackedWidget) {
     setObjectName(QStringLiteral("eventListView"));
     AppRouter& router = services_.router;
@@ -93,7 +94,9 @@ EventListView::EventListView(ViewServices& services, QWidget* parent)
     accountLayout->addStretch();
     connect(retry_, &QAbstractButton::clicked, this, [this] { services_.guard.retryAccountVerificationIfNeeded({}); });
     unsupported_->setObjectName(QStringLiteral("unsupportedBanner"));
-    unsupported_->setContentsMargins(12, 12, 12, 12);
+    auto* unsupportedLayout = new QHBoxLayout(unsupportedHolder_);
+    unsupportedLayout->setContentsMargins(12, 12, 12, 12);
+    unsupportedLayout->addWidget(unsupported_, 0, Qt::AlignHCenter);
 
     ListPageView::Actions pageActions;
     pageActions.chooseTab = [this](int index) { model_->chooseTab(index); };
@@ -117,7 +120,7 @@ EventListView::EventListView(ViewServices& services, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(topBar_);
     layout->addWidget(accountBanner_);
-    layout->addWidget(unsupported_);
+    layout->addWidget(unsupportedHolder_);
     layout->addWidget(content_, 1);
 
     connect(model_.get(), &MainWindowModel::changed, this, &EventListView::apply);
@@ -149,7 +152,7 @@ void EventListView::apply() {
     const MainWindowModel::State& state = model_->state();
     accountBanner_->setVisible(state.accountBanner.has_value());
     if (state.accountBanner) accountText_->setText(*state.accountBanner);
-    unsupported_->setVisible(state.unsupportedBanner);
+    unsupportedHolder_->setVisible(state.unsupportedBanner);
     topBar_->setItemsShown(state.topBarItems);
     topBar_->viewModePills()->setSelection(state.viewModePill);
 

@@ -42,6 +42,7 @@ public:
     MainTopBar* topBar() const { return topBar_; }
     QWidget* accountBanner() const { return accountBanner_; }
     KParagraph* unsupportedBanner() const { return unsupported_; }
+    QWidget* unsupportedHolder() const { return unsupportedHolder_; }
     QStackedWidget* content() const { return content_; }
     ListPageView* listPage() const { return listPage_; }
     // The page shown for the current content, if any.
@@ -71,6 +72,7 @@ private:
     KText* accountText_;
     KGhostButton* retry_;
     KParagraph* unsupported_;
+    QWidget* unsupportedHolder_;
     QStackedWidget* content_;
     ListPageView* listPage_;
     QPointer<QWidget> recovery_;
