@@ -5,6 +5,7 @@
 #include <QSessionManager>
 
 #include "Kelvo/KelvoApp/DataControllerLaunchStore.hpp"
+#include "Kelvo/KelvoApp/FirstFrameTrace.hpp"
 #include "Kelvo/KelvoApp/AccountStartupGate.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/KelvoApp/ReadyContent.hpp"
@@ -56,7 +57,10 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
         views_ = std::make_unique<LiveEventListServices>([this] {
             if (commands_) commands_->actions().newDay->trigger();
         });
-        return makeReadyContent(new EventListView(views_->services()), router, MainWindowController::shared());
+        auto* days = new EventListView(views_->services());
+        traceFirstFrame(days);
+        traceSelection(*days);
+        return makeReadyContent(days, router, MainWindowController::shared());
     });
     connectServices();
     commands_ = new AppCommands(*window_, *gate_, router, MainWindowController::shared().undo(), shellServices,

@@ -43,9 +43,9 @@ private:
     std::unique_ptr<TrayPresence> tray_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<DeepLinkHandler> links_;
-    std::unique_ptr<MainWindow> window_;
-    // Made with the ready content; the days' views use them for the rest of the run.
+    // Made with the ready content; the days' views use them until the window goes, so they go after it.
     std::unique_ptr<LiveEventListServices> views_;
+    std::unique_ptr<MainWindow> window_;
     AppCommands* commands_ = nullptr;
     TerminationSignals signals_;
     std::unique_ptr<ShutdownWatch> shutdown_;

@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+namespace kelvo {
+
+class EventListView;
+
+// Writes the launch milestone "first-frame" once the widget's first paint has completed.
+void traceFirstFrame(QWidget* widget);
+// Writes "selected <id>" each time the view opens a day's page.
+void traceSelection(EventListView& view);
+
+}  // namespace kelvo
