@@ -33,6 +33,14 @@ protected:
 
 void traceFirstFrame(QWidget* widget) { new FirstPaintWatch(widget); }
 
+void traceListing(EventListView& view) {
+    const auto write = [&view] {
+        LaunchTrace::write(QStringLiteral("listed %1").arg(view.query().events().size()));
+    };
+    write();
+    QObject::connect(&view.query(), &EventQuery::changed, &view, write);
+}
+
 void traceSelection(EventListView& view) {
     auto shown = std::make_shared<EventReference>();
     QObject::connect(&view.model(), &MainWindowModel::changed, &view, [&view, shown] {

@@ -59,6 +59,7 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
         });
         auto* days = new EventListView(views_->services());
         traceFirstFrame(days);
+        traceListing(*days);
         traceSelection(*days);
         return makeReadyContent(days, router, MainWindowController::shared());
     });
