@@ -7,7 +7,6 @@
 #include <QStackedWidget>
 
 #include "Kelvo/KelvoApp/MainWindow.hpp"
-#include "Kelvo/KelvoApp/PlaceholderDayList.hpp"
 #include "Kelvo/KelvoApp/ReadyContent.hpp"
 #include "Kelvo/Theme/KAlertContent.hpp"
 #include "Kelvo/Theme/KOverlayHost.hpp"
@@ -17,17 +16,14 @@
 namespace kelvo {
 namespace {
 
-const UUID first = *UUID::parse("00000000-0000-4000-8000-000000000100");
-const UUID second = *UUID::parse("00000000-0000-4000-8000-000000000101");
-
 struct WindowHarness : testing::ShellHarness {
     WindowHarness()
         : window(gate, [this] {
               ++contentsMade;
-              return new PlaceholderDayList(router, [this] { return store.activeDays(); });
-          }) {
-        store.days = {{first, QStringLiteral("妈妈生日")}, {second, QStringLiteral("结婚纪念日")}};
-    }
+              auto* content = new QWidget;
+              content->setObjectName(QStringLiteral("readyContent"));
+              return content;
+          }) {}
 
     QWidget* currentPage() const { return window.findChild<QStackedWidget*>()->currentWidget(); }
 
@@ -47,7 +43,7 @@ TEST(MainWindowTests, ShowsTheWaitingViewUntilReadyThenSwitchesOnce) {
     EXPECT_EQ(openOffline->text(), QStringLiteral("先以本地副本打开"));
     openOffline->click();
     EXPECT_TRUE(harness.gate.ready());
-    EXPECT_EQ(harness.currentPage()->objectName(), QStringLiteral("placeholderDayList"));
+    EXPECT_EQ(harness.currentPage()->objectName(), QStringLiteral("readyContent"));
 
     emit harness.gate.becameReady();
     EXPECT_EQ(harness.contentsMade, 1);
@@ -81,25 +77,6 @@ TEST(MainWindowTests, TheRoutersErrorShowsInTheKitAlertOverTheReadyContentAndCle
     for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
     EXPECT_EQ(shell.router.error(), std::nullopt);
     EXPECT_TRUE(host->store().entries().empty());
-}
-
-TEST(MainWindowTests, ThePlaceholderListsTheActiveDaysAndMarksTheSelectedOne) {
-    WindowHarness harness;
-    harness.gate.becomeReady();
-    auto* list = qobject_cast<PlaceholderDayList*>(harness.window.readyContent());
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("妈妈生日"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("结婚纪念日"));
-    EXPECT_EQ(list->currentRow(), -1);
-
-    harness.router.select(second, std::nullopt);
-    EXPECT_EQ(list->currentRow(), 1);
-    list->setFocus();
-    list->setCurrentRow(0);
-    EXPECT_EQ(harness.router.selectedID(), second) << "moving the current row alone selects nothing";
-    emit list->itemClicked(list->item(0));
-    EXPECT_EQ(harness.router.selectedID(), first);
 }
 
 }  // namespace

@@ -31,5 +31,28 @@ TEST(DateFormatStyleTests, WritesNothingWhenThereIsNothingToWrite) {
     EXPECT_EQ(complete.format(Date(1e300)), "");
 }
 
+TEST(DateFormatStyleTests, ASkeletonIsWrittenInTheLocalesOrderAndWordsInTheStylesZone) {
+    const Date instant = utcDate(2026, 3, 4, 20, 0);
+    const auto omitted = style(DateFormatStyle::DateStyle::omitted, DateFormatStyle::TimeStyle::omitted, "Asia/Shanghai");
+    struct Case {
+        const char* skeleton;
+        const char* zoneName;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"MMMdEEEE", "Asia/Shanghai", "3月5日星期四"}, Case{"MMMdEEEE", "UTC", "3月4日星期三"},
+                          Case{"yMMMM", "Asia/Shanghai", "2026年3月"}}) {
+        SCOPED_TRACE(c.skeleton);
+        const auto base = style(DateFormatStyle::DateStyle::omitted, DateFormatStyle::TimeStyle::omitted, c.zoneName);
+        EXPECT_EQ(base.skeleton(c.skeleton).format(instant), c.expected);
+    }
+    // The skeleton wins over styles that are set; outside the range nothing is written.
+    EXPECT_EQ(style(DateFormatStyle::DateStyle::numeric, DateFormatStyle::TimeStyle::standard, "Asia/Shanghai")
+                  .skeleton("MMMdEEEE")
+                  .format(instant),
+              "3月5日星期四");
+    EXPECT_EQ(omitted.skeleton("MMMdEEEE").format(Date(1e300)), "");
+    EXPECT_EQ(omitted.format(instant), "");
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -5,9 +5,9 @@
 #include <QSessionManager>
 
 #include "Kelvo/KelvoApp/DataControllerLaunchStore.hpp"
+#include "Kelvo/KelvoApp/FirstFrameTrace.hpp"
 #include "Kelvo/KelvoApp/AccountStartupGate.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
-#include "Kelvo/KelvoApp/PlaceholderDayList.hpp"
 #include "Kelvo/KelvoApp/ReadyContent.hpp"
 #include "Kelvo/KelvoApp/StatusItemPresence.hpp"
 #include "Kelvo/Services/AppBootstrap.hpp"
@@ -22,6 +22,7 @@
 #include "Kelvo/Services/WidgetSync.hpp"
 #include "Kelvo/Services/AppRuntime.hpp"
 #include "Kelvo/Services/DataController.hpp"
+#include "Kelvo/Views/EventListView.hpp"
 #include "Kelvo/Services/MainWindowProbe.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 
@@ -55,13 +56,20 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
     delegate_ = std::make_unique<AppDelegate>(std::move(dependencies), shellServices);
     links_ = std::make_unique<DeepLinkHandler>(*gate_, router, store, preview);
 
-    window_ = std::make_unique<MainWindow>(*gate_, [&router, store] {
-        return makeReadyContent(new PlaceholderDayList(router, [store] { return store().activeDays(); }), router,
-                                MainWindowController::shared());
+    window_ = std::make_unique<MainWindow>(*gate_, [this, &router] {
+        // "新建日子" is the window's own Ctrl+N command: a second shortcut would make both ambiguous.
+        views_ = std::make_unique<LiveEventListServices>([this] {
+            if (commands_) commands_->actions().newDay->trigger();
+        });
+        auto* days = new EventListView(views_->services());
+        traceFirstFrame(days);
+        traceListing(*days);
+        traceSelection(*days);
+        return makeReadyContent(days, router, MainWindowController::shared());
     });
     connectServices();
-    new AppCommands(*window_, *gate_, router, MainWindowController::shared().undo(), shellServices,
-                    [this] { delegate_->requestQuit(QuitSource::application); });
+    commands_ = new AppCommands(*window_, *gate_, router, MainWindowController::shared().undo(), shellServices,
+                                [this] { delegate_->requestQuit(QuitSource::application); });
 
     connect(&instance, &SingleInstance::messageReceived, this, &KelvoApplication::received);
     connect(&signals_, &TerminationSignals::received, this,

@@ -11,6 +11,7 @@
 #include "Kelvo/KelvoApp/MainWindow.hpp"
 #include "Kelvo/KelvoApp/StartupGate.hpp"
 #include "Kelvo/KelvoApp/TrayPresence.hpp"
+#include "Kelvo/Views/LiveEventListServices.hpp"
 #include "KelvoPlatform/Desktop/ShutdownWatch.hpp"
 #include "KelvoPlatform/Desktop/SingleInstance.hpp"
 #include "KelvoPlatform/Desktop/TerminationSignals.hpp"
@@ -42,7 +43,10 @@ private:
     std::unique_ptr<TrayPresence> tray_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<DeepLinkHandler> links_;
+    // Made with the ready content; the days' views use them until the window goes, so they go after it.
+    std::unique_ptr<LiveEventListServices> views_;
     std::unique_ptr<MainWindow> window_;
+    AppCommands* commands_ = nullptr;
     TerminationSignals signals_;
     std::unique_ptr<ShutdownWatch> shutdown_;
 };

@@ -75,6 +75,7 @@ void AppClock::dataChanged() {
     if (effects_.scheduleWidgetPublish) effects_.scheduleWidgetPublish(true);
     if (effects_.refreshConflicts) effects_.refreshConflicts();
     requestReminderReschedule();
+    emit dataDidChange();
 }
 
 void AppClock::scheduleMidnight() {

@@ -55,6 +55,8 @@ public:
 
 signals:
     void nowChanged();
+    // After every data change, whether or not it moved `now`: views that list the days read them again.
+    void dataDidChange();
 
 private:
     void scheduleMidnight();

@@ -4,7 +4,9 @@
 
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
 namespace kelvo {
@@ -31,6 +33,17 @@ icu::DateFormat::EStyle icuStyle(DateFormatStyle::TimeStyle style) {
     return icu::DateFormat::kNone;
 }
 
+std::unique_ptr<icu::DateFormat> skeletonFormatter(const std::string& skeleton, const icu::Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) return nullptr;
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
+    if (U_FAILURE(status)) return nullptr;
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status)) return nullptr;
+    return formatter;
+}
+
 }  // namespace
 
 DateFormatStyle::DateFormatStyle(DateStyle date, TimeStyle time, std::string localeIdentifier, Calendar calendar,
@@ -41,12 +54,21 @@ DateFormatStyle::DateFormatStyle(DateStyle date, TimeStyle time, std::string loc
       calendar_(std::move(calendar)),
       timeZone_(std::move(timeZone)) {}
 
+DateFormatStyle DateFormatStyle::skeleton(std::string fields) const {
+    DateFormatStyle result = *this;
+    result.skeleton_ = std::move(fields);
+    return result;
+}
+
 std::string DateFormatStyle::format(Date date) const {
-    if (date_ == DateStyle::omitted && time_ == TimeStyle::omitted) return {};
+    if (skeleton_.empty() && date_ == DateStyle::omitted && time_ == TimeStyle::omitted) return {};
     // Beyond the calendar's range ICU would quietly write its limits instead.
     if (!calendar_.component(CalendarUnit::year, date)) return {};
-    std::unique_ptr<icu::DateFormat> formatter(
-        icu::DateFormat::createDateTimeInstance(icuStyle(date_), icuStyle(time_), icu::Locale(localeIdentifier_.c_str())));
+    const icu::Locale locale(localeIdentifier_.c_str());
+    std::unique_ptr<icu::DateFormat> formatter =
+        skeleton_.empty() ? std::unique_ptr<icu::DateFormat>(
+                                icu::DateFormat::createDateTimeInstance(icuStyle(date_), icuStyle(time_), locale))
+                          : skeletonFormatter(skeleton_, locale);
     if (!formatter) return {};
     formatter->setCalendar(calendar_.icuCalendar());
     formatter->setTimeZone(timeZone_.icuZone());

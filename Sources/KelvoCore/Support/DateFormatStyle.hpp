@@ -26,7 +26,12 @@ public:
     const Calendar& calendar() const { return calendar_; }
     const TimeZone& timeZone() const { return timeZone_; }
 
-    // Empty when both styles are omitted or the instant cannot be written.
+    // The same locale, calendar and zone, written with the fields a skeleton names in the locale's
+    // own order and words instead of the styles: "MMMdEEEE" is "3月5日星期四" in zh_CN.
+    DateFormatStyle skeleton(std::string fields) const;
+    const std::string& skeletonFields() const { return skeleton_; }
+
+    // Empty when both styles are omitted and no skeleton is set, or the instant cannot be written.
     std::string format(Date date) const;
 
 private:
@@ -35,6 +40,7 @@ private:
     std::string localeIdentifier_;
     Calendar calendar_;
     TimeZone timeZone_;
+    std::string skeleton_;
 };
 
 }  // namespace kelvo

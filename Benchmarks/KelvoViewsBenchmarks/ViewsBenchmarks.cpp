@@ -1,0 +1,162 @@
+// The main window's list at 10,000 days, on the tests' fake services, offscreen.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KScrollView.hpp"
+#include "Kelvo/Views/EventListRows.hpp"
+#include "Kelvo/Views/EventListView.hpp"
+#include "Kelvo/Views/ListPageView.hpp"
+#include "ViewsHarness.hpp"
+
+namespace kelvo {
+namespace {
+
+constexpr int dayCount = 10'000;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "KelvoViewsBenchmarks";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// Birthdays, trips, anniversaries and one-off days in every look, a third of them past.
+void fill(testing::ViewsHarness& harness) {
+    const char* names[] = {"妈妈生日", "去海边", "结婚纪念日", "交房租", "Team Party", "爸爸生日", "毕业典礼"};
+    const Recurrence recurrences[] = {Recurrence::yearly, Recurrence::none, Recurrence::monthly, Recurrence::weekly};
+    const DisplayStyle styles[] = {DisplayStyle::text, DisplayStyle::bar, DisplayStyle::ring, DisplayStyle::percent};
+    ModelContext& context = harness.store.mainContext();
+    for (int index = 0; index < dayCount; ++index) {
+        const Date target = testing::shanghaiDate(2024 + index % 5, 1 + index % 12, 1 + index % 28);
+        Event event = testing::day(std::string(names[index % 7]) + " " + std::to_string(index), target,
+                                   recurrences[index % 4], index % 9 == 0 ? "记得买蛋糕" : "", styles[index % 4]);
+        auto row = ModelObject::make(EventEntity::description());
+        EventRowMapping::write(event, *row, ImageBytes::included);
+        context.insert(row);
+    }
+    context.save();
+}
+
+struct Fixture {
+    testing::ViewsHarness harness;
+    std::unique_ptr<QWidget> window;
+
+    Fixture() {
+        application();
+        fill(harness);
+        window = std::make_unique<QWidget>();
+        KEnv env;
+        env.timeZone = [] { return *TimeZone::named("Asia/Shanghai"); };
+        KEnv::install(window.get(), env);
+        window->resize(900, 700);
+    }
+};
+
+void settleEvents() {
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+}
+
+void BM_ModelUpdateAfterStoreChange(benchmark::State& state) {
+    Fixture fixture;
+    EventQuery query(fixture.harness.store, fixture.harness.clock);
+    MainWindowModel model(fixture.harness.services, query);
+    ListPageView page(ListPageView::Actions{}, fixture.window.get());
+    page.resize(900, 600);
+    auto changed = fixture.harness.store.mainContext().fetch(EventEntity::all()).front();
+    int edit = 0;
+    for (auto _ : state) {
+        changed->set(EventEntity::name, "改过的日子 " + std::to_string(++edit));
+        fixture.harness.store.mainContext().save();
+        model.update();
+        page.apply(model.state().list, fixture.harness.clock.now(), std::nullopt, *TimeZone::named("Asia/Shanghai"));
+        benchmark::DoNotOptimize(page.rows()->offsets().back());
+    }
+}
+BENCHMARK(BM_ModelUpdateAfterStoreChange)->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    Fixture fixture;
+    EventQuery query(fixture.harness.store, fixture.harness.clock);
+    MainWindowModel model(fixture.harness.services, query);
+    ListPageView page(ListPageView::Actions{}, fixture.window.get());
+    page.resize(900, 600);
+    const TimeZone shanghai = *TimeZone::named("Asia/Shanghai");
+    // Typing "生日" after "", then deleting it: four keystrokes a round.
+    const QString typed[] = {QStringLiteral("生"), QStringLiteral("生日"), QStringLiteral("生"), QString()};
+    for (auto _ : state) {
+        for (const QString& search : typed) {
+            model.setSearch(search);
+            model.update();
+            page.apply(model.state().list, fixture.harness.clock.now(), std::nullopt, shanghai);
+        }
+        benchmark::DoNotOptimize(page.rows()->offsets().back());
+    }
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollTopToBottomAPageAtATime(benchmark::State& state) {
+    Fixture fixture;
+    auto* view = new EventListView(fixture.harness.services);
+    auto* layout = new QVBoxLayout(fixture.window.get());
+    layout->addWidget(view);
+    fixture.window->show();
+    settleEvents();
+    QScrollBar* bar = view->listPage()->scroll()->verticalScrollBar();
+    std::int64_t pages = 0;
+    for (auto _ : state) {
+        bar->setValue(0);
+        while (bar->value() < bar->maximum()) {
+            bar->setValue(bar->value() + bar->pageStep());
+            ++pages;
+        }
+    }
+    state.counters["pages"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ScrollTopToBottomAPageAtATime)->Unit(benchmark::kMillisecond);
+
+// Counts the paints of the view's list page.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+void BM_FirstPaint(benchmark::State& state) {
+    Fixture fixture;
+    for (auto _ : state) {
+        auto window = std::make_unique<QWidget>();
+        KEnv::install(window.get(), KEnv::of(fixture.window.get()));
+        window->resize(900, 700);
+        auto* view = new EventListView(fixture.harness.services);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(view);
+        PaintWatch watch;
+        view->listPage()->rows()->installEventFilter(&watch);
+        window->show();
+        while (!watch.painted) QApplication::processEvents();
+        state.PauseTiming();
+        window.reset();
+        settleEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvo

@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+namespace kelvo {
+
+class EventListView;
+
+// Writes the launch milestone "first-frame" once the widget's first paint has completed.
+void traceFirstFrame(QWidget* widget);
+// Writes "listed <count>" with the number of days outside the trash, at first and after each read.
+void traceListing(EventListView& view);
+// Writes "selected <id>" each time the view opens a day's page.
+void traceSelection(EventListView& view);
+
+}  // namespace kelvo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+#include "Kelvo/Views/LiveViewServices.hpp"
+
+namespace kelvo {
+
+// The main window's view services on the process's own services; made once the start-up gate is
+// ready, since the store opens then.
+class LiveEventListServices {
+public:
+    // `newDay` triggers the window's one new-day command.
+    explicit LiveEventListServices(std::function<void()> newDay);
+
+    ViewServices& services() { return services_; }
+
+private:
+    LiveViewStore store_;
+    LiveViewPins pins_;
+    LiveViewWriteGuard guard_;
+    NoViewConflicts conflicts_;
+    ViewServices services_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,69 @@
+#include "Kelvo/Views/SearchField.hpp"
+
+#include <cmath>
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KLineEdit.hpp"
+#include "Kelvo/Theme/KTypography.hpp"
+#include "Kelvo/Theme/ThemeColor.hpp"
+#include "KelvoIconLibrary/SymbolLibrary.hpp"
+
+namespace kelvo {
+
+SearchField::SearchField(QWidget* parent) : QWidget(parent), field_(new KLineEdit) {
+    field_->setObjectName(QStringLiteral("searchField"));
+    field_->setFrame(false);
+    field_->setPlaceholderText(QStringLiteral("搜索日子"));
+    field_->setAccessibleName(QStringLiteral("搜索日子"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
+    layout->setSpacing(spacing);
+    layout->addSpacing(static_cast<int>(std::ceil(symbolSide())));
+    layout->addWidget(field_, 1);
+    setFixedWidth(fixedWidth);
+    applyTheme();
+}
+
+qreal SearchField::symbolSide() const { return points * KEnv::of(this).theme.fontScale; }
+
+void SearchField::applyTheme() {
+    const KEnv& env = KEnv::of(this);
+    const TextStyle style = KTypography::scaled(env.theme, points);
+    const QColor text = themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark);
+    const QColor placeholder = themeColor(env.theme, ThemeColorSlot::textTertiary, env.dark);
+    if (appliedSize_ == style.pixelSize && appliedText_ == text && appliedPlaceholder_ == placeholder) return;
+    appliedSize_ = style.pixelSize;
+    appliedText_ = text;
+    appliedPlaceholder_ = placeholder;
+    QFont font(style.family);
+    font.setPixelSize(qRound(style.pixelSize));
+    font.setWeight(style.weight);
+    field_->setFont(font);
+    QPalette palette = field_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+    field_->setPalette(palette);
+}
+
+void SearchField::paintEvent(QPaintEvent*) {
+    // The kit's environment announces a new look by repainting.
+    applyTheme();
+    const KEnv& env = KEnv::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::backgroundSecondary, env.dark));
+    if (const auto image = SymbolLibrary::image("magnifyingglass")) {
+        const qreal side = symbolSide();
+        image->draw(painter, QRectF(horizontalPadding, (height() - side) / 2, side, side),
+                    themeColor(env.theme, ThemeColorSlot::textSecondary, env.dark));
+    }
+}
+
+}  // namespace kelvo

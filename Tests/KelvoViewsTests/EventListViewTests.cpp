@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "Kelvo/Theme/KAlertContent.hpp"
+#include "Kelvo/Theme/KButton.hpp"
+#include "Kelvo/Theme/KDialogButton.hpp"
+#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KEventCard.hpp"
+#include "Kelvo/Theme/KIconButton.hpp"
+#include "Kelvo/Theme/KLineEdit.hpp"
+#include "Kelvo/Theme/KOverlayHost.hpp"
+#include "Kelvo/Theme/KPillSelector.hpp"
+#include "Kelvo/Theme/KPlainButton.hpp"
+#include "Kelvo/Theme/KScrollView.hpp"
+#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Views/EmptyStates.hpp"
+#include "Kelvo/Views/EventHeroCard.hpp"
+#include "Kelvo/Views/EventListRow.hpp"
+#include "Kelvo/Views/EventListView.hpp"
+#include "Kelvo/Views/ListPageView.hpp"
+#include "Kelvo/Views/MainTopBar.hpp"
+#include "Kelvo/Views/RouterErrorAlert.hpp"
+#include "Kelvo/Views/SearchField.hpp"
+#include "ViewsHarness.hpp"
+
+namespace kelvo {
+namespace {
+
+using testing::day;
+using testing::settle;
+using testing::shanghaiDate;
+
+// The main window's content in an overlay host, themed, in Shanghai time, as the application shows it.
+struct ShownList : testing::ViewsHarness {
+    QWidget window;
+    KOverlayHost* host = nullptr;
+    EventListView* view = nullptr;
+
+    explicit ShownList(int days = 5, std::function<void(ViewServices&)> adjust = {}) {
+        const char* names[] = {"妈妈生日", "结婚纪念日", "爸爸生日", "去海边", "交房租"};
+        for (int index = 0; index < days; ++index) {
+            store.add(day(names[index % 5], shanghaiDate(2026, 3, 6 + 3 * index), Recurrence::yearly));
+        }
+        if (adjust) adjust(services);
+        KEnv env;
+        env.timeZone = [] { return *TimeZone::named("Asia/Shanghai"); };
+        KEnv::install(&window, env);
+        view = new EventListView(services);
+        host = new KOverlayHost(view);
+        presentRouterErrors(view, router);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(host);
+        window.resize(900, 700);
+        window.show();
+        settle();
+    }
+
+    ListPageView* page() const { return view->listPage(); }
+    std::vector<EventListRow*> rows() const { return page()->rows()->boundRows(); }
+    EventListRow* row(const std::string& name) const {
+        for (EventListRow* candidate : rows()) {
+            if (candidate->isVisible() && candidate->day()->name() == name) return candidate;
+        }
+        return nullptr;
+    }
+    std::vector<QString> overlayTitles() const {
+        std::vector<QString> titles;
+        for (const auto& entry : host->store().entries()) titles.push_back(entry.title);
+        return titles;
+    }
+};
+
+TEST(EventListViewTests, TypingInTheSearchFieldFiltersTheRowsAtOnce) {
+    ShownList shown;
+    EXPECT_EQ(shown.page()->rows()->days().size(), 5u);
+    auto* field = shown.view->findChild<KLineEdit*>(QStringLiteral("searchField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("搜索日子"));
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("搜索日子"));
+    // Typed one character at a time, as an input method commits them.
+    for (const QChar character : QStringLiteral("生日")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(field, &press);
+    }
+    settle();
+    EXPECT_EQ(shown.view->model().search(), QStringLiteral("生日"));
+    EXPECT_EQ(shown.page()->rows()->days().size(), 2u);
+    field->setText(QStringLiteral("没有这个"));
+    settle();
+    EXPECT_EQ(shown.page()->content()->currentWidget(), shown.page()->noResults());
+}
+
+TEST(EventListViewTests, ClickingACardOpensTheDayAndTheTopBarHidesItsThreeItems) {
+    ShownList shown;
+    EventListRow* row = shown.row("结婚纪念日");
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->cardButton(), Qt::LeftButton, {}, QPoint(60, row->height() / 2));
+    settle();
+    ASSERT_NE(shown.view->shownPage(), nullptr);
+    EXPECT_EQ(shown.view->shownPage()->objectName(), QStringLiteral("detailPage"));
+    MainTopBar* bar = shown.view->topBar();
+    EXPECT_FALSE(bar->viewModePills()->isVisible());
+    EXPECT_FALSE(bar->search()->isVisible());
+    EXPECT_FALSE(bar->newDayButton()->isVisible());
+    EXPECT_TRUE(bar->settingsButton()->isVisible());
+
+    shown.router.setSelectedID(std::nullopt);
+    settle();
+    EXPECT_EQ(shown.view->shownPage(), shown.page());
+    EXPECT_TRUE(bar->search()->isVisible());
+}
+
+TEST(EventListViewTests, APinButtonMakesItsDayTheHeroOnTheSoftAccent) {
+    ShownList shown;
+    EventListRow* row = shown.row("去海边");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->pinButton()->accessibleName(), QStringLiteral("关注这个日子"));
+    EXPECT_EQ(row->pinButton()->symbol(), "pin");
+    QTest::mouseClick(row->pinButton(), Qt::LeftButton);
+    settle();
+    EventHeroCard* hero = shown.page()->hero();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->day()->name(), "去海边");
+    EXPECT_EQ(shown.page()->rows()->days().size(), 4u);
+    EXPECT_GE(hero->height(), static_cast<int>(EventHeroCard::minimumHeight));
+
+    const KEnv& env = KEnv::of(hero);
+    QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(themeColor(env.theme, ThemeColorSlot::background, env.dark));
+    QPainter(&expected).fillRect(0, 0, 1, 1, themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
+    const QImage drawn = shown.window.grab().toImage();
+    const QPoint probe = hero->mapTo(&shown.window, QPoint(hero->width() / 2, 4));
+    const QColor seen = drawn.pixelColor(probe * drawn.devicePixelRatio());
+    const QColor wanted = expected.pixelColor(0, 0);
+    EXPECT_NEAR(seen.red(), wanted.red(), 3);
+    EXPECT_NEAR(seen.green(), wanted.green(), 3);
+    EXPECT_NEAR(seen.blue(), wanted.blue(), 3);
+}
+
+TEST(EventListViewTests, NewDayOpensTheEditorAndASecondRouteLeavesTheOpenEditorAsItIs) {
+    QPointer<KLineEdit> name;
+    ShownList shown(5, [&name](ViewServices& services) {
+        services.contents.editor = [&name](const EditorRoute&, const EventReference&) {
+            auto* editor = new QWidget;
+            auto* layout = new QVBoxLayout(editor);
+            name = new KLineEdit;
+            layout->addWidget(name);
+            return editor;
+        };
+    });
+    QTest::mouseClick(shown.view->topBar()->newDayButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shown.newDays, 1);
+    ASSERT_EQ(shown.overlayTitles(), std::vector<QString>{QStringLiteral("日子编辑")});
+    const UUID overlay = shown.host->store().entries().front().id;
+    const EditorRoute opened = *shown.router.editor();
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("去海边"));
+
+    shown.services.newDay();
+    settle();
+    EXPECT_EQ(shown.router.editor(), opened) << "the new route is dropped";
+    ASSERT_EQ(shown.host->store().entries().size(), 1u);
+    EXPECT_EQ(shown.host->store().entries().front().id, overlay);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("去海边"));
+
+    shown.host->store().dismiss(overlay);
+    settle();
+    EXPECT_EQ(shown.router.editor(), std::nullopt) << "closing the editor ends its route";
+}
+
+TEST(EventListViewTests, TheEmptyStateInvitesAndTheOverlaysCarryTheirTitles) {
+    ShownList shown(0);
+    EXPECT_EQ(shown.page()->content()->currentWidget(), shown.page()->emptyState());
+    QTest::mouseClick(shown.page()->emptyState()->festivalsButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(shown.router.showingFestivals());
+    EXPECT_EQ(shown.overlayTitles(), std::vector<QString>{QStringLiteral("节日库")});
+    shown.router.setShowingFestivals(false);
+    shown.router.setShowingTrash(true);
+    settle();
+    EXPECT_EQ(shown.overlayTitles(), std::vector<QString>{QStringLiteral("回收站")});
+    shown.router.setShowingTrash(false);
+    settle();
+    QTest::mouseClick(shown.view->topBar()->settingsButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(shown.host->store().entries().empty()) << "without the shell's hook the button only fronts the window";
+}
+
+TEST(EventListViewTests, ClosingTheBackupAlertClearsItsText) {
+    ShownList shown;
+    shown.view->model().setMessage(QStringLiteral("已导出 5 个日子，包含图标与偏好设置。"));
+    settle();
+    ASSERT_EQ(shown.overlayTitles(), std::vector<QString>{QStringLiteral("备份")});
+    auto* alert = shown.host->store().window(shown.host->store().entries().front().id)->findChild<KAlertContent*>();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_EQ(alert->actions().size(), 1);
+    EXPECT_EQ(alert->actions().front()->text(), QStringLiteral("好"));
+    alert->actions().front()->click();
+    settle();
+    EXPECT_EQ(shown.view->model().message(), std::nullopt);
+    EXPECT_TRUE(shown.host->store().entries().empty());
+}
+
+TEST(EventListViewTests, OnlyTheRowsNearTheViewExistAndTheyAreReboundWhileScrolling) {
+    ShownList shown(300);
+    EventListRows* rows = shown.page()->rows();
+    ASSERT_EQ(rows->days().size(), 300u);
+    const std::size_t made = rows->boundRows().size();
+    EXPECT_LT(made, 60u);
+    EXPECT_EQ(rows->offsets().size(), 301u);
+    EXPECT_EQ(rows->height(), rows->offsets().back());
+
+    QScrollBar* bar = shown.page()->scroll()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    bool lastShown = false;
+    for (EventListRow* row : rows->boundRows()) {
+        if (row->day() == rows->days().back()) lastShown = true;
+        const auto index = static_cast<std::size_t>(
+            std::find(rows->days().begin(), rows->days().end(), row->day()) - rows->days().begin());
+        EXPECT_EQ(row->y(), rows->offsets()[index]);
+    }
+    EXPECT_TRUE(lastShown);
+    EXPECT_LT(rows->boundRows().size(), 60u);
+}
+
+}  // namespace
+}  // namespace kelvo
