@@ -62,7 +62,7 @@ protected:
         }
         const TextStyle style = KTypography::scaled(env.theme, 12);
         const FittedLine line = TextFitting::fitLine({{text(), style}}, width(), {});
-        KTypography::drawLine(painter, line, QPointF((width() - line.width()) / 2, (height() - line.height()) / 2),
+        KTypography::drawLine(painter, line, QPointF((width() - line.width) / 2, (height() - line.height()) / 2),
                               themeColor(env.theme, selected ? ThemeColorSlot::onAccent : ThemeColorSlot::textPrimary,
                                          env.dark));
     }
@@ -108,7 +108,7 @@ protected:
         colours.setColor(QPalette::Text, themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark));
         colours.setColor(QPalette::PlaceholderText, themeColor(env.theme, ThemeColorSlot::textTertiary, env.dark));
         setPalette(colours);
-        setFont(KTypography::scaled(env.theme, 12).font());
+        setFont(KTypography::font(KTypography::scaled(env.theme, 12)));
         KLineEdit::paintEvent(event);
     }
 };

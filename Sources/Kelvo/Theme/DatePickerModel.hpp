@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <QtGlobal>
+
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 

@@ -8,7 +8,6 @@ namespace kelvo {
 
 class KPlainButton;
 class KSymbolImage;
-class QVBoxLayout;
 
 // A collapsible section of the editor: a header that toggles it, the content while open, a divider.
 // The open flag lives in the editor's model; the fold shows it and asks for changes.

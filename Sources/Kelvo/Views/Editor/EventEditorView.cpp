@@ -80,7 +80,7 @@ public:
 
     void fitLines() {
         const KEnv& env = KEnv::of(this);
-        const QFont font = KTypography::scaled(env.theme, 15).font();
+        const QFont font = KTypography::font(KTypography::scaled(env.theme, 15));
         if (this->font() != font) setFont(font);
         QPalette colours = palette();
         colours.setColor(QPalette::Base, Qt::transparent);
@@ -393,6 +393,7 @@ void EventEditorView::refresh() {
     weekdayFields_->setVisible(!lunar && draft.recurrence() == Recurrence::yearlyWeekday &&
                                weekdayFields_->layout()->count() > 0);
 
+    watchOverlay();
     displayFold_->refresh();
     reminderFold_->refresh();
     extrasFold_->refresh();
@@ -452,7 +453,7 @@ void EventEditorView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-QWidget* makeEventEditor(const EditorRoute& route, EditorServices& services, std::function<void()> dismiss,
+EventEditorView* makeEventEditor(const EditorRoute& route, EditorServices& services, std::function<void()> dismiss,
                          QWidget* parent, IconCropperFactory cropper) {
     std::shared_ptr<ModelObject> event;
     if (route.eventID) event = services.event(*route.eventID);

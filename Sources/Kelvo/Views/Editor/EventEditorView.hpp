@@ -9,6 +9,8 @@
 #include "Kelvo/Services/AppRouter.hpp"
 #include "Kelvo/Views/Editor/EditorModel.hpp"
 
+class QVBoxLayout;
+
 namespace kelvo {
 
 class EditorFold;
@@ -19,7 +21,6 @@ class KOverlayStore;
 class KPillSelector;
 class KPlainTextEdit;
 class KText;
-class QVBoxLayout;
 
 // Builds the crop sheet's content for an opened image: it answers with the cropped image or cancels.
 using IconCropperFactory =
@@ -112,7 +113,7 @@ private:
 
 // The entry the main window's editor overlay calls for a route: an existing day's editor, or a new
 // day's when the route names none or its day is gone. `dismiss` closes the overlay.
-QWidget* makeEventEditor(const EditorRoute& route, EditorServices& services, std::function<void()> dismiss,
+EventEditorView* makeEventEditor(const EditorRoute& route, EditorServices& services, std::function<void()> dismiss,
                          QWidget* parent = nullptr, IconCropperFactory cropper = {});
 
 }  // namespace kelvo
