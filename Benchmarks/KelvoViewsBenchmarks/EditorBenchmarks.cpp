@@ -72,6 +72,12 @@ private:
     AppClock clock_;
 };
 
+EditorRoute routeTo(const UUID& eventID) {
+    EditorRoute route;
+    route.eventID = eventID;
+    return route;
+}
+
 StoreOfDays& store() {
     static StoreOfDays days;
     return days;
@@ -82,7 +88,7 @@ void BM_OpenTheEditorOfADay(benchmark::State& state) {
     StoreOfDays& days = store();
     const UUID eventID = days.rows[storeSize / 2]->get(EventEntity::id);
     for (auto _ : state) {
-        std::unique_ptr<EventEditorView> editor(makeEventEditor(EditorRoute{.eventID = eventID}, days, [] {}));
+        std::unique_ptr<EventEditorView> editor(makeEventEditor(routeTo(eventID), days, [] {}));
         benchmark::DoNotOptimize(editor.get());
     }
 }
@@ -92,7 +98,7 @@ void BM_OneKeystrokeInTheName(benchmark::State& state) {
     application();
     StoreOfDays& days = store();
     std::unique_ptr<EventEditorView> editor(
-        makeEventEditor(EditorRoute{.eventID = days.rows.front()->get(EventEntity::id)}, days, [] {}));
+        makeEventEditor(routeTo(days.rows.front()->get(EventEntity::id)), days, [] {}));
     bool longer = false;
     for (auto _ : state) {
         longer = !longer;

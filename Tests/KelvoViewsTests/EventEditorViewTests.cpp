@@ -7,6 +7,7 @@
 #include "FakeEditorServices.hpp"
 #include "Kelvo/Theme/KButton.hpp"
 #include "Kelvo/Theme/KDateField.hpp"
+#include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KIconButton.hpp"
 #include "Kelvo/Theme/KMenuFieldBase.hpp"
 #include "Kelvo/Theme/KOverlayHost.hpp"
@@ -17,12 +18,19 @@
 #include "Kelvo/Views/Editor/EditorFold.hpp"
 #include "Kelvo/Views/Editor/EventEditorPresentation.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 
 namespace kelvo {
 namespace {
 
 using namespace kelvo::testing;
+
+EditorRoute routeTo(const UUID& eventID) {
+    EditorRoute route;
+    route.eventID = eventID;
+    return route;
+}
 
 Date shanghaiDay(int year, int month, int day) {
     DateComponents fields;
@@ -253,7 +261,7 @@ TEST(EventEditorSmokeTests, EditingARowShowsItsNameAndEveryCloseDismissesOnce) {
     const auto row = shown.services.addDay("生日");
     enum class Close { closeButton, cancel, escape };
     for (const Close close : {Close::closeButton, Close::cancel, Close::escape}) {
-        shown.route.set(EditorRoute{.eventID = row->get(EventEntity::id)});
+        shown.route.set(routeTo(row->get(EventEntity::id)));
         settle();
         EventEditorView* editor = shown.editor();
         ASSERT_NE(editor, nullptr);
@@ -278,7 +286,7 @@ TEST(EventEditorSmokeTests, EditingARowShowsItsNameAndEveryCloseDismissesOnce) {
 
 TEST(EventEditorSmokeTests, ARouteWhoseDayIsGoneOpensANewDay) {
     EditorWindow shown;
-    shown.route.set(EditorRoute{.eventID = UUID::random()});
+    shown.route.set(routeTo(UUID::random()));
     settle();
     ASSERT_NE(shown.editor(), nullptr);
     EXPECT_EQ(shown.editor()->findChild<KText*>(QStringLiteral("editorTitle"))->text(), QStringLiteral("新建一个日子"));
