@@ -54,6 +54,14 @@ QWidget* messageRow(KText*& line) {
     return row;
 }
 
+// Takes a replaced control out of the dialog at once; it may be the one whose change is running,
+// so it goes only on a later turn.
+void retire(QWidget* widget) {
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 template <class T>
 KBinding<T> modelBinding(EditorModel* model, std::function<T()> get, std::function<void(const T&)> set) {
     return KBinding<T>(std::move(get), std::move(set), [model](QObject* context, std::function<void()> handler) {
@@ -375,7 +383,7 @@ void EventEditorView::refresh() {
     const std::pair<int, int> shape{lunar ? 1 : 0, policyMenu};
     if (!solarTerm && menusShape_ != shape) {
         // The choices follow the calendar kind and the policy menu comes and goes with the date.
-        if (menus_) menus_->deleteLater();
+        if (menus_) retire(menus_);
         menus_ = buildRepetitionMenus();
         menusLayout_->addWidget(menus_);
         menusShape_ = shape;
@@ -384,7 +392,7 @@ void EventEditorView::refresh() {
     if (note != shownNote_) {
         shownNote_ = note;
         while (QLayoutItem* item = noteHost_->layout()->takeAt(0)) {
-            if (item->widget()) item->widget()->deleteLater();
+            if (item->widget()) retire(item->widget());
             delete item;
         }
         if (!note.isEmpty()) noteHost_->layout()->addWidget(new KParagraph(note, 11, QFont::Normal, ThemeColorSlot::textSecondary));
