@@ -75,7 +75,7 @@ TEST_F(EditorModelTests, SwitchingToLunarTakesTheLunarDateOfTheChosenDay) {
 
     model->edit([](EventDraft& draft) { draft.setLunarSolarYear(2150); });
     EXPECT_EQ(model->draft().lunarSolarYear(), 2100);
-    model->edit([](EventDraft& draft) { draft.setLunarSolarYear(std::int64_t(1) << 40); });
+    model->edit([](EventDraft& draft) { draft.setLunarSolarYear(-(std::int64_t(1) << 40)); });
     EXPECT_FALSE(model->leapAvailable()) << "a year beyond int has no lunar year";
 }
 
