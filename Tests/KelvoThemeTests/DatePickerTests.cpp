@@ -134,7 +134,10 @@ TEST(CalendarPickerViewTests, OctoberOf1582HasAllItsDaysAndBackToTodayStopsAtThe
     EXPECT_EQ(f.picker->blankCount(), 4);
     ASSERT_EQ(f.picker->dayButtons().size(), 31u);
     f.picker->dayButtons()[4]->click();
-    EXPECT_EQ(f.date.get(), shanghaiDate(1582, 10, 5));
+    // Shanghai kept its local mean time then: midnight there is not UTC+8's.
+    const auto picked = DateEngine::gregorianCalendar(shanghai()).components(f.date.get());
+    EXPECT_EQ(std::make_tuple(*picked.year, *picked.month, *picked.day, *picked.hour, *picked.minute),
+              std::make_tuple(1582, 10, 5, 0, 0));
 
     f.picker->todayButton()->click();
     EXPECT_EQ(f.date.get(), shanghaiDate(2100, 12, 31));

@@ -363,6 +363,10 @@ void EventEditorView::refresh() {
     const EventDraft& draft = model_->draft();
     const TimeZone zone = model_->services().timeZone();
 
+    // The field is where the name is typed; it follows the draft only when something else wrote it.
+    const QString name = QString::fromStdString(draft.name());
+    if (nameField_->toPlainText() != name) nameField_->setPlainText(name);
+
     const auto duplicate = model_->duplicateName();
     duplicateWarning_->setVisible(duplicate.has_value());
     if (duplicate) duplicateWarning_->setText(text(EditorTexts::duplicateWarning(*duplicate)));
