@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/KButton.hpp"
@@ -294,7 +295,7 @@ QWidget* EventEditorView::buildRows() {
     auto* contentLayout = new QHBoxLayout(content);
     contentLayout->setContentsMargins(26, 26, 26, 26);
     contentLayout->setSpacing(24);
-    contentLayout->addWidget(rows, 1, Qt::AlignTop);
+    contentLayout->addWidget(rows, 1);
     preview_ = new PreviewContainer;
     contentLayout->addWidget(preview_, 0, Qt::AlignTop);
     return content;
@@ -365,7 +366,10 @@ void EventEditorView::refresh() {
 
     // The field is where the name is typed; it follows the draft only when something else wrote it.
     const QString name = QString::fromStdString(draft.name());
-    if (nameField_->toPlainText() != name) nameField_->setPlainText(name);
+    if (nameField_->toPlainText() != name) {
+        nameField_->setPlainText(name);
+        nameField_->moveCursor(QTextCursor::End);
+    }
 
     const auto duplicate = model_->duplicateName();
     duplicateWarning_->setVisible(duplicate.has_value());
