@@ -55,6 +55,13 @@ QWidget* messageRow(KText*& line) {
     return row;
 }
 
+// A field whose content fills the column, as text fields, the date field and menus do.
+KField* wideField(const QString& title, QWidget* content) {
+    auto* field = new KField(title, content);
+    field->layout()->setAlignment(content, Qt::Alignment());
+    return field;
+}
+
 // Takes a replaced control out of the dialog at once; it may be the one whose change is running,
 // so it goes only on a later turn.
 void retire(QWidget* widget) {
@@ -222,13 +229,14 @@ QWidget* EventEditorView::buildRows() {
     nameField_ = new NameEdit;
     nameField_->setObjectName(QStringLiteral("nameField"));
     nameField_->setPlainText(QString::fromStdString(model->draft().name()));
+    nameField_->moveCursor(QTextCursor::End);
     connect(nameField_, &QPlainTextEdit::textChanged, this, [this] {
         const std::string name = nameField_->toPlainText().toStdString();
         if (name != model_->draft().name()) model_->edit([&](EventDraft& draft) { draft.setName(name); });
     });
     duplicateWarning_ = new KText(QString(), 11, QFont::Normal, ThemeColorSlot::accentPast);
     duplicateWarning_->setObjectName(QStringLiteral("duplicateWarning"));
-    rowsLayout->addWidget(new KField(QStringLiteral("名称"), column(8, {new NameBox(nameField_), duplicateWarning_})));
+    rowsLayout->addWidget(wideField(QStringLiteral("名称"), column(8, {new NameBox(nameField_), duplicateWarning_})));
 
     calendarKind_ = new KPillSelector;
     calendarKind_->setObjectName(QStringLiteral("calendarKind"));
@@ -252,7 +260,7 @@ QWidget* EventEditorView::buildRows() {
                            [model](const Date& date) { model->edit([date](EventDraft& draft) { draft.setSolarDate(date); }); }),
         QStringLiteral("日期"));
     dateField_->setObjectName(QStringLiteral("dateField"));
-    auto* dateRow = new KField(QStringLiteral("日期"), dateField_);
+    auto* dateRow = wideField(QStringLiteral("日期"), dateField_);
     dateTitle_ = dateRow->header();
     dateRow_ = dateRow;
     rowsLayout->addWidget(dateRow_);
@@ -275,7 +283,7 @@ QWidget* EventEditorView::buildRows() {
     weekdayFields_ = column(10, {});
     weekdayFields_->setObjectName(QStringLiteral("weekdayFields"));
     repetitionLayout->addWidget(weekdayFields_);
-    rowsLayout->addWidget(new KField(QStringLiteral("重复"), repetition));
+    rowsLayout->addWidget(wideField(QStringLiteral("重复"), repetition));
 
     displayFold_ = new EditorFold(QStringLiteral("展示与进度"), [model] { return model->detailsOpen(); },
                                   [model](bool open) { model->setDetailsOpen(open); });
