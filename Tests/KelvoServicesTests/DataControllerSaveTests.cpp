@@ -93,6 +93,46 @@ TEST_F(DataControllerSaveTests, RefusedSavesChangeNothing) {
     }
 }
 
+// An editor opened before its day went away must not bring the day back or add another.
+TEST_F(DataControllerSaveTests, ARowThatLeftTheStoreOrLiesInTheTrashIsRefusedAsStale) {
+    struct Case {
+        const char* label;
+        std::function<void(WriteWorld&, const std::shared_ptr<ModelObject>&)> goAway;
+        std::int64_t rowsAfter;
+    };
+    const std::vector<Case> cases = {
+        {"trashed", [](WriteWorld& f, auto& row) { f.controller->remove(row, *f.context, nullptr); }, 1},
+        {"deleted from the store",
+         [](WriteWorld& f, auto& row) {
+             f.context->deleteObject(row);
+             f.context->save();
+         },
+         0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        WriteWorld f;
+        const auto row = f.savedDay("生日");
+        EventDraft draft = f.draftOf(row);
+        draft.setName("改过的");
+        test.goAway(f, row);
+        const std::size_t revisions = f.history(row->get(EventEntity::id)).size();
+        const int signalsBefore = f.shell.dataChanges;
+
+        try {
+            f.controller->save(draft, row, *f.context, std::nullopt);
+            ADD_FAILURE() << "saved";
+        } catch (const EventValidationError& error) {
+            EXPECT_EQ(error.message(), staleDraft);
+        }
+        EXPECT_TRUE(f.controller->activeEvents(*f.context).empty());
+        EXPECT_EQ(f.context->fetchCount(FetchDescriptor{&EventEntity::description()}), test.rowsAfter);
+        EXPECT_EQ(f.history(row->get(EventEntity::id)).size(), revisions);
+        EXPECT_FALSE(f.context->hasChanges());
+        EXPECT_EQ(f.shell.dataChanges, signalsBefore);
+    }
+}
+
 TEST_F(DataControllerSaveTests, TheFallbackStoreRefusesEverySave) {
     guard.error = "无法创建本地数据文件夹。";
     const auto fallback = open();

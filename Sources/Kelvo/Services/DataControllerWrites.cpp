@@ -28,6 +28,14 @@ struct RestoreSnapshot {
     std::string rule;
 };
 
+// An editor keeps the row it was opened with; once that row has left the store or lies in the trash
+// it is no longer the day the user edits, and writing it would bring the day back.
+bool isActiveRow(const ModelObject& row, ModelContext& context) {
+    if (row.context() != &context || row.isDeleted() || !row.persistentID()) return false;
+    if (!context.fetch(EventEntity::description(), *row.persistentID())) return false;
+    return !row.get(EventEntity::deletedAt).has_value();
+}
+
 std::optional<std::string> imageOf(const ModelObject& row) {
     auto bytes = row.get(EventEntity::iconImageData);
     if (!bytes) return std::nullopt;
@@ -89,6 +97,7 @@ void DataController::save(const EventDraft& draft, const std::shared_ptr<ModelOb
     if (event) {
         const UUID eventID = event->get(EventEntity::id);
         revisionStore_.requireSupportedHistory(eventID, context);
+        if (!isActiveRow(*event, context)) throw EventValidationError(staleDraftMessage);
         const EventSyncPayload current(EventRowMapping::event(*event, ImageBytes::included), false, systemTimeZone);
         if (draft.sourceSnapshot() && !current.sameContent(*draft.sourceSnapshot())) {
             throw EventValidationError(staleDraftMessage);

@@ -1,5 +1,8 @@
 #include "Kelvo/Theme/KTypography.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kelvo {
 
 TextStyle KTypography::scaled(const ThemeTokens& theme, qreal points, QFont::Weight weight) {
@@ -14,6 +17,13 @@ void KTypography::drawLine(QPainter& painter, const FittedLine& line, const QPoi
     for (const FittedRun& run : line.runs) {
         run.style.draw(painter, topLeft + QPointF(run.x, line.ascent), run.text, color);
     }
+}
+
+QFont KTypography::font(const TextStyle& style) {
+    QFont font(style.family);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(style.pixelSize))));
+    font.setWeight(style.weight);
+    return font;
 }
 
 }  // namespace kelvo

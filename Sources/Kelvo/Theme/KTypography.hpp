@@ -23,6 +23,8 @@ public:
     // A size that does not follow the theme.
     static TextStyle fixed(qreal points, QFont::Weight weight = QFont::Normal);
 
+    // The style as a font for Qt's own text entry, which lays out its text itself.
+    static QFont font(const TextStyle& style);
     // Draws a fitted line with its top at `topLeft`.
     static void drawLine(QPainter& painter, const FittedLine& line, const QPointF& topLeft, const QColor& color);
 };

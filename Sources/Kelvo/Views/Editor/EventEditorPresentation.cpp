@@ -1,0 +1,29 @@
+#include "Kelvo/Views/Editor/EventEditorPresentation.hpp"
+
+#include "Kelvo/Theme/KItemPresentation.hpp"
+
+namespace kelvo {
+
+KPresenter* presentEventEditor(QWidget* presenter, KBinding<std::optional<EditorRoute>> route, EditorServices& services,
+                               IconCropperFactory cropper) {
+    return new KItemPresentation<EditorRoute>(
+        presenter, route, QStringLiteral("编辑日子"), [route, &services, cropper](const EditorRoute& shown) {
+            const UUID id = shown.id;
+            auto* editor = makeEventEditor(
+                shown, services,
+                [route, id] {
+                    const auto current = route.get();
+                    if (current && current->id == id) route.set(std::nullopt);
+                },
+                nullptr, cropper);
+            // The route goes when the overlay goes, however it is closed; a save still waiting for
+            // the permission answer goes with it.
+            route.onChange(editor, [route, id, editor] {
+                const auto current = route.get();
+                if (!current || current->id != id) editor->model().discard();
+            });
+            return editor;
+        });
+}
+
+}  // namespace kelvo

@@ -1,0 +1,488 @@
+#include "Kelvo/Views/Editor/EventEditorView.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "Kelvo/Theme/KButton.hpp"
+#include "Kelvo/Theme/KDateField.hpp"
+#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KField.hpp"
+#include "Kelvo/Theme/KIconButton.hpp"
+#include "Kelvo/Theme/KItemPresentation.hpp"
+#include "Kelvo/Theme/KMenuField.hpp"
+#include "Kelvo/Theme/KParagraph.hpp"
+#include "Kelvo/Theme/KPillSelector.hpp"
+#include "Kelvo/Theme/KPlainTextEdit.hpp"
+#include "Kelvo/Theme/KScrollView.hpp"
+#include "Kelvo/Theme/KSectionHeader.hpp"
+#include "Kelvo/Theme/KText.hpp"
+#include "Kelvo/Theme/KTypography.hpp"
+#include "Kelvo/Views/Editor/EditorCropStandIn.hpp"
+#include "Kelvo/Views/Editor/EditorDivider.hpp"
+#include "Kelvo/Views/Editor/EditorFold.hpp"
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
+#include "KelvoCore/Support/Clock.hpp"
+
+namespace kelvo {
+namespace {
+
+QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
+
+QWidget* column(int spacing, std::initializer_list<QWidget*> children) {
+    auto* host = new QWidget;
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* child : children) layout->addWidget(child);
+    return host;
+}
+
+// A line under the rows, padded 26 at the sides and 12 below.
+QWidget* messageRow(KText*& line) {
+    line = new KText(QString(), 12, QFont::Normal, ThemeColorSlot::accentPast);
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(26, 0, 26, 12);
+    layout->addWidget(line);
+    return row;
+}
+
+// A field whose content fills the column, as text fields, the date field and menus do.
+KField* wideField(const QString& title, QWidget* content) {
+    auto* field = new KField(title, content);
+    field->layout()->setAlignment(content, Qt::Alignment());
+    return field;
+}
+
+// Takes a replaced control out of the dialog at once; it may be the one whose change is running,
+// so it goes only on a later turn.
+void retire(QWidget* widget) {
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+template <class T>
+KBinding<T> modelBinding(EditorModel* model, std::function<T()> get, std::function<void(const T&)> set) {
+    return KBinding<T>(std::move(get), std::move(set), [model](QObject* context, std::function<void()> handler) {
+        return QObject::connect(model, &EditorModel::changed, context, [handler = std::move(handler)] { handler(); });
+    });
+}
+
+// The name: 15 points, growing from one line to three; Return goes on to the dialog.
+class NameEdit : public KPlainTextEdit {
+public:
+    NameEdit() {
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setPlaceholderText(QStringLiteral("给这个日子起个名字"));
+        setAccessibleName(QStringLiteral("日子名称"));
+        setTabChangesFocus(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        document()->setDocumentMargin(0);
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this] { fitLines(); });
+        fitLines();
+    }
+
+    void fitLines() {
+        const KEnv& env = KEnv::of(this);
+        const QFont font = KTypography::font(KTypography::scaled(env.theme, 15));
+        if (this->font() != font) setFont(font);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Base, Qt::transparent);
+        colours.setColor(QPalette::Text, themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark));
+        colours.setColor(QPalette::PlaceholderText, themeColor(env.theme, ThemeColorSlot::textTertiary, env.dark));
+        setPalette(colours);
+        const qreal lines = std::clamp<qreal>(document()->documentLayout()->documentSize().height(), 1, 3);
+        setFixedHeight(static_cast<int>(std::ceil(lines * QFontMetricsF(font).lineSpacing())) + 2);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isComposing()) {
+            event->ignore();
+            return;
+        }
+        KPlainTextEdit::keyPressEvent(event);
+    }
+    void showEvent(QShowEvent* event) override {
+        fitLines();
+        KPlainTextEdit::showEvent(event);
+    }
+};
+
+// The name field's card: padding 12, radius 10, on cardBackground inside a divider border.
+class NameBox : public QWidget {
+public:
+    explicit NameBox(QWidget* edit) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->addWidget(edit);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const KEnv& env = KEnv::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
+        painter.setPen(QPen(themeColor(env.theme, ThemeColorSlot::divider, env.dark), 1));
+        painter.drawPath(shape);
+    }
+};
+
+// The preview's place: 174 wide, padded 18, on accentSoft with radius 16.
+class PreviewContainer : public QWidget {
+public:
+    PreviewContainer() {
+        setObjectName(QStringLiteral("previewContainer"));
+        setFixedWidth(static_cast<int>(EventEditorView::previewWidth));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(18, 18, 18, 18);
+        layout->setSpacing(14);
+        layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const KEnv& env = KEnv::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 16, 16);
+        painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
+    }
+};
+
+}  // namespace
+
+EventEditorView::EventEditorView(EditorModel* model, IconCropperFactory cropper, QWidget* parent)
+    : QWidget(parent), model_(model), cropper_(cropper ? std::move(cropper) : IconCropperFactory(makeCropStandIn)) {
+    model_->setParent(this);
+    setObjectName(QStringLiteral("eventEditor"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(new EditorDivider);
+    auto* scroll = new KScrollView(false, buildRows());
+    scroll->setObjectName(QStringLiteral("editorScroll"));
+    layout->addWidget(scroll, 1);
+    validationRow_ = messageRow(validationLine_);
+    validationLine_->setObjectName(QStringLiteral("validationLine"));
+    layout->addWidget(validationRow_);
+    errorRow_ = messageRow(errorLine_);
+    errorLine_->setObjectName(QStringLiteral("errorLine"));
+    layout->addWidget(errorRow_);
+    layout->addWidget(new EditorDivider);
+    layout->addWidget(buildFooter());
+
+    new KItemPresentation<CropSource>(
+        this,
+        modelBinding<std::optional<CropSource>>(model_, [model] { return model->cropSource(); },
+                                                [model](const std::optional<CropSource>& source) { model->setCropSource(source); }),
+        QStringLiteral("裁切图标"), [this](const CropSource& source) {
+            QPointer<EditorModel> target = model_;
+            return cropper_(
+                source.image, [target](const QImage& image) { if (target) target->cropped(image); },
+                [target] { if (target) target->cancelCrop(); });
+        });
+
+    connect(model_, &EditorModel::changed, this, [this] { refresh(); });
+    refresh();
+}
+
+QWidget* EventEditorView::buildHeader() {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(26, 18, 26, 18);
+    title_ = new KText(model_->isNewDay() ? QStringLiteral("新建一个日子") : QStringLiteral("编辑这个日子"), 17,
+                       QFont::Medium, ThemeColorSlot::textPrimary);
+    title_->setObjectName(QStringLiteral("editorTitle"));
+    row->addWidget(title_, 1, Qt::AlignVCenter);
+    close_ = new KIconButton("xmark", QStringLiteral("取消编辑"), 32);
+    close_->setObjectName(QStringLiteral("closeButton"));
+    row->addWidget(close_, 0, Qt::AlignVCenter);
+    connect(close_, &QAbstractButton::clicked, this, [this] { dismiss(); });
+    return header;
+}
+
+QWidget* EventEditorView::buildRows() {
+    EditorModel* model = model_;
+    auto* rows = new QWidget;
+    auto* rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(20);
+
+    nameField_ = new NameEdit;
+    nameField_->setObjectName(QStringLiteral("nameField"));
+    nameField_->setPlainText(QString::fromStdString(model->draft().name()));
+    nameField_->moveCursor(QTextCursor::End);
+    connect(nameField_, &QPlainTextEdit::textChanged, this, [this] {
+        const std::string name = nameField_->toPlainText().toStdString();
+        if (name != model_->draft().name()) model_->edit([&](EventDraft& draft) { draft.setName(name); });
+    });
+    duplicateWarning_ = new KText(QString(), 11, QFont::Normal, ThemeColorSlot::accentPast);
+    duplicateWarning_->setObjectName(QStringLiteral("duplicateWarning"));
+    rowsLayout->addWidget(wideField(QStringLiteral("名称"), column(8, {new NameBox(nameField_), duplicateWarning_})));
+
+    calendarKind_ = new KPillSelector;
+    calendarKind_->setObjectName(QStringLiteral("calendarKind"));
+    calendarKind_->setOptions({text(EditorTexts::solarKind), QStringLiteral("农历")});
+    connect(calendarKind_, &KPillSelector::selectionWritten, this, [this](int index) {
+        model_->edit([index](EventDraft& draft) {
+            draft.setCalendarKind(index == 0 ? CalendarKind::solar : CalendarKind::lunar);
+        });
+    });
+    rowsLayout->addWidget(new KField(QStringLiteral("历法"), calendarKind_));
+
+    lunarFields_ = column(14, {});
+    lunarFields_->setObjectName(QStringLiteral("lunarFields"));
+    rowsLayout->addWidget(lunarFields_);
+    solarTermDate_ = new KText(QString(), 14, QFont::Normal, ThemeColorSlot::accent);
+    solarTermDate_->setObjectName(QStringLiteral("solarTermDate"));
+    solarTermRow_ = new KField(QStringLiteral("下一次节气"), solarTermDate_);
+    rowsLayout->addWidget(solarTermRow_);
+    dateField_ = new KDateField(
+        modelBinding<Date>(model, [model] { return model->draft().solarDate(); },
+                           [model](const Date& date) { model->edit([date](EventDraft& draft) { draft.setSolarDate(date); }); }),
+        QStringLiteral("日期"));
+    dateField_->setObjectName(QStringLiteral("dateField"));
+    auto* dateRow = wideField(QStringLiteral("日期"), dateField_);
+    dateTitle_ = dateRow->header();
+    dateRow_ = dateRow;
+    rowsLayout->addWidget(dateRow_);
+
+    auto* repetition = new QWidget;
+    auto* repetitionLayout = new QVBoxLayout(repetition);
+    repetitionLayout->setContentsMargins(0, 0, 0, 0);
+    repetitionLayout->setSpacing(8);
+    solarTermNote_ = new KText(QString(), 11, QFont::Normal, ThemeColorSlot::textSecondary);
+    solarTermRepetition_ = column(4, {new KText(QStringLiteral("每年"), 13, QFont::Normal, ThemeColorSlot::textPrimary),
+                                      solarTermNote_});
+    repetitionLayout->addWidget(solarTermRepetition_);
+    menusHost_ = new QWidget;
+    menusLayout_ = new QVBoxLayout(menusHost_);
+    menusLayout_->setContentsMargins(0, 0, 0, 0);
+    repetitionLayout->addWidget(menusHost_);
+    noteHost_ = column(0, {});
+    noteHost_->setObjectName(QStringLiteral("repetitionNote"));
+    repetitionLayout->addWidget(noteHost_);
+    weekdayFields_ = column(10, {});
+    weekdayFields_->setObjectName(QStringLiteral("weekdayFields"));
+    repetitionLayout->addWidget(weekdayFields_);
+    rowsLayout->addWidget(wideField(QStringLiteral("重复"), repetition));
+
+    displayFold_ = new EditorFold(QStringLiteral("展示与进度"), [model] { return model->detailsOpen(); },
+                                  [model](bool open) { model->setDetailsOpen(open); });
+    reminderFold_ = new EditorFold(QStringLiteral("提醒"), [model] { return model->reminderOpen(); },
+                                   [model](bool open) { model->setReminderOpen(open); });
+    extrasFold_ = new EditorFold(QStringLiteral("图标与备注"), [model] { return model->extrasOpen(); },
+                                 [model](bool open) { model->setExtrasOpen(open); });
+    displayFold_->setObjectName(QStringLiteral("displayFold"));
+    reminderFold_->setObjectName(QStringLiteral("reminderFold"));
+    extrasFold_->setObjectName(QStringLiteral("extrasFold"));
+    rowsLayout->addWidget(displayFold_);
+    rowsLayout->addWidget(reminderFold_);
+    rowsLayout->addWidget(extrasFold_);
+    rowsLayout->addStretch(1);
+
+    auto* content = new QWidget;
+    auto* contentLayout = new QHBoxLayout(content);
+    contentLayout->setContentsMargins(26, 26, 26, 26);
+    contentLayout->setSpacing(24);
+    contentLayout->addWidget(rows, 1);
+    preview_ = new PreviewContainer;
+    contentLayout->addWidget(preview_, 0, Qt::AlignTop);
+    return content;
+}
+
+QWidget* EventEditorView::buildRepetitionMenus() {
+    EditorModel* model = model_;
+    const TimeZone zone = model->services().timeZone();
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* recurrence = new KMenuField<Recurrence>(
+        Recurrence::editorOptions(model->draft().calendarKind()),
+        [](const Recurrence& value) { return text(value.displayName()); },
+        modelBinding<Recurrence>(model, [model] { return model->draft().recurrence(); },
+                                 [model](const Recurrence& value) {
+                                     model->edit([value](EventDraft& draft) { draft.setRecurrence(value); });
+                                 }));
+    recurrence->setObjectName(QStringLiteral("recurrenceMenu"));
+    recurrence->setAccessibleName(QStringLiteral("重复方式"));
+    layout->addWidget(recurrence, 1);
+    if (model->draft().showsLeapDayPolicy(zone)) {
+        auto* leap = new KMenuField<LeapDayPolicy>(
+            {LeapDayPolicy::exactDate, LeapDayPolicy::februaryEnd},
+            [](const LeapDayPolicy& value) { return text(value.displayName()); },
+            modelBinding<LeapDayPolicy>(model, [model] { return model->draft().leapDayPolicy(); },
+                                        [model](const LeapDayPolicy& value) {
+                                            model->edit([value](EventDraft& draft) { draft.setLeapDayPolicy(value); });
+                                        }));
+        leap->setObjectName(QStringLiteral("leapDayMenu"));
+        leap->setAccessibleName(QStringLiteral("闰日重复策略"));
+        layout->addWidget(leap, 1);
+    } else if (model->draft().showsMonthlyPolicy(zone)) {
+        auto* monthly = new KMenuField<MonthlyPolicy>(
+            {MonthlyPolicy::fixedDay, MonthlyPolicy::monthEnd},
+            [](const MonthlyPolicy& value) { return text(value.displayName()); },
+            modelBinding<MonthlyPolicy>(model, [model] { return model->draft().monthlyPolicy(); },
+                                        [model](const MonthlyPolicy& value) {
+                                            model->edit([value](EventDraft& draft) { draft.setMonthlyPolicy(value); });
+                                        }));
+        monthly->setObjectName(QStringLiteral("monthlyMenu"));
+        monthly->setAccessibleName(QStringLiteral("每月重复策略"));
+        layout->addWidget(monthly, 1);
+    }
+    return row;
+}
+
+QWidget* EventEditorView::buildFooter() {
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(26, 16, 26, 16);
+    cancel_ = new KGhostButton(QStringLiteral("取消"));
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    row->addWidget(cancel_);
+    row->addStretch(1);
+    done_ = new KPrimaryButton(QStringLiteral("完成"));
+    done_->setObjectName(QStringLiteral("doneButton"));
+    row->addWidget(done_);
+    connect(cancel_, &QAbstractButton::clicked, this, [this] { dismiss(); });
+    connect(done_, &QAbstractButton::clicked, this, [this] { model_->save(); });
+    return footer;
+}
+
+void EventEditorView::refresh() {
+    const EventDraft& draft = model_->draft();
+    const TimeZone zone = model_->services().timeZone();
+
+    // The field is where the name is typed; it follows the draft only when something else wrote it.
+    const QString name = QString::fromStdString(draft.name());
+    if (nameField_->toPlainText() != name) {
+        nameField_->setPlainText(name);
+        nameField_->moveCursor(QTextCursor::End);
+    }
+
+    const auto duplicate = model_->duplicateName();
+    duplicateWarning_->setVisible(duplicate.has_value());
+    if (duplicate) duplicateWarning_->setText(text(EditorTexts::duplicateWarning(*duplicate)));
+
+    const bool lunar = draft.calendarKind() == CalendarKind::lunar;
+    const bool solarTerm = !lunar && draft.recurrence() == Recurrence::solarTerm;
+    calendarKind_->setSelection(lunar ? 1 : 0);
+    lunarFields_->setVisible(lunar && lunarFields_->layout()->count() > 0);
+    solarTermRow_->setVisible(solarTerm);
+    dateRow_->setVisible(!lunar && !solarTerm);
+    if (solarTerm) solarTermDate_->setText(text(EditorTexts::solarTermDate(draft, Clock::now(), zone)));
+    dateTitle_->setText(text(EditorTexts::dateTitle(draft, zone)));
+
+    solarTermRepetition_->setVisible(solarTerm);
+    menusHost_->setVisible(!solarTerm);
+    if (solarTerm) solarTermNote_->setText(text(EditorTexts::solarTermNote(draft.solarTerm())));
+    const int policyMenu = draft.showsLeapDayPolicy(zone) ? 1 : draft.showsMonthlyPolicy(zone) ? 2 : 0;
+    const std::pair<int, int> shape{lunar ? 1 : 0, policyMenu};
+    if (!solarTerm && menusShape_ != shape) {
+        // The choices follow the calendar kind and the policy menu comes and goes with the date.
+        if (menus_) retire(menus_);
+        menus_ = buildRepetitionMenus();
+        menusLayout_->addWidget(menus_);
+        menusShape_ = shape;
+    }
+    const QString note = text(EditorTexts::repetitionNote(draft, zone).value_or(""));
+    if (note != shownNote_) {
+        shownNote_ = note;
+        while (QLayoutItem* item = noteHost_->layout()->takeAt(0)) {
+            if (item->widget()) retire(item->widget());
+            delete item;
+        }
+        if (!note.isEmpty()) noteHost_->layout()->addWidget(new KParagraph(note, 11, QFont::Normal, ThemeColorSlot::textSecondary));
+    }
+    noteHost_->setVisible(!note.isEmpty());
+    weekdayFields_->setVisible(!lunar && draft.recurrence() == Recurrence::yearlyWeekday &&
+                               weekdayFields_->layout()->count() > 0);
+
+    watchOverlay();
+    displayFold_->refresh();
+    reminderFold_->refresh();
+    extrasFold_->refresh();
+
+    const auto validation = model_->validationMessage();
+    const bool showValidation = !draft.name().empty() && validation && !model_->error();
+    validationRow_->setVisible(showValidation);
+    if (showValidation) validationLine_->setText(text(*validation));
+    errorRow_->setVisible(model_->error().has_value());
+    if (model_->error()) errorLine_->setText(text(*model_->error()));
+
+    done_->setText(model_->saving() ? QStringLiteral("正在保存…") : QStringLiteral("完成"));
+    done_->setAccessibleName(done_->text());
+    done_->setEnabled(model_->canSave());
+    done_->updateGeometry();
+}
+
+void EventEditorView::dismiss() { model_->close(); }
+
+QSize EventEditorView::sizeHint() const {
+    const QSizeF room = KEnv::of(this).overlayAvailableSize;
+    return {static_cast<int>(std::min(maximumWidth, room.width())), static_cast<int>(std::min(maximumHeight, room.height()))};
+}
+
+void EventEditorView::fitToRoom() { setFixedSize(sizeHint()); }
+
+void EventEditorView::watchOverlay() {
+    const KEnv& env = KEnv::of(this);
+    if (overlayStore_ || !env.overlayStore || !env.overlayID) return;
+    overlayStore_ = env.overlayStore;
+    const UUID id = *env.overlayID;
+    // However the panel goes (its own Esc, the main window closing), the editor's save goes with it.
+    connect(overlayStore_, &KOverlayStore::entriesChanged, this, [this, id] {
+        if (overlayStore_ && !overlayStore_->contains(id)) model_->discard();
+    });
+}
+
+void EventEditorView::showEvent(QShowEvent* event) {
+    fitToRoom();
+    watchOverlay();
+    QWidget::showEvent(event);
+    model_->appear();
+    if (model_->isNewDay()) nameField_->setFocus(Qt::OtherFocusReason);
+}
+
+void EventEditorView::paintEvent(QPaintEvent*) {
+    const KEnv& env = KEnv::of(this);
+    QPainter(this).fillRect(rect(), themeColor(env.theme, ThemeColorSlot::background, env.dark));
+}
+
+void EventEditorView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (done_->isEnabled()) model_->save();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+EventEditorView* makeEventEditor(const EditorRoute& route, EditorServices& services, std::function<void()> dismiss,
+                         QWidget* parent, IconCropperFactory cropper) {
+    std::shared_ptr<ModelObject> event;
+    if (route.eventID) event = services.event(*route.eventID);
+    auto* model = new EditorModel(services, event, event ? std::nullopt : route.initialDate, std::move(dismiss));
+    return new EventEditorView(model, std::move(cropper), parent);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,49 @@
+#include "Kelvo/Views/Editor/ReminderTimeText.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+namespace kelvo {
+namespace {
+
+// A sign and digits only; anything that does not fit an int (or is not a number) is refused.
+std::optional<int> decimal(std::string_view piece) {
+    if (!piece.empty() && piece.front() == '+') {
+        piece.remove_prefix(1);
+        if (!piece.empty() && (piece.front() == '+' || piece.front() == '-')) return std::nullopt;
+    }
+    if (piece.empty()) return std::nullopt;
+    int value = 0;
+    const char* end = piece.data() + piece.size();
+    const auto [stop, error] = std::from_chars(piece.data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<ReminderTime> ReminderTimeText::parse(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t colon = text.find(':', start);
+        const std::size_t end = colon == std::string_view::npos ? text.size() : colon;
+        if (end > start) pieces.push_back(text.substr(start, end - start));
+        if (colon == std::string_view::npos) break;
+        start = colon + 1;
+    }
+    if (pieces.size() != 2) return std::nullopt;
+    const auto hour = decimal(pieces[0]);
+    const auto minute = decimal(pieces[1]);
+    if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59) return std::nullopt;
+    return ReminderTime{*hour, *minute};
+}
+
+std::string ReminderTimeText::format(int hour, int minute) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
+    return text;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Kelvo/Views/Editor/EditorServices.hpp"
+
+namespace kelvo {
+
+class AppClock;
+class DataController;
+class NotificationService;
+class PinStoreAccess;
+class UserDefaults;
+
+// The editor on the application's store, pin, notification permission and clock.
+class StoreEditorServices : public EditorServices {
+public:
+    StoreEditorServices(DataController& store, PinStoreAccess& pins, NotificationService& notifications,
+                        AppClock& clock, UserDefaults& defaults);
+
+    AppClock& clock() override { return clock_; }
+    TimeZone timeZone() const override;
+    TimeZone systemTimeZone() const override;
+    std::shared_ptr<ModelObject> event(const UUID& eventID) override;
+    std::vector<ExistingDay> existingDays() override;
+    bool isPinned(const UUID& eventID) const override;
+    void requireSupportedHistory(const UUID& eventID) override;
+    void save(const EventDraft& draft, const std::shared_ptr<ModelObject>& event,
+              const std::optional<QImage>& croppedImage) override;
+    void requestAuthorization(std::function<void(bool granted)> answer) override;
+
+private:
+    DataController& store_;
+    PinStoreAccess& pins_;
+    NotificationService& notifications_;
+    AppClock& clock_;
+    UserDefaults& defaults_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,146 @@
+// Renders the day editor and the date picker to PNG files: EditorSheet <folder>.
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QVBoxLayout>
+
+#include "Kelvo/Services/AppClock.hpp"
+#include "Kelvo/Theme/CalendarPickerView.hpp"
+#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Views/Editor/EventEditorView.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
+#include "KelvoCore/Model/Event.hpp"
+#include "KelvoCore/Support/Clock.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
+#include "KelvoPlatform/SystemEvents/SystemEvents.hpp"
+#include "KelvoPlatform/UserDefaults.hpp"
+
+namespace kelvo::editorsheet {
+namespace {
+
+TimeZone shanghai() { return *TimeZone::named("Asia/Shanghai"); }
+
+Date day(int year, int month, int dayOfMonth) {
+    DateComponents fields;
+    fields.year = year;
+    fields.month = month;
+    fields.day = dayOfMonth;
+    return *DateEngine::gregorianCalendar(shanghai()).date(fields);
+}
+
+// A store of one day ("生日"), permission granted, nothing written.
+class SheetServices : public EditorServices {
+public:
+    SheetServices() : clock_(Clock::now(), shanghai(), defaults_, events_) {
+        Event birthday(day(2020, 1, 1));
+        birthday.setName("生日");
+        birthday.setTargetDate(day(2025, 6, 18));
+        row = ModelObject::make(EventEntity::description());
+        EventRowMapping::write(birthday, *row, ImageBytes::included);
+    }
+    AppClock& clock() override { return clock_; }
+    TimeZone timeZone() const override { return shanghai(); }
+    TimeZone systemTimeZone() const override { return shanghai(); }
+    std::shared_ptr<ModelObject> event(const UUID&) override { return row; }
+    std::vector<ExistingDay> existingDays() override { return {{row->get(EventEntity::id), "生日"}}; }
+    bool isPinned(const UUID&) const override { return false; }
+    void requireSupportedHistory(const UUID&) override {}
+    void save(const EventDraft&, const std::shared_ptr<ModelObject>&, const std::optional<QImage>&) override {}
+    void requestAuthorization(std::function<void(bool)> answer) override { answer(true); }
+
+    std::shared_ptr<ModelObject> row;
+
+private:
+    UserDefaults defaults_;
+    SystemEvents events_;
+    AppClock clock_;
+};
+
+void render(const QString& file, QWidget* content, bool dark, QSizeF room) {
+    QWidget page;
+    KEnv env;
+    env.dark = dark;
+    env.timeZone = [] { return shanghai(); };
+    env.overlayAvailableSize = room;
+    KEnv::install(&page, env);
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    page.show();
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    page.adjustSize();
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    if (!page.grab().save(file)) qFatal("cannot write %s", qPrintable(file));
+}
+
+void editorStates(const QString& folder, SheetServices& services, bool dark) {
+    const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    struct State {
+        const char* name;
+        bool existing;
+        std::function<void(EventDraft&)> writes;
+    };
+    const State states[] = {
+        {"new", false, {}},
+        {"existing", true, [](EventDraft& draft) { draft.setName("生日 "); }},
+        {"lunar", false,
+         [](EventDraft& draft) {
+             draft.setName("外婆生日");
+             draft.setCalendarKind(CalendarKind::lunar);
+         }},
+        {"solar-term", false,
+         [](EventDraft& draft) {
+             draft.setName("清明");
+             draft.setRecurrence(Recurrence::solarTerm);
+             draft.setSolarTerm(SolarTerm::qingming);
+         }},
+        {"monthly-month-end", false,
+         [](EventDraft& draft) {
+             draft.setName("还信用卡");
+             draft.setSolarDate(day(2026, 1, 31));
+             draft.setRecurrence(Recurrence::monthly);
+             draft.setMonthlyPolicy(MonthlyPolicy::monthEnd);
+         }},
+        {"february-29", false,
+         [](EventDraft& draft) {
+             draft.setName("闰日纪念");
+             draft.setSolarDate(day(2024, 2, 29));
+             draft.setRecurrence(Recurrence::yearly);
+         }},
+    };
+    for (const State& state : states) {
+        auto* model = new EditorModel(services, state.existing ? services.row : nullptr, std::nullopt, [] {});
+        if (state.writes) model->edit(state.writes);
+        render(QStringLiteral("%1/editor-%2-%3.png").arg(folder, QString::fromLatin1(state.name), appearance),
+               new EventEditorView(model), dark, {1392, 805});
+    }
+}
+
+void pickers(const QString& folder, bool dark) {
+    const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    for (const auto& [name, height] : {std::pair{"regular", 805.0}, std::pair{"compact", 399.0}}) {
+        KState<Date> date(day(2026, 3, 5));
+        auto* picker = new CalendarPickerView(date.binding(), [] {}, [] { return shanghai(); });
+        render(QStringLiteral("%1/picker-%2-%3.png").arg(folder, QString::fromLatin1(name), appearance), picker, dark,
+               {500, height});
+    }
+}
+
+}  // namespace
+}  // namespace kelvo::editorsheet
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("editor-sheet");
+    QDir().mkpath(folder);
+    kelvo::Clock::ScopedOverride now(kelvo::editorsheet::day(2025, 1, 15));
+    kelvo::editorsheet::SheetServices services;
+    for (const bool dark : {false, true}) {
+        kelvo::editorsheet::editorStates(folder, services, dark);
+        kelvo::editorsheet::pickers(folder, dark);
+    }
+    return 0;
+}
