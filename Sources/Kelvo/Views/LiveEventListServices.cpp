@@ -1,7 +1,10 @@
 #include "Kelvo/Views/LiveEventListServices.hpp"
 
+#include "Kelvo/Services/ConflictCenter.hpp"
 #include "Kelvo/Services/MainWindowController.hpp"
 #include "Kelvo/Services/MenuBarController.hpp"
+#include "Kelvo/Services/NotificationService.hpp"
+#include "Kelvo/Views/Editor/EventEditorView.hpp"
 
 namespace kelvo {
 
@@ -9,6 +12,9 @@ LiveEventListServices::LiveEventListServices(std::function<void()> newDay)
     : store_(DataController::shared()),
       pins_(PinStore::shared()),
       guard_(AccountGuard::shared(), AppClock::shared()),
+      conflicts_(ConflictCenter::shared()),
+      editor_(DataController::shared(), PinStore::shared(), NotificationService::shared(), AppClock::shared(),
+              UserDefaults::standard()),
       services_{.store = store_,
                 .pins = pins_,
                 .guard = guard_,
@@ -19,6 +25,11 @@ LiveEventListServices::LiveEventListServices(std::function<void()> newDay)
                 .undo = MainWindowController::shared().undo(),
                 .newDay = std::move(newDay),
                 .closeTrayPanel = [] { MenuBarController::shared().closePanel(); },
-                .contents = {}} {}
+                .contents = {}} {
+    // The editor finds its day by the route; closing it ends the route.
+    services_.contents.editor = [this](const EditorRoute& route, const EventReference&) -> QWidget* {
+        return makeEventEditor(route, editor_, [] { AppRouter::shared().setEditor(std::nullopt); });
+    };
+}
 
 }  // namespace kelvo

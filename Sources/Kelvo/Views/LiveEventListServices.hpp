@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "Kelvo/Views/Editor/StoreEditorServices.hpp"
 #include "Kelvo/Views/LiveViewServices.hpp"
 
 namespace kelvo {
@@ -19,7 +20,8 @@ private:
     LiveViewStore store_;
     LiveViewPins pins_;
     LiveViewWriteGuard guard_;
-    NoViewConflicts conflicts_;
+    LiveViewConflicts conflicts_;
+    StoreEditorServices editor_;
     ViewServices services_;
 };
 

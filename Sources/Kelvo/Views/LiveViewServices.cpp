@@ -31,4 +31,8 @@ void LiveViewWriteGuard::reread() {
     emit identityCheckMessageChanged();
 }
 
+LiveViewConflicts::LiveViewConflicts(ConflictCenter& center) : center_(center) {
+    connect(&center_, &ConflictCenter::changed, this, &ViewConflicts::changed);
+}
+
 }  // namespace kelvo

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "Kelvo/Services/AccountGuard.hpp"
+#include "Kelvo/Services/ConflictCenter.hpp"
 #include "Kelvo/Services/DataController.hpp"
 #include "Kelvo/Services/PinStore.hpp"
 #include "Kelvo/Views/ViewServices.hpp"
@@ -55,12 +56,17 @@ private:
     std::optional<QString> shown_;
 };
 
-// Until the sync repairs are plugged in: nothing to repair.
-class NoViewConflicts : public ViewConflicts {
+// The conflict center's counts, for the main window's banners.
+class LiveViewConflicts : public ViewConflicts {
 public:
-    int groupCount() const override { return 0; }
-    int duplicateGroupCount() const override { return 0; }
-    int unsupportedCount() const override { return 0; }
+    explicit LiveViewConflicts(ConflictCenter& center);
+
+    int groupCount() const override { return static_cast<int>(center_.conflictCount()); }
+    int duplicateGroupCount() const override { return static_cast<int>(center_.duplicateCount()); }
+    int unsupportedCount() const override { return static_cast<int>(center_.unsupportedCount()); }
+
+private:
+    ConflictCenter& center_;
 };
 
 }  // namespace kelvo
