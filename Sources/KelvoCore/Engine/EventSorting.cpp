@@ -40,15 +40,10 @@ CountdownMap EventSorting::countdowns(const std::vector<EventReference>& events,
     const ListCountdowns list(now, timeZone);
     CountdownMap result;
     result.reserve(events.size());
+    // Of days sharing an id, those after the first that has a countdown are not computed.
     for (const EventReference& day : events) {
-        // One lookup per day: the slot is taken first and given back when there is no countdown.
-        const auto [slot, isNew] = result.try_emplace(day->id());
-        if (!isNew) continue;
-        if (auto countdown = list.countdown(*day)) {
-            slot->second = std::move(*countdown);
-        } else {
-            result.erase(slot);
-        }
+        if (result.contains(day->id())) continue;
+        if (auto countdown = list.countdown(*day)) result.emplace(day->id(), std::move(*countdown));
     }
     return result;
 }
