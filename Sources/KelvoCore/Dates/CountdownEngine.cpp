@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "KelvoCore/Dates/DateEngine.hpp"
+#include "KelvoCore/Support/CivilDate.hpp"
 
 namespace kelvo {
 namespace {
@@ -33,16 +34,10 @@ std::string weeks(int days) {
 // The calendar's differences between the two local days, earlier first, so that the direction
 // does not change the text. Counted on the days' dates rather than their starting instants: a day
 // that begins at 01:00 (its midnight skipped) is still a whole day.
-using DifferenceCount = CivilDifference (*)(const CivilDate&, const CivilDate&);
-
-CivilDifference dayDifference(DifferenceCount count, Date from, Date to, const TimeZone& timeZone) {
-    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
-    auto earlier = calendar.civilDate(from);
-    auto later = calendar.civilDate(to);
-    if (!earlier || !later) return {};
-    if (*later < *earlier) std::swap(earlier, later);
-    return count(*earlier, *later);
-}
+struct LocalDays {
+    CivilDate earlier;
+    CivilDate later;
+};
 
 std::string monthsAndDaysText(std::int64_t months, std::int64_t days) {
     std::string text = std::to_string(months) + monthWord;
@@ -50,16 +45,16 @@ std::string monthsAndDaysText(std::int64_t months, std::int64_t days) {
     return text;
 }
 
-Wording inMonths(Date from, Date to, const TimeZone& timeZone) {
-    const CivilDifference difference = dayDifference(monthsAndDays, from, to, timeZone);
+Wording inMonths(const LocalDays& span) {
+    const CivilDifference difference = monthsAndDays(span.earlier, span.later);
     const std::int64_t months = difference.months;
     const std::int64_t remainder = difference.days;
     if (months == 0) return {std::to_string(remainder), "天"};
     return {monthsAndDaysText(months, remainder), ""};
 }
 
-Wording inYears(int days, Date from, Date to, const TimeZone& timeZone) {
-    const CivilDifference difference = dayDifference(yearsMonthsAndDays, from, to, timeZone);
+Wording inYears(int days, const LocalDays& span) {
+    const CivilDifference difference = yearsMonthsAndDays(span.earlier, span.later);
     std::int64_t years = difference.years;
     std::int64_t months = difference.months;
     const std::int64_t remainder = difference.days;
@@ -80,19 +75,42 @@ Wording inYears(int days, Date from, Date to, const TimeZone& timeZone) {
     return {text, ""};
 }
 
-}  // namespace
-
-CountdownResult CountdownEngine::compute(Date from, Date to, DisplayUnit unit, const TimeZone& timeZone) {
-    const int signedDays = DateEngine::daysBetween(from, to, timeZone);
+// `span` is read only for months and years.
+CountdownResult result(int signedDays, DisplayUnit unit, const LocalDays& span) {
     const int days = std::abs(signedDays);
     Wording wording;
     switch (unit) {
         case DisplayUnit::day: wording = {std::to_string(days), "天"}; break;
         case DisplayUnit::week: wording = {weeks(days), "周"}; break;
-        case DisplayUnit::month: wording = inMonths(from, to, timeZone); break;
-        case DisplayUnit::year: wording = inYears(days, from, to, timeZone); break;
+        case DisplayUnit::month: wording = inMonths(span); break;
+        case DisplayUnit::year: wording = inYears(days, span); break;
     }
     return {signedDays < 0, std::move(wording.text), std::move(wording.unitText), signedDays};
+}
+
+LocalDays ordered(CivilDate first, CivilDate second) {
+    if (second < first) std::swap(first, second);
+    return {first, second};
+}
+
+}  // namespace
+
+CountdownResult CountdownEngine::compute(Date from, Date to, DisplayUnit unit, const TimeZone& timeZone) {
+    const int signedDays = DateEngine::daysBetween(from, to, timeZone);
+    LocalDays span;
+    if (unit == DisplayUnit::month || unit == DisplayUnit::year) {
+        const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
+        const auto first = calendar.civilDate(from);
+        const auto second = calendar.civilDate(to);
+        if (first && second) span = ordered(*first, *second);
+    }
+    return result(signedDays, unit, span);
+}
+
+CountdownResult CountdownEngine::compute(std::int64_t fromDay, std::int64_t toDay, DisplayUnit unit) {
+    LocalDays span;
+    if (unit == DisplayUnit::month || unit == DisplayUnit::year) span = ordered(civilFromDays(fromDay), civilFromDays(toDay));
+    return result(static_cast<int>(toDay - fromDay), unit, span);
 }
 
 std::string CountdownEngine::sentence(Date from, Date to, DisplayUnit unit, const TimeZone& timeZone) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "KelvoCore/Dates/CountdownResult.hpp"
@@ -17,6 +18,8 @@ public:
 
     // `from` is the reference instant (usually now), `to` the target; only their days count.
     static CountdownResult compute(Date from, Date to, DisplayUnit unit, const TimeZone& timeZone);
+    // The same between two local days given as day numbers (days since 1970-01-01 in the zone).
+    static CountdownResult compute(std::int64_t fromDay, std::int64_t toDay, DisplayUnit unit);
     static std::string sentence(Date from, Date to, DisplayUnit unit, const TimeZone& timeZone);
 };
 

@@ -25,16 +25,41 @@ bool startsWith(std::string_view text, const Recurrence& recurrence) {
 }
 
 // The stored repetition with its parameter, as `recurrence` anchored on `anchor`.
-Schedule anchoredSchedule(const EventDates& dates, Recurrence recurrence, Date anchor) {
+Schedule anchoredSchedule(const EventDates& dates, Recurrence recurrence, Date anchor,
+                          const std::optional<YearlyWeekdayRule>& weekdayRule, const std::optional<SolarTerm>& solarTerm) {
     return Schedule{
         .recurrence = recurrence,
         .solarTarget = anchor,
         .lunar = dates.lunarComponents(),
-        .weekdayRule = YearlyWeekdayRule::fromRawValue(dates.recurrenceRaw),
-        .solarTerm = SolarTerm::fromRecurrenceRaw(dates.recurrenceRaw),
+        .weekdayRule = weekdayRule,
+        .solarTerm = solarTerm,
         .leapDayPolicy = LeapDayPolicy::fromRecurrenceRaw(dates.recurrenceRaw),
         .monthlyPolicy = MonthlyPolicy::fromRecurrenceRaw(dates.recurrenceRaw),
     };
+}
+
+// `anchor` with the repetition's solar term already read.
+std::optional<Date> anchorWith(const EventDates& dates, const std::optional<SolarTerm>& term, const TimeZone& timeZone) {
+    const auto lunar = dates.lunarComponents();
+    if (!term && !lunar) return dates.calendarDate(dates.targetDate, timeZone);
+    const TimeZone targetZone = ownZone(dates).value_or(timeZone);
+    if (term) {
+        const auto year = DateEngine::gregorianCalendar(targetZone).component(CalendarUnit::year, dates.targetDate);
+        if (!year) return std::nullopt;
+        return term->date(*year, timeZone);
+    }
+
+    // The target names the lunar year in which the stored month and day are resolved.
+    const LunarComponents year = DateEngine::lunarComponents(dates.targetDate, targetZone);
+    if (Recurrence::decode(dates.recurrenceRaw) == Recurrence::lunarYearly) {
+        // Like its occurrences: the regular month where the year has no such leap month, and the
+        // month's last day for a day 30 it does not have.
+        const bool isLeapMonth =
+            lunar->isLeapMonth &&
+            DateEngine::gregorianDate(year.year, year.era, lunar->month, 1, true, timeZone).has_value();
+        return DateEngine::gregorianDateClamped(year.year, year.era, lunar->month, lunar->day, isLeapMonth, timeZone);
+    }
+    return DateEngine::gregorianDate(year.year, year.era, lunar->month, lunar->day, lunar->isLeapMonth, timeZone);
 }
 
 }  // namespace
@@ -51,41 +76,20 @@ Date EventDates::calendarDate(Date date, const TimeZone& timeZone) const {
 }
 
 std::optional<Date> EventDates::anchor(const TimeZone& timeZone) const {
-    const TimeZone targetZone = ownZone(*this).value_or(timeZone);
-    if (const auto term = SolarTerm::fromRecurrenceRaw(recurrenceRaw)) {
-        const auto year = DateEngine::gregorianCalendar(targetZone).component(CalendarUnit::year, targetDate);
-        if (!year) return std::nullopt;
-        return term->date(*year, timeZone);
-    }
-    const auto lunar = lunarComponents();
-    if (!lunar) return calendarDate(targetDate, timeZone);
-
-    // The target names the lunar year in which the stored month and day are resolved.
-    const LunarComponents year = DateEngine::lunarComponents(targetDate, targetZone);
-    if (Recurrence::decode(recurrenceRaw) == Recurrence::lunarYearly) {
-        // Like its occurrences: the regular month where the year has no such leap month, and the
-        // month's last day for a day 30 it does not have.
-        const bool isLeapMonth =
-            lunar->isLeapMonth &&
-            DateEngine::gregorianDate(year.year, year.era, lunar->month, 1, true, timeZone).has_value();
-        return DateEngine::gregorianDateClamped(year.year, year.era, lunar->month, lunar->day, isLeapMonth, timeZone);
-    }
-    return DateEngine::gregorianDate(year.year, year.era, lunar->month, lunar->day, lunar->isLeapMonth, timeZone);
+    return anchorWith(*this, SolarTerm::fromRecurrenceRaw(recurrenceRaw), timeZone);
 }
 
 std::optional<Schedule> EventDates::schedule(const TimeZone& timeZone) const {
     const auto recurrence = Recurrence::decode(recurrenceRaw);
     if (!recurrence) return std::nullopt;
     // The bare "yearlyWeekday" and "solarTerm" keep their kind but name no date.
-    if (startsWith(recurrenceRaw, Recurrence::yearlyWeekday) && !YearlyWeekdayRule::fromRawValue(recurrenceRaw)) {
-        return std::nullopt;
-    }
-    if (startsWith(recurrenceRaw, Recurrence::solarTerm) && !SolarTerm::fromRecurrenceRaw(recurrenceRaw)) {
-        return std::nullopt;
-    }
-    const auto anchor = this->anchor(timeZone);
+    const auto weekdayRule = YearlyWeekdayRule::fromRawValue(recurrenceRaw);
+    if (startsWith(recurrenceRaw, Recurrence::yearlyWeekday) && !weekdayRule) return std::nullopt;
+    const auto solarTerm = SolarTerm::fromRecurrenceRaw(recurrenceRaw);
+    if (startsWith(recurrenceRaw, Recurrence::solarTerm) && !solarTerm) return std::nullopt;
+    const auto anchor = anchorWith(*this, solarTerm, timeZone);
     if (!anchor) return std::nullopt;
-    return anchoredSchedule(*this, *recurrence, *anchor);
+    return anchoredSchedule(*this, *recurrence, *anchor, weekdayRule, solarTerm);
 }
 
 std::optional<Date> EventDates::nextDate(Date now, const TimeZone& timeZone) const {
@@ -106,7 +110,10 @@ std::optional<double> EventDates::progress(Date occurrence, Date now, const Time
     const Recurrence recurrence = Recurrence::decode(recurrenceRaw).value_or(Recurrence::none);
     if (recurrence != Recurrence::none) {
         const auto previous =
-            DateEngine::previousOccurrence(anchoredSchedule(*this, recurrence, *anchor), occurrence, timeZone);
+            DateEngine::previousOccurrence(
+                anchoredSchedule(*this, recurrence, *anchor, YearlyWeekdayRule::fromRawValue(recurrenceRaw),
+                                 SolarTerm::fromRecurrenceRaw(recurrenceRaw)),
+                occurrence, timeZone);
         if (previous && (now > *anchor || startDay < *previous)) beginning = *previous;
     }
 

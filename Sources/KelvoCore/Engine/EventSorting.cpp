@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "KelvoCore/Engine/ListCountdowns.hpp"
 #include "KelvoCore/Model/EventIdentity.hpp"
 
 namespace kelvo {
@@ -36,17 +37,13 @@ std::vector<EventReference> EventSorting::sorted(const std::vector<EventReferenc
 }
 
 CountdownMap EventSorting::countdowns(const std::vector<EventReference>& events, Date now, const TimeZone& timeZone) {
+    const ListCountdowns list(now, timeZone);
     CountdownMap result;
     result.reserve(events.size());
+    // Of days sharing an id, those after the first that has a countdown are not computed.
     for (const EventReference& day : events) {
-        // One lookup per day: the slot is taken first and given back when there is no countdown.
-        const auto [slot, isNew] = result.try_emplace(day->id());
-        if (!isNew) continue;
-        if (auto countdown = day->countdown(now, timeZone)) {
-            slot->second = std::move(*countdown);
-        } else {
-            result.erase(slot);
-        }
+        if (result.contains(day->id())) continue;
+        if (auto countdown = list.countdown(*day)) result.emplace(day->id(), std::move(*countdown));
     }
     return result;
 }

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "KelvoCore/Dates/CountdownResult.hpp"
+#include "KelvoCore/Engine/CountdownMap.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Model/SortMode.hpp"
 #include "KelvoCore/Support/Date.hpp"
@@ -14,9 +14,6 @@
 #include "KelvoCore/Support/UUID.hpp"
 
 namespace kelvo {
-
-// The countdowns of a list of days by day id; a day without an entry has no next date.
-using CountdownMap = std::unordered_map<UUID, CountdownResult>;
 
 // The display order of the day list: the pinned day first, then the others by their countdowns.
 class EventSorting {

@@ -1,6 +1,10 @@
 #include "KelvoCore/Sync/BackupCodec.hpp"
 
+#include <optional>
+#include <utility>
+
 #include "KelvoCore/Model/EventValidationError.hpp"
+#include "KelvoCore/Sync/BackupFileReader.hpp"
 
 namespace kelvo {
 
@@ -13,7 +17,12 @@ std::string BackupCodec::encode(const BackupFile& file) {
 BackupFile BackupCodec::decode(std::string_view bytes, const TimeZone& systemTimeZone) {
     if (bytes.size() > maxBytes) throw EventValidationError("备份文件超过 32 MB");
     // A real backup builds to well under its own size; four times it is only reached by padding.
-    BackupFile file = BackupFile::fromJson(json::parse(bytes, BackupFile::jsonShape(), 4 * maxBytes));
+    constexpr std::size_t maximumBuiltBytes = 4 * maxBytes;
+    // Read straight from the parser; a document it does not read is built first, so that its
+    // fault is reported as the reader of values finds it.
+    std::optional<BackupFile> read = BackupFileReader::read(bytes, maximumBuiltBytes, maxEvents);
+    BackupFile file = read ? std::move(*read)
+                           : BackupFile::fromJson(json::parse(bytes, BackupFile::jsonShape(), maximumBuiltBytes));
     if (file.version != 1 && file.version != 2) {
         throw EventValidationError("暂不支持备份版本 " + std::to_string(file.version));
     }
