@@ -108,7 +108,8 @@ TEST(KelvoProcessTests, ASecondLaunchHandsItsLinkToTheFirstAndLeaves) {
 
     EXPECT_EQ(harness.secondLaunch({link}), 0);
     EXPECT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("link %1 selected").arg(link)));
-    EXPECT_TRUE(harness.kelvo.trace().contains(QStringLiteral("selected ") + sampleDay)) << "the list marks it";
+    // The list rebuilds on the next turn of its event loop, so its mark may follow the link's line.
+    EXPECT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("selected ") + sampleDay)) << "the list marks it";
 
     // The launcher names the running program as the handler of the preview's links.
     QFile launcher(QString::fromStdString(harness.home.file("data/applications/com.kelvo.preview.desktop").string()));
