@@ -1,10 +1,35 @@
 #include "Kelvo/Views/SurfaceEnvironment.hpp"
 
+#include <QEvent>
+
 #include "Kelvo/Services/AppSurface.hpp"
 #include "Kelvo/Services/AppTimeZone.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
 
 namespace kelvo {
+namespace {
+
+// Overlay panels are windows of their own that take their look from the window they stand over,
+// not from the surface inside it; so the surface's window carries the same environment, installed
+// again whenever the surface moves into a window.
+class WindowFollower : public QObject {
+public:
+    WindowFollower(QWidget& surface, std::function<void()> install)
+        : QObject(&surface), install_(std::move(install)) {
+        surface.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ParentChange) install_();
+        return false;
+    }
+
+private:
+    std::function<void()> install_;
+};
+
+}  // namespace
 
 void followSurface(AppSurface& surface, std::function<std::optional<QImage>(const std::string& fileName)> iconImage) {
     const auto install = [&surface, iconImage = std::move(iconImage)] {
@@ -13,10 +38,12 @@ void followSurface(AppSurface& surface, std::function<std::optional<QImage>(cons
         env.dark = surface.resolution().isDark();
         env.timeZone = [] { return AppTimeZone::current(); };
         env.iconImage = iconImage;
+        if (QWidget* window = surface.window(); window != &surface) KEnv::install(window, env);
         KEnv::install(&surface, std::move(env));
     };
     install();
     QObject::connect(&surface, &AppSurface::resolutionChanged, &surface, install);
+    new WindowFollower(surface, install);
 }
 
 }  // namespace kelvo
