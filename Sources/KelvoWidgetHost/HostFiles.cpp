@@ -9,7 +9,7 @@
 namespace kelvo {
 namespace {
 
-// The program path in a desktop entry's Exec line, quoted as the specification asks.
+// The program path in a desktop entry's Exec line, quoted as desktop entries require.
 QString quoted(const QString& program) {
     QString escaped = program;
     escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
