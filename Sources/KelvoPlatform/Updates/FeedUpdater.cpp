@@ -84,8 +84,11 @@ std::optional<QString> FeedUpdater::start() {
 
 void FeedUpdater::setAutomaticallyChecksForUpdates(bool on) {
     automaticallyChecks_ = on;
-    if (on && started_) scheduledChecks_.start();
-    else scheduledChecks_.stop();
+    if (on && started_) {
+        scheduledChecks_.start();
+    } else {
+        scheduledChecks_.stop();
+    }
     emit stateChanged();
 }
 
