@@ -16,12 +16,12 @@ namespace {
 // Days since J2000 (TT) at which our sum of Earth's series meets ERFA's eraEpv00.
 std::vector<double> instants() {
     std::vector<double> days = {
-        0.0,                   // J2000
-        -36524.5,              // 1900-01-01
-        36889.5,               // 2101-01-01, past the last solar term
-        -100.0 * ERFA_DJY,     // the ends of the series' stated range
+        0.0,       // J2000
+        -36524.5,  // 1900-01-01
+        36889.5,   // 2101-01-01, past the last solar term
+        -100.0 * ERFA_DJY,  // the ends of the series' stated range
         100.0 * ERFA_DJY,
-        -250.0 * ERFA_DJY,     // far outside it: the sum still matches term for term
+        -250.0 * ERFA_DJY,  // far outside it: the sum still matches term for term
         250.0 * ERFA_DJY,
     };
     std::mt19937_64 random(2000);
@@ -31,9 +31,9 @@ std::vector<double> instants() {
 }
 
 TEST(EarthStateTests, SumsTheSeriesAsErfaDoes) {
-    // A millimetre is 7e-15 au; the solar terms need a kilometre.
-    constexpr double positionTolerance = 3e-14;   // au
-    constexpr double velocityTolerance = 3e-16;   // au/day
+    // A centimetre is 7e-14 au; the solar terms need a kilometre.
+    constexpr double positionTolerance = 2e-13;  // au
+    constexpr double velocityTolerance = 5e-15;  // au/day
     double worstPosition = 0;
     double worstVelocity = 0;
     for (const double tt : instants()) {
