@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "KelvoCore/Support/InternetDateTime.hpp"
+#include "KelvoCore/Support/JsonEventReader.hpp"
 
 namespace kelvo {
 namespace {
@@ -75,8 +76,8 @@ std::optional<Date> dateOf(const Scalar& value) {
     return parseInternetDateTime(*value.text);
 }
 
-// Where the parser is in a backup document.
-class Handler {
+// Where the reader is in a backup document.
+class Handler : public json::EventHandler {
 public:
     Handler(std::size_t budget, std::size_t maximumEvents) : budget_(budget), maximumEvents_(maximumEvents) {}
 
@@ -85,21 +86,18 @@ public:
     // Whether the document had every member `BackupFile::fromJson` needs.
     bool isComplete() const { return hasVersion_ && hasExportedAt_ && hasEvents_; }
 
-    bool null() { return scalar({}); }
-    bool boolean(bool value) { return scalar({.kind = Scalar::Kind::boolean, .boolean = value}); }
-    bool number_integer(std::int64_t value) { return scalar({.kind = Scalar::Kind::integer, .integer = value}); }
-    bool number_unsigned(std::uint64_t value) {
+    bool null() override { return scalar({}); }
+    bool boolean(bool value) override { return scalar({.kind = Scalar::Kind::boolean, .boolean = value}); }
+    bool signedInteger(std::int64_t value) override {
+        return scalar({.kind = Scalar::Kind::integer, .integer = value});
+    }
+    bool unsignedInteger(std::uint64_t value) override {
         return scalar({.kind = Scalar::Kind::unsignedInteger, .unsignedInteger = value});
     }
-    bool number_float(double value, const std::string&) {
-        return scalar({.kind = Scalar::Kind::floating, .floating = value});
-    }
-    bool string(std::string& value) { return scalar({.kind = Scalar::Kind::text, .text = &value}); }
-    bool binary(nlohmann::json::binary_t&) { return false; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    bool floating(double value) override { return scalar({.kind = Scalar::Kind::floating, .floating = value}); }
+    bool string(std::string& value) override { return scalar({.kind = Scalar::Kind::text, .text = &value}); }
 
-    bool start_object(std::size_t) {
-        if (!enter()) return false;
+    bool beginObject() override {
         if (skipping_ > 0) {
             ++skipping_;
             return true;
@@ -129,8 +127,7 @@ public:
         return false;
     }
 
-    bool start_array(std::size_t) {
-        if (!enter()) return false;
+    bool beginArray() override {
         if (skipping_ > 0) {
             ++skipping_;
             return true;
@@ -146,8 +143,7 @@ public:
         return false;
     }
 
-    bool end_object() {
-        --depth_;
+    bool endObject() override {
         if (skipping_ > 0) return leaveSkipped();
         switch (place_) {
             case Place::record:
@@ -165,8 +161,7 @@ public:
         }
     }
 
-    bool end_array() {
-        --depth_;
+    bool endArray() override {
         if (skipping_ > 0) return leaveSkipped();
         if (place_ != Place::events) return false;
         place_ = Place::root;
@@ -174,7 +169,7 @@ public:
         return true;
     }
 
-    bool key(std::string& key) {
+    bool key(std::string& key) override {
         if (skipping_ > 0) return true;
         if (place_ == Place::record) {
             pendingMember_ = memberCount;
@@ -206,8 +201,6 @@ public:
 private:
     enum class Place { document, root, events, record, settings, finished };
     enum class RootMember { version, exportedAt, events, settings, unknown };
-
-    bool enter() { return ++depth_ <= json::maximumNestingDepth; }
 
     bool skip() {
         skipping_ = 1;
@@ -324,7 +317,6 @@ private:
     std::size_t budget_;
     std::size_t maximumEvents_;
     std::size_t built_ = 0;
-    int depth_ = 0;
     // Depth inside a value that is not read; zero while reading.
     int skipping_ = 0;
     Place place_ = Place::document;
@@ -343,12 +335,7 @@ private:
 std::optional<BackupFile> BackupFileReader::read(std::string_view text, std::size_t maximumBuiltBytes,
                                                  std::size_t maximumEvents) {
     Handler handler(maximumBuiltBytes, maximumEvents);
-    try {
-        if (!nlohmann::json::sax_parse(text.begin(), text.end(), &handler)) return std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (!handler.isComplete()) return std::nullopt;
+    if (!json::EventReader::read(text, handler) || !handler.isComplete()) return std::nullopt;
     return std::move(handler.file);
 }
 
