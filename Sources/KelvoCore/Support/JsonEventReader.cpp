@@ -1,5 +1,6 @@
 #include "KelvoCore/Support/JsonEventReader.hpp"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <system_error>
@@ -13,6 +14,13 @@ namespace {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
+
+// Printable ASCII that stands for itself inside a quoted text.
+constexpr auto isPlainASCII = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x80; ++byte) plain[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\';
+    return plain;
+}();
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -182,6 +190,7 @@ private:
         ++at_;
         const char* run = at_;
         for (;;) {
+            while (at_ != end_ && isPlainASCII[static_cast<unsigned char>(*at_)]) ++at_;
             if (at_ == end_) return false;
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {

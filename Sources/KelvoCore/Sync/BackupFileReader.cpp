@@ -32,6 +32,23 @@ constexpr std::array<std::string_view, memberCount> memberNames{
     "displayUnit", "displayStyle", "pinned", "sortOrder", "createdAt", "iconBase64", "presetIcon",
     "dateTimeZoneID"};
 
+// For each member, the one after it in key order, which is the order the writer uses; the last
+// leads to the first.
+constexpr auto nextInKeyOrder = [] {
+    std::array<int, memberCount + 1> next{};
+    for (int member = 0; member <= memberCount; ++member) {
+        const bool isStart = member == memberCount;
+        int best = memberCount;
+        for (int other = 0; other < memberCount; ++other) {
+            const auto name = memberNames[static_cast<std::size_t>(other)];
+            if (!isStart && name <= memberNames[static_cast<std::size_t>(member)]) continue;
+            if (best == memberCount || name < memberNames[static_cast<std::size_t>(best)]) best = other;
+        }
+        next[static_cast<std::size_t>(member)] = best;
+    }
+    return next;
+}();
+
 constexpr std::uint32_t optionalMembers = 1u << lunarMonth | 1u << lunarDay | 1u << isLeapMonth | 1u << startDate |
                                           1u << iconBase64 | 1u << presetIcon | 1u << dateTimeZoneID;
 constexpr std::uint32_t requiredMembers = ((1u << memberCount) - 1) & ~optionalMembers;
@@ -116,6 +133,7 @@ public:
                 if (file.events.size() == maximumEvents_) return false;
                 file.events.emplace_back();
                 seen_ = 0;
+                lastMember_ = memberCount;
                 place_ = Place::record;
                 return charge(elementBytes + containerBytes);
             case Place::record:
@@ -173,8 +191,11 @@ public:
         if (skipping_ > 0) return true;
         if (place_ == Place::record) {
             pendingMember_ = memberCount;
-            for (int member = 0; member < memberCount; ++member) {
+            const int guess = nextInKeyOrder[static_cast<std::size_t>(lastMember_)];
+            for (int step = 0; step < memberCount; ++step) {
+                const int member = (guess + step) % memberCount;
                 if (memberNames[static_cast<std::size_t>(member)] != key) continue;
+                lastMember_ = member;
                 if (seen_ & 1u << member) return false;
                 seen_ |= 1u << member;
                 pendingMember_ = member;
@@ -326,6 +347,8 @@ private:
     bool hasExportedAt_ = false;
     bool hasEvents_ = false;
     int pendingMember_ = memberCount;
+    // The record's last known member, so that the next in key order is tried first.
+    int lastMember_ = memberCount;
     std::uint32_t seen_ = 0;
     std::string settingsKey_;
 };
