@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "KelvoCore/Support/CivilDate.hpp"
 
@@ -36,11 +35,19 @@ std::optional<std::string> internetDateTimeText(Date date) {
     const std::int64_t days = (whole >= 0 ? whole : whole - (secondsPerDay - 1)) / secondsPerDay;
     const std::int64_t secondOfDay = whole - days * secondsPerDay;
     const CivilDate civil = civilFromDays(days);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(civil.year), civil.month,
-                  civil.day, static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
-                  static_cast<int>(secondOfDay % 60));
-    return std::string(text);
+    // Written digit by digit: a backup holds three dates a day, and the formatted print was most of
+    // its writing time.
+    std::string text = "0000-00-00T00:00:00Z";
+    const auto put = [&text](std::size_t end, std::int64_t value) {
+        for (std::size_t at = end; value > 0; value /= 10) text[--at] = static_cast<char>('0' + value % 10);
+    };
+    put(4, civil.year);
+    put(7, civil.month);
+    put(10, civil.day);
+    put(13, secondOfDay / 3600);
+    put(16, secondOfDay / 60 % 60);
+    put(19, secondOfDay % 60);
+    return text;
 }
 
 bool hasCommonEraInternetDateTimeText(Date date) {

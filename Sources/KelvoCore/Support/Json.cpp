@@ -1,6 +1,7 @@
 #include "KelvoCore/Support/Json.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -97,6 +98,15 @@ void appendDouble(std::string& out, double value) {
     }
 }
 
+// Printable ASCII that JSON text holds as it is; "/" is left out, as it may be escaped.
+constexpr auto isPlainASCII = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x80; ++byte) {
+        plain[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\' && byte != '/';
+    }
+    return plain;
+}();
+
 // Written straight into the output: escapes only what JSON requires (quote, backslash, control
 // characters, "/" on request), with lower-case hex, and copies all other text as it stands.
 void appendString(std::string& out, std::string_view text, bool escapeSlashes) {
@@ -107,6 +117,9 @@ void appendString(std::string& out, std::string_view text, bool escapeSlashes) {
     std::size_t copied = 0;  // start of the run not yet copied
     std::size_t index = 0;
     while (index < size) {
+        // Most text is runs of printable ASCII: pass them in one tight loop.
+        while (index < size && isPlainASCII[bytes[index]]) ++index;
+        if (index == size) break;
         const std::uint8_t byte = bytes[index];
         if (byte >= 0x80) {
             // One whole scalar; a window of at most four bytes keeps ICU's int32 offsets small.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "KelvoCore/Support/InternetDateTime.hpp"
+#include "KelvoCore/Support/JsonEventReader.hpp"
 
 namespace kelvo {
 namespace {
@@ -30,6 +31,23 @@ constexpr std::array<std::string_view, memberCount> memberNames{
     "startDate", "reminderEnabled", "reminderHour", "reminderMinute", "reminderAdvanceDays", "note",
     "displayUnit", "displayStyle", "pinned", "sortOrder", "createdAt", "iconBase64", "presetIcon",
     "dateTimeZoneID"};
+
+// For each member, the one after it in key order, which is the order the writer uses; the last
+// leads to the first.
+constexpr auto nextInKeyOrder = [] {
+    std::array<int, memberCount + 1> next{};
+    for (int member = 0; member <= memberCount; ++member) {
+        const bool isStart = member == memberCount;
+        int best = memberCount;
+        for (int other = 0; other < memberCount; ++other) {
+            const auto name = memberNames[static_cast<std::size_t>(other)];
+            if (!isStart && name <= memberNames[static_cast<std::size_t>(member)]) continue;
+            if (best == memberCount || name < memberNames[static_cast<std::size_t>(best)]) best = other;
+        }
+        next[static_cast<std::size_t>(member)] = best;
+    }
+    return next;
+}();
 
 constexpr std::uint32_t optionalMembers = 1u << lunarMonth | 1u << lunarDay | 1u << isLeapMonth | 1u << startDate |
                                           1u << iconBase64 | 1u << presetIcon | 1u << dateTimeZoneID;
@@ -75,8 +93,8 @@ std::optional<Date> dateOf(const Scalar& value) {
     return parseInternetDateTime(*value.text);
 }
 
-// Where the parser is in a backup document.
-class Handler {
+// Where the reader is in a backup document.
+class Handler : public json::EventHandler {
 public:
     Handler(std::size_t budget, std::size_t maximumEvents) : budget_(budget), maximumEvents_(maximumEvents) {}
 
@@ -85,21 +103,18 @@ public:
     // Whether the document had every member `BackupFile::fromJson` needs.
     bool isComplete() const { return hasVersion_ && hasExportedAt_ && hasEvents_; }
 
-    bool null() { return scalar({}); }
-    bool boolean(bool value) { return scalar({.kind = Scalar::Kind::boolean, .boolean = value}); }
-    bool number_integer(std::int64_t value) { return scalar({.kind = Scalar::Kind::integer, .integer = value}); }
-    bool number_unsigned(std::uint64_t value) {
+    bool null() override { return scalar({}); }
+    bool boolean(bool value) override { return scalar({.kind = Scalar::Kind::boolean, .boolean = value}); }
+    bool signedInteger(std::int64_t value) override {
+        return scalar({.kind = Scalar::Kind::integer, .integer = value});
+    }
+    bool unsignedInteger(std::uint64_t value) override {
         return scalar({.kind = Scalar::Kind::unsignedInteger, .unsignedInteger = value});
     }
-    bool number_float(double value, const std::string&) {
-        return scalar({.kind = Scalar::Kind::floating, .floating = value});
-    }
-    bool string(std::string& value) { return scalar({.kind = Scalar::Kind::text, .text = &value}); }
-    bool binary(nlohmann::json::binary_t&) { return false; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    bool floating(double value) override { return scalar({.kind = Scalar::Kind::floating, .floating = value}); }
+    bool string(std::string& value) override { return scalar({.kind = Scalar::Kind::text, .text = &value}); }
 
-    bool start_object(std::size_t) {
-        if (!enter()) return false;
+    bool beginObject() override {
         if (skipping_ > 0) {
             ++skipping_;
             return true;
@@ -118,6 +133,7 @@ public:
                 if (file.events.size() == maximumEvents_) return false;
                 file.events.emplace_back();
                 seen_ = 0;
+                lastMember_ = memberCount;
                 place_ = Place::record;
                 return charge(elementBytes + containerBytes);
             case Place::record:
@@ -129,8 +145,7 @@ public:
         return false;
     }
 
-    bool start_array(std::size_t) {
-        if (!enter()) return false;
+    bool beginArray() override {
         if (skipping_ > 0) {
             ++skipping_;
             return true;
@@ -146,8 +161,7 @@ public:
         return false;
     }
 
-    bool end_object() {
-        --depth_;
+    bool endObject() override {
         if (skipping_ > 0) return leaveSkipped();
         switch (place_) {
             case Place::record:
@@ -165,8 +179,7 @@ public:
         }
     }
 
-    bool end_array() {
-        --depth_;
+    bool endArray() override {
         if (skipping_ > 0) return leaveSkipped();
         if (place_ != Place::events) return false;
         place_ = Place::root;
@@ -174,12 +187,15 @@ public:
         return true;
     }
 
-    bool key(std::string& key) {
+    bool key(std::string& key) override {
         if (skipping_ > 0) return true;
         if (place_ == Place::record) {
             pendingMember_ = memberCount;
-            for (int member = 0; member < memberCount; ++member) {
+            const int guess = nextInKeyOrder[static_cast<std::size_t>(lastMember_)];
+            for (int step = 0; step < memberCount; ++step) {
+                const int member = (guess + step) % memberCount;
                 if (memberNames[static_cast<std::size_t>(member)] != key) continue;
+                lastMember_ = member;
                 if (seen_ & 1u << member) return false;
                 seen_ |= 1u << member;
                 pendingMember_ = member;
@@ -206,8 +222,6 @@ public:
 private:
     enum class Place { document, root, events, record, settings, finished };
     enum class RootMember { version, exportedAt, events, settings, unknown };
-
-    bool enter() { return ++depth_ <= json::maximumNestingDepth; }
 
     bool skip() {
         skipping_ = 1;
@@ -324,7 +338,6 @@ private:
     std::size_t budget_;
     std::size_t maximumEvents_;
     std::size_t built_ = 0;
-    int depth_ = 0;
     // Depth inside a value that is not read; zero while reading.
     int skipping_ = 0;
     Place place_ = Place::document;
@@ -334,6 +347,8 @@ private:
     bool hasExportedAt_ = false;
     bool hasEvents_ = false;
     int pendingMember_ = memberCount;
+    // The record's last known member, so that the next in key order is tried first.
+    int lastMember_ = memberCount;
     std::uint32_t seen_ = 0;
     std::string settingsKey_;
 };
@@ -343,12 +358,7 @@ private:
 std::optional<BackupFile> BackupFileReader::read(std::string_view text, std::size_t maximumBuiltBytes,
                                                  std::size_t maximumEvents) {
     Handler handler(maximumBuiltBytes, maximumEvents);
-    try {
-        if (!nlohmann::json::sax_parse(text.begin(), text.end(), &handler)) return std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (!handler.isComplete()) return std::nullopt;
+    if (!json::EventReader::read(text, handler) || !handler.isComplete()) return std::nullopt;
     return std::move(handler.file);
 }
 
