@@ -27,6 +27,7 @@ ConfigurationDialog::ConfigurationDialog(WidgetHost& host, QString id, QWidget* 
     setObjectName(QStringLiteral("configuration"));
     setWindowTitle(QStringLiteral("编辑小组件"));
     setAccessibleName(QStringLiteral("编辑小组件"));
+    setMinimumWidth(360);
     PlacedWidget widget;
     for (const PlacedWidget& placed : host_.placedWidgets()) {
         if (placed.id == id_) widget = placed;
@@ -59,6 +60,7 @@ ConfigurationDialog::ConfigurationDialog(WidgetHost& host, QString id, QWidget* 
             control.search = new QLineEdit(this);
             control.search->setObjectName(parameter.key + QStringLiteral("-search"));
             control.search->setAccessibleName(QStringLiteral("搜索") + parameter.title);
+            control.search->setPlaceholderText(control.search->accessibleName());
             control.choice = new QComboBox(this);
             control.choice->setObjectName(parameter.key);
             control.choice->setAccessibleName(parameter.title);
