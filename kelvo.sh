@@ -12,7 +12,7 @@ apt_packages=(
   libicu-dev liberfa-dev libssl-dev libarchive-dev nlohmann-json3-dev libsqlite3-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 libplist-dev fonts-noto-cjk
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus dbus-daemon
+  xvfb xauth dbus dbus-daemon libxcb1-dev
   clang libclang-rt-14-dev
 )
 

@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "WidgetHost.hpp"
 
@@ -27,6 +29,7 @@ ConfigurationDialog::ConfigurationDialog(WidgetHost& host, QString id, QWidget* 
     setObjectName(QStringLiteral("configuration"));
     setWindowTitle(QStringLiteral("编辑小组件"));
     setAccessibleName(QStringLiteral("编辑小组件"));
+    setMinimumWidth(360);
     PlacedWidget widget;
     for (const PlacedWidget& placed : host_.placedWidgets()) {
         if (placed.id == id_) widget = placed;
@@ -59,6 +62,7 @@ ConfigurationDialog::ConfigurationDialog(WidgetHost& host, QString id, QWidget* 
             control.search = new QLineEdit(this);
             control.search->setObjectName(parameter.key + QStringLiteral("-search"));
             control.search->setAccessibleName(QStringLiteral("搜索") + parameter.title);
+            control.search->setPlaceholderText(control.search->accessibleName());
             control.choice = new QComboBox(this);
             control.choice->setObjectName(parameter.key);
             control.choice->setAccessibleName(parameter.title);
@@ -73,6 +77,14 @@ ConfigurationDialog::ConfigurationDialog(WidgetHost& host, QString id, QWidget* 
             entities_[key] = control;
             connect(control.search, &QLineEdit::textChanged, this, [this, key] { search(key); });
             connect(control.choice, &QComboBox::currentIndexChanged, this, &ConfigurationDialog::updateSummary);
+            // Until the query answers, the stored day is the one offered.
+            WidgetBundle::EntityQueryResult storedOnly;
+            const QJsonObject storedDay = stored.toObject();
+            if (!storedDay.value(QStringLiteral("id")).toString().isEmpty()) {
+                storedOnly.entities.append({storedDay.value(QStringLiteral("id")).toString(),
+                                            storedDay.value(QStringLiteral("name")).toString()});
+            }
+            showResult(key, storedOnly);
             search(key);
             break;
         }
@@ -112,11 +124,28 @@ ConfigurationDialog::ConfigurationDialog(WidgetHost& host, QString id, QWidget* 
     updateSummary();
 }
 
+ConfigurationDialog::~ConfigurationDialog() {
+    for (auto* watcher : findChildren<QFutureWatcherBase*>()) watcher->waitForFinished();
+}
+
 void ConfigurationDialog::search(const QString& key) {
     EntityControl& control = entities_[key];
     if (!bundle_) return;
+    const int generation = ++control.generation;
+    WidgetBundle* bundle = bundle_;
     const QString text = control.search->text();
-    const auto result = text.isEmpty() ? bundle_->suggestedEntities() : bundle_->entitiesMatching(text);
+    auto* watcher = new QFutureWatcher<WidgetBundle::EntityQueryResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, key, generation, watcher] {
+        watcher->deleteLater();
+        // A later search has been asked for: its answer is the one to show.
+        if (entities_[key].generation == generation) showResult(key, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [bundle, text] { return text.isEmpty() ? bundle->suggestedEntities() : bundle->entitiesMatching(text); }));
+}
+
+void ConfigurationDialog::showResult(const QString& key, const WidgetBundle::EntityQueryResult& result) {
+    EntityControl& control = entities_[key];
     const QString storedID = control.stored.toObject().value(QStringLiteral("id")).toString();
     const QString storedName = control.stored.toObject().value(QStringLiteral("name")).toString();
     const QSignalBlocker blocker(control.choice);

@@ -18,11 +18,14 @@ class WidgetHost;
 
 // "编辑小组件": one control per parameter of the widget's schema. An entity is a search field over
 // the query with "不选择" first; a choice a combo box; a bool a check box. "完成" stores the values.
+// The query reads the bundle's files, so it runs on a worker; only the latest search's answer is shown.
 class ConfigurationDialog : public QDialog {
     Q_OBJECT
 
 public:
     ConfigurationDialog(WidgetHost& host, QString id, QWidget* parent = nullptr);
+    // Waits for the searches still running: they use the bundle, which may go with the dialog's owner.
+    ~ConfigurationDialog() override;
 
     QJsonObject values() const;
 
@@ -33,9 +36,11 @@ private:
         QLabel* error = nullptr;
         // The day stored before the dialog opened, kept when the query fails.
         QJsonValue stored;
+        int generation = 0;
     };
 
     void search(const QString& key);
+    void showResult(const QString& key, const WidgetBundle::EntityQueryResult& result);
     void updateSummary();
 
     WidgetHost& host_;

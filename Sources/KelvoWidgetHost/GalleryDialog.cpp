@@ -19,7 +19,8 @@
 namespace kelvo {
 namespace {
 
-constexpr qreal previewScale = 0.6;
+// Small enough that the three sizes of a kind fit side by side at the dialog's size.
+constexpr qreal previewScale = 0.5;
 
 QString familyTitle(WidgetBundle::Family family) {
     switch (family) {
@@ -85,7 +86,7 @@ GalleryDialog::GalleryDialog(WidgetHost& host, QWidget* parent) : QDialog(parent
 
     connect(search_, &QLineEdit::textChanged, this, &GalleryDialog::showBundles);
     connect(bundles_, &QListWidget::currentRowChanged, this, &GalleryDialog::showKinds);
-    resize(760, 560);
+    resize(880, 600);
     showBundles();
 }
 
@@ -125,6 +126,7 @@ void GalleryDialog::showKinds() {
         column->addWidget(name);
         column->addWidget(description);
         auto* row = new QHBoxLayout;
+        row->setSpacing(24);
         for (const auto family : descriptor.families) {
             auto* button = new QPushButton(box);
             const QPixmap picture = preview(host_, *bundle, descriptor.kind, family, devicePixelRatioF());

@@ -1,13 +1,13 @@
 #include "WidgetWindow.hpp"
 
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 
+#include "DesktopCompositor.hpp"
 #include "WidgetHost.hpp"
 
 namespace kelvo {
@@ -34,11 +34,12 @@ void WidgetWindow::resizeToFamily() {
         if (widget.id != id_) continue;
         setFixedSize(familySize(widget.family).toSize());
     }
-    // Without a compositor a translucent corner shows black: cut the window to its shape.
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (DesktopCompositor::windowsNeedShapeMask()) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
         setMask(QRegion(path.toFillPolygon().toPolygon()));
+    } else {
+        clearMask();
     }
 }
 

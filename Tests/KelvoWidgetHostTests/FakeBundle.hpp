@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QPainter>
@@ -17,6 +18,8 @@ public:
     QString link = QStringLiteral("kelvo://home");
     QList<Entity> known{{QStringLiteral("A-1"), QStringLiteral("Apple")}, {QStringLiteral("B-2"), QStringLiteral("Banana")}};
     std::optional<QString> queryError;
+    // Called with the text on the thread that runs the matching query, before it answers.
+    std::function<void(const QString&)> beforeMatching;
     mutable int timelines = 0;
     mutable QList<QJsonObject> valuesSeen;
 
@@ -55,6 +58,7 @@ public:
     EntityQueryResult suggestedEntities() const override { return queryError ? EntityQueryResult{{}, queryError} : EntityQueryResult{known, {}}; }
     EntityQueryResult entities(const QStringList&) const override { return suggestedEntities(); }
     EntityQueryResult entitiesMatching(const QString& text) const override {
+        if (beforeMatching) beforeMatching(text);
         if (queryError) return {{}, queryError};
         EntityQueryResult result;
         for (const auto& entity : known) {

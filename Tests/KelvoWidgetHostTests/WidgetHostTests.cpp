@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include "ConfigurationDialog.hpp"
 #include "FakeBundle.hpp"
@@ -151,6 +153,7 @@ TEST_F(WidgetHostTest, TheDialogConfiguresOneInstanceThroughTheQuery) {
     }
 
     QTest::keyClicks(search, QStringLiteral("ban"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->count() == 2; }));
     ASSERT_EQ(choice->count(), 2);
     choice->setCurrentIndex(1);
     dialog.findChild<QCheckBox*>(QStringLiteral("past"))->setChecked(true);
@@ -168,9 +171,33 @@ TEST_F(WidgetHostTest, TheDialogConfiguresOneInstanceThroughTheQuery) {
     bundle.queryError = QStringLiteral("找不到文件。");
     ConfigurationDialog again(*host, first);
     auto* error = again.findChild<QLabel*>(QStringLiteral("event-error"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !error->text().isEmpty(); }));
     EXPECT_EQ(error->text(), QStringLiteral("找不到文件。"));
     EXPECT_EQ(again.findChild<QComboBox*>(QStringLiteral("event"))->currentText(), QStringLiteral("Banana"));
     EXPECT_EQ(again.values().value(QStringLiteral("event")), stored.value(QStringLiteral("event")));
+}
+
+TEST_F(WidgetHostTest, TheDialogShowsOnlyTheAnswerToTheLatestSearch) {
+    auto host = makeHost();
+    const QString id = host->addWidget(QStringLiteral("test.bundle"), QStringLiteral("Clock"), Family::small);
+    QSemaphore held;
+    bundle.beforeMatching = [&](const QString& text) {
+        if (text == QStringLiteral("a")) held.acquire();
+    };
+    ConfigurationDialog dialog(*host, id);
+    // The dialog waits for its searches when it goes: let the held one go first, whatever happens.
+    const QSemaphoreReleaser letGo(held);
+    auto* choice = dialog.findChild<QComboBox*>(QStringLiteral("event"));
+    auto* search = dialog.findChild<QLineEdit*>(QStringLiteral("event-search"));
+
+    // "a" (Apple and Banana) is still being looked up when "an" (Banana) answers.
+    QTest::keyClicks(search, QStringLiteral("an"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->count() == 2; }));
+    held.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(choice->count(), 2);
+    EXPECT_EQ(choice->itemText(1), QStringLiteral("Banana"));
 }
 
 TEST_F(WidgetHostTest, TheGalleryAddsTheWidgetClicked) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -15,86 +16,27 @@
 #include <QProcess>
 #include <QTest>
 
-#include "KelvoWidgetSupport/WidgetArchiveStore.hpp"
-#include "NumberedID.hpp"
 #include "TemporaryFolder.hpp"
+#include "WidgetHostProcess.hpp"
+#include "XvfbServer.hpp"
 
 namespace kelvo {
 namespace {
 
 namespace fs = std::filesystem;
 
-const QString service = QStringLiteral("com.kelvo.WidgetHost");
-const QString objectPath = QStringLiteral("/com/kelvo/WidgetHost");
-
 class WidgetHostProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::vector<WidgetEvent> events;
-        for (int number = 1; number <= 5; ++number) {
-            WidgetEvent event;
-            event.id = testing::numberedID(number);
-            event.name = "日子 " + std::to_string(number);
-            event.targetDate = Date::fromSecondsSince1970(1741400100 + 86'400.0 * 3 * number);
-            event.recurrenceRaw = "none";
-            event.symbol = "calendar";
-            events.push_back(event);
-        }
-        WidgetArchiveStore::write(WidgetArchive(events, Date(0), "Asia/Shanghai", "Asia/Shanghai", SortMode::daysAsc,
-                                                ThemeTokens::fallback(), ThemeTokens::fallback()),
-                                  archiveFolder());
-    }
-    void TearDown() override {
-        if (host.state() != QProcess::NotRunning) {
-            host.terminate();
-            host.waitForFinished(5000);
-        }
-    }
+    void SetUp() override { process.writeArchive(); }
 
-    fs::path archiveFolder() const {
-        return folder.path() / "data" / "kelvo-app-groups" / KELVO_WIDGETS_APP_GROUP / "Library" /
-               "Application Support" / "Widgets";
-    }
-    fs::path placements() const { return folder.path() / "config" / "kelvo-widget-host" / "widgets.json"; }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder.path() / "data").string()));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder.path() / "config").string()));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Shanghai"));
-        return environment;
-    }
-
-    void placeTwoWidgets() {
-        fs::create_directories(placements().parent_path());
-        std::ofstream(placements()) << R"({"widgets": [
-            {"id": "day", "bundle": "com.kelvo.app.widgets", "kind": "KelvoSingleDay", "family": "small", "values": {}, "position": [10, 10]},
-            {"id": "list", "bundle": "com.kelvo.app.widgets", "kind": "KelvoAgenda", "family": "medium", "values": {}, "position": [200, 10]}]})";
-    }
-
-    bool startHost(const QStringList& arguments = {}) {
-        host.setProcessEnvironment(environment());
-        host.start(QStringLiteral(KELVO_WIDGET_HOST), arguments);
-        if (!host.waitForStarted(5000)) return false;
-        return QTest::qWaitFor(
-            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(service).value(); }, 2000);
-    }
-
+    fs::path placements() const { return process.placements(); }
+    QProcessEnvironment environment() const { return process.environment(); }
+    void placeTwoWidgets() { process.placeTwoWidgets(); }
+    bool startHost(const QStringList& arguments = {}) { return process.start(arguments); }
     QDBusMessage call(const QString& method, const QVariantList& arguments = {}) {
-        QDBusMessage message = QDBusMessage::createMethodCall(service, objectPath, service, method);
-        message.setArguments(arguments);
-        return QDBusConnection::sessionBus().call(message, QDBus::Block, 10'000);
+        return testing::WidgetHostProcess::call(method, arguments);
     }
-
-    std::map<QString, int> builtByKind() {
-        std::map<QString, int> built;
-        const QDBusMessage reply = call(QStringLiteral("Instances"));
-        for (const QJsonValue& value : QJsonDocument::fromJson(reply.arguments().value(0).toString().toUtf8()).array()) {
-            built[value[QStringLiteral("kind")].toString()] = value[QStringLiteral("timelinesBuilt")].toInt();
-        }
-        return built;
-    }
+    std::map<QString, int> builtByKind() { return testing::WidgetHostProcess::builtByKind(); }
 
     int render(const QStringList& arguments) {
         QProcess render;
@@ -106,7 +48,8 @@ protected:
     }
 
     testing::TemporaryFolder folder;
-    QProcess host;
+    testing::WidgetHostProcess process{folder.path()};
+    QProcess& host = process.process();
 };
 
 TEST_F(WidgetHostProcessTest, ReloadsReachOnlyTheKindNamed) {
@@ -147,6 +90,31 @@ TEST_F(WidgetHostProcessTest, ASecondStartHandsOverTheGalleryAndSigtermKeepsTheP
     // The launcher and activation entries name the program.
     EXPECT_TRUE(fs::exists(folder.path() / "data" / "applications" / "com.kelvo.WidgetHost.desktop"));
     EXPECT_TRUE(fs::exists(folder.path() / "config" / "autostart" / "com.kelvo.WidgetHost.desktop"));
+}
+
+// On a private X server, so that the windows the first host maps can be looked at from here.
+TEST_F(WidgetHostProcessTest, ASecondGalleryStartShowsTheGalleryOfTheFirstHost) {
+    testing::XvfbServer display;
+    ASSERT_TRUE(display.running());
+    QProcessEnvironment onDisplay = environment();
+    onDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    onDisplay.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.display()));
+    placeTwoWidgets();
+    ASSERT_TRUE(process.start({}, onDisplay));
+    const auto galleryShown = [&] {
+        const std::vector<std::string> titles = display.viewableWindowTitles();
+        return std::find(titles.begin(), titles.end(), "小组件中心") != titles.end();
+    };
+    // The first host was started without --gallery: its two widgets only.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.viewableWindowTitles().size() == 2; }, 10'000));
+    EXPECT_FALSE(galleryShown());
+
+    QProcess second;
+    second.setProcessEnvironment(onDisplay);
+    second.start(QStringLiteral(KELVO_WIDGET_HOST), {QStringLiteral("--gallery")});
+    ASSERT_TRUE(second.waitForFinished(15'000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(QTest::qWaitFor(galleryShown, 10'000));
 }
 
 TEST_F(WidgetHostProcessTest, RenderWritesTheImageAndTheTimeline) {
