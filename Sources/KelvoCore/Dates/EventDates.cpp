@@ -71,6 +71,8 @@ std::optional<LunarComponents> EventDates::lunarComponents() const {
 }
 
 Date EventDates::calendarDate(Date date, const TimeZone& timeZone) const {
+    // Most days are kept in the zone they are read in: their day needs no zone looked up.
+    if (!dateTimeZoneID || *dateTimeZoneID == timeZone.identifier()) return date;
     const auto own = ownZone(*this);
     if (!own) return date;
     return DateEngine::preservingDay(date, *own, timeZone);
