@@ -122,6 +122,45 @@ std::string describe(const std::optional<CountdownResult>& countdown) {
     return std::to_string(countdown->signedDays) + " \"" + countdown->text + "\" \"" + countdown->unitText + "\"";
 }
 
+// The featured day, the rest and today's count as read from the order and the countdowns: the
+// pin, else the first day due today or later, else the first with a countdown.
+struct Choice {
+    std::optional<std::string> featured;
+    std::vector<std::string> remaining;
+    int todayCount = 0;
+
+    bool operator==(const Choice&) const = default;
+};
+
+Choice choiceOf(const EventListSnapshot& snapshot) {
+    return {snapshot.featured() ? std::optional(snapshot.featured()->id().uuidString()) : std::nullopt,
+            idsOf(snapshot.remaining()), snapshot.todayCount()};
+}
+
+Choice referenceChoice(const std::vector<EventReference>& ordered, const CountdownMap& countdowns,
+                       const EventReference& pinned) {
+    EventReference featured = pinned;
+    EventReference firstWithCountdown;
+    for (const EventReference& day : ordered) {
+        if (featured) break;
+        const auto found = countdowns.find(day->id());
+        if (found == countdowns.end()) continue;
+        if (found->second.signedDays >= 0) {
+            featured = day;
+        } else if (!firstWithCountdown) {
+            firstWithCountdown = day;
+        }
+    }
+    if (!featured) featured = firstWithCountdown;
+    Choice choice;
+    if (featured) choice.featured = featured->id().uuidString();
+    for (const EventReference& day : ordered) {
+        if (!featured || day->id() != featured->id()) choice.remaining.push_back(day->id().uuidString());
+    }
+    for (const auto& [id, countdown] : countdowns) choice.todayCount += countdown.signedDays == 0 ? 1 : 0;
+    return choice;
+}
+
 // Every day whose countdown differs from its own, the first few described.
 int mismatchesOf(const CountdownMap& countdowns, const CountdownMap& expected, const std::vector<EventReference>& days) {
     int mismatches = 0;
@@ -174,6 +213,7 @@ TEST(EventListSnapshotEqualityTests, TenThousandRandomDaysListAsTheirOwnCountdow
                           idsOf(EventSorting::sorted(days, mode, expected, honoured ? pin : std::nullopt)));
                 EXPECT_EQ(snapshot.pinned() ? std::optional(snapshot.pinned()->id()) : std::nullopt,
                           honoured ? pin : std::nullopt);
+                EXPECT_EQ(choiceOf(snapshot), referenceChoice(snapshot.ordered(), expected, snapshot.pinned()));
             }
         }
     }

@@ -39,7 +39,8 @@ Schedule anchoredSchedule(const EventDates& dates, Recurrence recurrence, Date a
 }
 
 // `anchor` with the repetition's solar term already read.
-std::optional<Date> anchorWith(const EventDates& dates, const std::optional<SolarTerm>& term, const TimeZone& timeZone) {
+std::optional<Date> anchorWith(const EventDates& dates, const std::optional<SolarTerm>& term,
+                               const std::optional<Recurrence>& recurrence, const TimeZone& timeZone) {
     const auto lunar = dates.lunarComponents();
     if (!term && !lunar) return dates.calendarDate(dates.targetDate, timeZone);
     const TimeZone targetZone = ownZone(dates).value_or(timeZone);
@@ -51,7 +52,7 @@ std::optional<Date> anchorWith(const EventDates& dates, const std::optional<Sola
 
     // The target names the lunar year in which the stored month and day are resolved.
     const LunarComponents year = DateEngine::lunarComponents(dates.targetDate, targetZone);
-    if (Recurrence::decode(dates.recurrenceRaw) == Recurrence::lunarYearly) {
+    if (recurrence == Recurrence::lunarYearly) {
         // Like its occurrences: the regular month where the year has no such leap month, and the
         // month's last day for a day 30 it does not have.
         const bool isLeapMonth =
@@ -70,24 +71,29 @@ std::optional<LunarComponents> EventDates::lunarComponents() const {
 }
 
 Date EventDates::calendarDate(Date date, const TimeZone& timeZone) const {
+    // Most days are kept in the zone they are read in: their day needs no zone looked up.
+    if (!dateTimeZoneID || *dateTimeZoneID == timeZone.identifier()) return date;
     const auto own = ownZone(*this);
     if (!own) return date;
     return DateEngine::preservingDay(date, *own, timeZone);
 }
 
 std::optional<Date> EventDates::anchor(const TimeZone& timeZone) const {
-    return anchorWith(*this, SolarTerm::fromRecurrenceRaw(recurrenceRaw), timeZone);
+    return anchorWith(*this, SolarTerm::fromRecurrenceRaw(recurrenceRaw), Recurrence::decode(recurrenceRaw), timeZone);
 }
 
 std::optional<Schedule> EventDates::schedule(const TimeZone& timeZone) const {
-    const auto recurrence = Recurrence::decode(recurrenceRaw);
+    // The rule and the term decide the kind the way decoding does, so the string is read once.
+    const auto weekdayRule = YearlyWeekdayRule::fromRawValue(recurrenceRaw);
+    const auto solarTerm = SolarTerm::fromRecurrenceRaw(recurrenceRaw);
+    const std::optional<Recurrence> recurrence = weekdayRule ? Recurrence::yearlyWeekday
+                                                 : solarTerm ? Recurrence::solarTerm
+                                                             : Recurrence::decode(recurrenceRaw);
     if (!recurrence) return std::nullopt;
     // The bare "yearlyWeekday" and "solarTerm" keep their kind but name no date.
-    const auto weekdayRule = YearlyWeekdayRule::fromRawValue(recurrenceRaw);
     if (startsWith(recurrenceRaw, Recurrence::yearlyWeekday) && !weekdayRule) return std::nullopt;
-    const auto solarTerm = SolarTerm::fromRecurrenceRaw(recurrenceRaw);
     if (startsWith(recurrenceRaw, Recurrence::solarTerm) && !solarTerm) return std::nullopt;
-    const auto anchor = anchorWith(*this, solarTerm, timeZone);
+    const auto anchor = anchorWith(*this, solarTerm, recurrence, timeZone);
     if (!anchor) return std::nullopt;
     return anchoredSchedule(*this, *recurrence, *anchor, weekdayRule, solarTerm);
 }

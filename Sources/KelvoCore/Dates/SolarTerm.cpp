@@ -68,41 +68,35 @@ Date fromUt(double ut) {
     return Date::fromSecondsSince1970(ut * 86400.0 + epochSince1970);
 }
 
-std::string keyOf(SolarTerm term, std::int64_t year) {
-    return std::string(term.rawValue()) + ":" + std::to_string(year);
+// Years are checked against the supported range first, so the key cannot overflow.
+std::int64_t keyOf(SolarTerm term, std::int64_t year) {
+    return year * static_cast<std::int64_t>(SolarTerm::allCases().size()) + term.index();
 }
 
-// Term instants, each searched at most once per process. It starts with every supported term,
-// found by the same search while building. The lock is held through a search, so a second
-// caller for the same term waits and then finds the stored instant.
+// Term instants. Those of the table, found by the same search while building, are read without
+// the lock, as they never change; any other is searched at most once per process. The lock is
+// held through a search, so a second caller for the same term waits and then finds the stored
+// instant.
 class CalculationCache {
 public:
-    CalculationCache() {
-        values.reserve(solarTermTable.size() * SolarTerm::allCases().size());
-        for (std::size_t offset = 0; offset < solarTermTable.size(); ++offset) {
-            const std::int64_t year = SolarTerm::supportedYears.lowerBound + static_cast<std::int64_t>(offset);
-            for (const SolarTerm term : SolarTerm::allCases()) {
-                values.emplace(keyOf(term, year), fromUt(solarTermTable[offset][static_cast<std::size_t>(term.index())]));
-            }
-        }
-    }
-
     std::optional<Date> instant(SolarTerm term, std::int64_t year) {
         if (!SolarTerm::supportedYears.contains(year)) return std::nullopt;
+        const auto offset = static_cast<std::size_t>(year - SolarTerm::supportedYears.lowerBound);
+        if (offset < solarTermTable.size()) return fromUt(solarTermTable[offset][static_cast<std::size_t>(term.index())]);
         std::lock_guard guard(lock);
-        std::string key = keyOf(term, year);
+        const std::int64_t key = keyOf(term, year);
         if (auto found = values.find(key); found != values.end()) return found->second;
 
         const std::optional<double> ut = solarTermSearch::instantUt(term.index(), static_cast<int>(year));
         if (!ut) return std::nullopt;
         const Date instant = fromUt(*ut);
-        values.emplace(std::move(key), instant);
+        values.emplace(key, instant);
         return instant;
     }
 
 private:
     std::mutex lock;
-    std::unordered_map<std::string, Date> values;
+    std::unordered_map<std::int64_t, Date> values;
 };
 
 CalculationCache& cache() {

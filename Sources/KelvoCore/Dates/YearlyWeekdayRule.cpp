@@ -26,6 +26,8 @@ std::string YearlyWeekdayRule::rawValue() const {
 }
 
 std::optional<YearlyWeekdayRule> YearlyWeekdayRule::fromRawValue(std::string_view raw) {
+    // Every repetition string is tried as a rule first: the common ones fail here, unsplit.
+    if (raw.size() <= rawPrefix.size() || !raw.starts_with(rawPrefix) || raw[rawPrefix.size()] != ':') return std::nullopt;
     // Split at every ":" keeping empty pieces; exactly four are allowed.
     std::array<std::string_view, 4> pieces;
     std::size_t count = 0;

@@ -23,6 +23,18 @@ public:
     using const_iterator = std::vector<value_type>::const_iterator;
 
     CountdownMap() = default;
+    // The entries in their order, the first of each id kept. The table of positions is made once
+    // for all of them, which stays in cache where adding one by one would not.
+    explicit CountdownMap(std::vector<value_type> entries) : entries_(std::move(entries)) {
+        slots_.assign(slotCountFor(entries_.size()), emptySlot);
+        std::size_t kept = 0;
+        for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
+            if (position(entries_[entry].first, kept) != kept) continue;
+            if (kept != entry) entries_[kept] = std::move(entries_[entry]);
+            place(kept++);
+        }
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+    }
 
     void reserve(std::size_t count) {
         entries_.reserve(count);
@@ -68,12 +80,15 @@ public:
 private:
     static constexpr std::uint32_t emptySlot = UINT32_MAX;
 
-    std::size_t position(const UUID& id) const {
-        if (slots_.empty()) return entries_.size();
+    std::size_t position(const UUID& id) const { return position(id, entries_.size()); }
+
+    // The entry holding `id`, else `absent`.
+    std::size_t position(const UUID& id, std::size_t absent) const {
+        if (slots_.empty()) return absent;
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t index = std::hash<UUID>()(id) & mask;; index = (index + 1) & mask) {
             const std::uint32_t slot = slots_[index];
-            if (slot == emptySlot) return entries_.size();
+            if (slot == emptySlot) return absent;
             if (entries_[slot].first == id) return slot;
         }
     }
@@ -86,10 +101,14 @@ private:
     }
 
     // At least twice `expected` slots, a power of two, so that probes stay short.
-    void rehash(std::size_t expected) {
+    static std::size_t slotCountFor(std::size_t expected) {
         std::size_t size = 16;
         while (size < 2 * expected) size *= 2;
-        slots_.assign(size, emptySlot);
+        return size;
+    }
+
+    void rehash(std::size_t expected) {
+        slots_.assign(slotCountFor(expected), emptySlot);
         for (std::size_t entry = 0; entry < entries_.size(); ++entry) place(entry);
     }
 

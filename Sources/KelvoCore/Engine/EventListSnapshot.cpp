@@ -1,5 +1,8 @@
 #include "KelvoCore/Engine/EventListSnapshot.hpp"
 
+#include <cstddef>
+
+#include "KelvoCore/Engine/ListCountdowns.hpp"
 #include "KelvoCore/Model/EventIdentity.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
 
@@ -8,43 +11,63 @@ namespace kelvo {
 EventListSnapshot::EventListSnapshot(const std::vector<EventReference>& events, SortMode mode, Date now,
                                      const TimeZone& timeZone, const std::optional<UUID>& pinnedID) {
     std::vector<EventReference> days = EventIdentity::unique(events);
-    countdowns_ = EventSorting::countdowns(days, now, timeZone);
 
-    const std::optional<UUID> honouredPin =
-        pinnedID && countdowns_.contains(*pinnedID) ? pinnedID : std::optional<UUID>();
-    ordered_ = EventSorting::sortedUnique(std::move(days), mode, countdowns_, honouredPin);
+    // Each day's place is taken while its countdown is made, so that ordering and choosing the
+    // featured day look nothing up again and touch no day twice.
+    std::vector<EventSorting::Place> places;
+    places.reserve(days.size());
+    std::vector<CountdownMap::value_type> countdowns;
+    countdowns.reserve(days.size());
+    std::optional<std::size_t> pinnedIndex;
+    const ListCountdowns list(now, timeZone);
+    for (std::size_t index = 0; index < days.size(); ++index) {
+        const Event& day = *days[index];
+        std::optional<CountdownResult> countdown = list.countdown(day);
+        if (!countdown) {
+            places.push_back({false, false, 0, day.createdAt(), index});
+            continue;
+        }
+        const int signedDays = countdown->signedDays;
+        if (signedDays == 0) ++todayCount_;
+        if (pinnedID && day.id() == *pinnedID) pinnedIndex = index;
+        places.push_back({true, signedDays < 0, signedDays, day.createdAt(), index});
+        countdowns.emplace_back(day.id(), std::move(*countdown));
+    }
+    countdowns_ = CountdownMap(std::move(countdowns));
 
-    if (honouredPin) {
-        for (const EventReference& day : ordered_) {
-            if (day->id() == *honouredPin) {
-                pinned_ = day;
+    ordered_.reserve(days.size());
+    if (pinnedIndex) {
+        // The others keep their input order, so that the sort meets them as it always has.
+        places.erase(places.begin() + static_cast<std::ptrdiff_t>(*pinnedIndex));
+        pinned_ = days[*pinnedIndex];
+        ordered_.push_back(pinned_);
+    }
+    EventSorting::sortPlaces(places, mode);
+    for (const EventSorting::Place& place : places) ordered_.push_back(std::move(days[place.index]));
+
+    // Positions in `ordered_`; the places follow the pinned day.
+    const std::size_t firstPlace = pinned_ ? 1 : 0;
+    std::optional<std::size_t> featuredPosition;
+    if (pinned_) {
+        featuredPosition = 0;
+    } else {
+        std::optional<std::size_t> firstWithCountdown;
+        for (std::size_t position = 0; position < places.size(); ++position) {
+            const EventSorting::Place& place = places[position];
+            if (!place.hasCountdown) continue;
+            if (!place.isPast) {
+                featuredPosition = position + firstPlace;
                 break;
             }
+            if (!firstWithCountdown) firstWithCountdown = position + firstPlace;
         }
+        if (!featuredPosition) featuredPosition = firstWithCountdown;
     }
-
-    featured_ = pinned_;
-    if (!featured_) {
-        EventReference firstWithCountdown;
-        for (const EventReference& day : ordered_) {
-            const auto found = countdowns_.find(day->id());
-            if (found == countdowns_.end()) continue;
-            if (found->second.signedDays >= 0) {
-                featured_ = day;
-                break;
-            }
-            if (!firstWithCountdown) firstWithCountdown = day;
-        }
-        if (!featured_) featured_ = firstWithCountdown;
-    }
+    if (featuredPosition) featured_ = ordered_[*featuredPosition];
 
     remaining_.reserve(ordered_.size());
-    for (const EventReference& day : ordered_) {
-        if (!featured_ || day->id() != featured_->id()) remaining_.push_back(day);
-    }
-
-    for (const auto& [id, countdown] : countdowns_) {
-        if (countdown.signedDays == 0) ++todayCount_;
+    for (std::size_t position = 0; position < ordered_.size(); ++position) {
+        if (position != featuredPosition) remaining_.push_back(ordered_[position]);
     }
 }
 

@@ -48,15 +48,6 @@ CountdownMap EventSorting::countdowns(const std::vector<EventReference>& events,
     return result;
 }
 
-bool EventSorting::comesBefore(const Place& a, const Place& b, SortMode mode) {
-    if (a.hasCountdown != b.hasCountdown) return a.hasCountdown;
-    if (a.isPast != b.isPast) return !a.isPast;
-    if (a.days != b.days) return a.isPast || mode == SortMode::daysDesc ? a.days > b.days : a.days < b.days;
-    if (a.createdAt < b.createdAt) return true;
-    if (b.createdAt < a.createdAt) return false;
-    return a.index < b.index;
-}
-
 std::vector<EventReference> EventSorting::sortUnpinned(std::vector<EventReference> events, SortMode mode,
                                                        const CountdownMap& countdowns) {
     // The places are made once and sorted in place of the days; ids are unique here.
@@ -72,13 +63,17 @@ std::vector<EventReference> EventSorting::sortUnpinned(std::vector<EventReferenc
             places.push_back({true, days < 0, days, day.createdAt(), index});
         }
     }
-    std::sort(places.begin(), places.end(),
-              [mode](const Place& a, const Place& b) { return comesBefore(a, b, mode); });
+    sortPlaces(places, mode);
 
     std::vector<EventReference> result;
     result.reserve(events.size());
     for (const Place& place : places) result.push_back(std::move(events[place.index]));
     return result;
+}
+
+void EventSorting::sortPlaces(std::vector<Place>& places, SortMode mode) {
+    std::sort(places.begin(), places.end(),
+              [mode](const Place& a, const Place& b) { return comesBefore(a, b, mode); });
 }
 
 }  // namespace kelvo

@@ -44,8 +44,16 @@ public:
         Date createdAt;
         std::size_t index;
     };
-    // Whether `a` comes before `b` in the display order.
-    static bool comesBefore(const Place& a, const Place& b, SortMode mode);
+    // Whether `a` comes before `b` in the display order. Inline: a sort calls it for every
+    // comparison.
+    static bool comesBefore(const Place& a, const Place& b, SortMode mode) {
+        if (a.hasCountdown != b.hasCountdown) return a.hasCountdown;
+        if (a.isPast != b.isPast) return !a.isPast;
+        if (a.days != b.days) return a.isPast || mode == SortMode::daysDesc ? a.days > b.days : a.days < b.days;
+        if (a.createdAt < b.createdAt) return true;
+        if (b.createdAt < a.createdAt) return false;
+        return a.index < b.index;
+    }
 
 private:
     friend class EventListSnapshot;
@@ -56,6 +64,8 @@ private:
                                                     const std::optional<UUID>& pinnedID);
     static std::vector<EventReference> sortUnpinned(std::vector<EventReference> events, SortMode mode,
                                                     const CountdownMap& countdowns);
+    // Sorts the places of days that are not pinned into display order.
+    static void sortPlaces(std::vector<Place>& places, SortMode mode);
 };
 
 }  // namespace kelvo
