@@ -89,14 +89,14 @@ public:
         return QTest::qWaitFor([&] { return trace().contains(milestone); }, milliseconds);
     }
 
-    // The account copies' store files.
-    std::vector<fs::path> accountStores() const {
-        std::vector<fs::path> stores;
+    // The store files of the data folder.
+    std::vector<fs::path> stores() const {
+        std::vector<fs::path> found;
         std::error_code error;
-        for (const auto& item : fs::recursive_directory_iterator(home_ / "data" / "Kelvo" / "Accounts", error)) {
-            if (item.path().filename() == "default.store") stores.push_back(item.path());
+        for (const auto& item : fs::recursive_directory_iterator(home_ / "data", error)) {
+            if (item.path().filename() == "default.store") found.push_back(item.path());
         }
-        return stores;
+        return found;
     }
 
 private:
@@ -116,8 +116,9 @@ TEST(KelvoSyncProcessTests, ADayInOneComputersStoreShowsUpInTheOthersRunningList
     first.start();
     ASSERT_TRUE(first.waitForTrace(QStringLiteral("listed 0"), 30000)) << first.trace().join('\n').toStdString();
     ASSERT_TRUE(first.stop());
-    const std::vector<fs::path> stores = first.accountStores();
+    const std::vector<fs::path> stores = first.stores();
     ASSERT_EQ(stores.size(), 1u);
+    ASSERT_TRUE(stores.front().string().find("/Accounts/") != std::string::npos) << "the account's own copy";
     {
         ModelContainer store(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(stores.front()));
         Event day(Date(800'000'000));

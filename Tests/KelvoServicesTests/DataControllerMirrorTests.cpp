@@ -108,7 +108,9 @@ TEST_F(DataControllerMirrorTest, OnlyAnAccountStoreOpenedForSyncIsMirrored) {
         const auto controller = computer.open(testCase.isPreview);
         EXPECT_EQ(controller->mirror() != nullptr, testCase.mirrored);
         EXPECT_EQ(computer.mirrorsMade, testCase.mirrored ? 1 : 0);
-        if (testCase.mirrored) EXPECT_FALSE(controller->syncMode().isDisabled());
+        if (testCase.mirrored) {
+            EXPECT_FALSE(controller->syncMode().isDisabled());
+        }
     }
 }
 
@@ -146,7 +148,7 @@ TEST_F(DataControllerMirrorTest, AnotherComputersDayReachesTheStoreAndTheSyncSta
     scheduler.advance(StoreMirror::importPoll + 1s);
     EXPECT_EQ(names(*controller).size(), 2u);
     EXPECT_EQ(dataChanges, 2) << "the moved content raises the signal once";
-    EXPECT_EQ(status.state().label(), SyncStatusService::State::lastExchange(Date(0)).label());
+    EXPECT_EQ(status.state().kind(), SyncStatusService::State::Kind::lastExchange);
 }
 
 TEST_F(DataControllerMirrorTest, TheMirrorGoesBeforeTheStoreItMirrors) {
