@@ -24,6 +24,7 @@
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
+#include "KelvoPlatform/QtScheduler.hpp"
 
 namespace kelvo {
 namespace {
@@ -81,14 +82,18 @@ DataController::DataController(const Environment& environment, const WriteNeighb
     try {
         if (auto error = environment.accountGuard.preparationError()) throw EventValidationError(*error);
         StoreChoice choice = chooseStore(environment);
-        auto opened = std::make_unique<ModelContainer>(schema, std::move(choice.plan), std::move(choice.configuration));
-        StoreMaintenance::anchorLegacyDates(opened->mainContext(), timeZone);
-        container_ = std::move(opened);
+        container_ = std::make_unique<ModelContainer>(schema, std::move(choice.plan), std::move(choice.configuration));
+        // Mirrored from the start, so that the maintenance's writes travel like any other.
+        if (container_->configuration().cloudDatabase && environment.makeMirror) {
+            mirror_ = environment.makeMirror(*container_);
+        }
+        StoreMaintenance::anchorLegacyDates(container_->mainContext(), timeZone);
         syncMode_ = choice.syncMode;
         syncPausedByAccountSwitch_ = choice.paused;
         backfill = choice.backfill;
     } catch (const std::exception& error) {
         startupError_ = error.what();
+        mirror_.reset();
         try {
             container_ = std::make_unique<ModelContainer>(schema, std::nullopt, ModelConfiguration::inMemory());
         } catch (const std::exception& fallbackError) {
@@ -101,6 +106,7 @@ DataController::DataController(const Environment& environment, const WriteNeighb
         environment.icons.materializeMissing(container_->mainContext());
     }
     if (environment.isPreview && !startupError_) seedPreview(environment);
+    syncNotifications_.follow(mirror_.get());
 }
 
 DataController::StoreChoice DataController::chooseStore(const Environment& environment) const {
@@ -139,7 +145,10 @@ DataController& DataController::shared() {
     // Never destroyed: the store stays open until the process ends, whatever is torn down before.
     static DataController* const instance = new DataController(
         {AccountGuard::shared(), PinStore::shared(), IconStore::shared(), UserDefaults::standard(), BundleInfo::main(),
-         AppPaths::current(), AppRuntime::isPreview(), Clock::now()});
+         AppPaths::current(), AppRuntime::isPreview(), Clock::now(), [](ModelContainer& container) {
+             static auto* const scheduler = new QtScheduler;
+             return std::make_unique<StoreMirror>(container, FolderCloudConfiguration::fromEnvironment(), *scheduler);
+         }});
     return *instance;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "Kelvo/Services/BackupMergeAccess.hpp"
 #include "Kelvo/Services/CloudSyncMode.hpp"
+#include "Kelvo/Services/FolderCloudSyncAccess.hpp"
 #include "Kelvo/Services/RevisionStore.hpp"
 #include "Kelvo/Services/StoreNeighbours.hpp"
 #include "KelvoCore/Editing/EventDraft.hpp"
@@ -19,6 +21,7 @@
 #include "KelvoCore/Sync/ConflictGroup.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
 #include "KelvoPlatform/BundleInfo.hpp"
+#include "KelvoPlatform/FolderCloud/StoreMirror.hpp"
 #include "KelvoPlatform/ModelStore/ModelContainer.hpp"
 #include "KelvoPlatform/ModelStore/ModelObject.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
@@ -40,7 +43,11 @@ namespace kelvo {
 // error on. The pin, the selection, icon files and the data-changed signal follow only a save.
 class DataController {
 public:
-    // What the opening reads. The neighbours must outlive the controller.
+    // Makes the mirror of a store opened with a cloud database.
+    using MirrorFactory = std::function<std::unique_ptr<StoreMirror>(ModelContainer& container)>;
+
+    // What the opening reads. The neighbours must outlive the controller. Without `makeMirror` no
+    // store is mirrored.
     struct Environment {
         AccountGuardAccess& accountGuard;
         PinStoreAccess& pins;
@@ -50,6 +57,7 @@ public:
         AppPaths paths;
         bool isPreview;
         Date now;
+        MirrorFactory makeMirror = {};
     };
 
     // What the writes reach besides the store. They must outlive the controller.
@@ -73,6 +81,10 @@ public:
     const CloudSyncMode& syncMode() const { return syncMode_; }
     // The account store opened without its mirror because sync is paused by an account switch.
     bool syncPausedByAccountSwitch() const { return syncPausedByAccountSwitch_; }
+    // The store's mirror; absent for a store without a cloud database.
+    StoreMirror* mirror() { return mirror_.get(); }
+    // The notifications of the store's mirror, for the sync status.
+    SyncNotificationSource& syncNotifications() { return syncNotifications_; }
     const RevisionStore& revisionStore() const { return revisionStore_; }
 
     // Where recovery stores lie: Kelvo/Recovery (KelvoPreview/Recovery in the preview) in the
@@ -149,6 +161,9 @@ private:
     StoreShellAccess& shell_;
     BackupMergeAccess& backups_;
     std::unique_ptr<ModelContainer> container_;
+    // Declared after the container, so it goes first: it unhooks itself from the open store.
+    std::unique_ptr<StoreMirror> mirror_;
+    StoreMirrorNotifications syncNotifications_;
     std::optional<std::string> startupError_;
     CloudSyncMode syncMode_ = CloudSyncMode::disabled();
     bool syncPausedByAccountSwitch_ = false;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 
+#include <QPointer>
 
 #include "Kelvo/Services/SyncStatusNeighbours.hpp"
 #include "KelvoPlatform/FolderCloud/CloudAccount.hpp"
@@ -35,21 +37,36 @@ private:
     std::unique_ptr<CloudAccount> account_;
 };
 
-// The notifications of a store's mirror; without a mirror (an unsynced store) nothing is announced.
+// The notifications of the store's current mirror. An observation outlives the mirror it was made
+// on: `follow` carries it to the next one, so a service that observes once keeps hearing whichever
+// mirror the store has. Without a mirror (an unsynced store) nothing is announced.
 class StoreMirrorNotifications : public SyncNotificationSource {
 public:
-    explicit StoreMirrorNotifications(StoreMirror* mirror) : mirror_(mirror) {}
+    explicit StoreMirrorNotifications(StoreMirror* mirror = nullptr) : mirror_(mirror) {}
+    StoreMirrorNotifications(const StoreMirrorNotifications&) = delete;
+    StoreMirrorNotifications& operator=(const StoreMirrorNotifications&) = delete;
     ~StoreMirrorNotifications() override;
+
+    // From now on the observations hear `mirror`, or nothing when it is absent.
+    void follow(StoreMirror* mirror);
 
     Token observeRemoteChange(std::function<void()> handler) override;
     Token observeExchangeEvent(std::function<void(const CloudExchangeEvent&)> handler) override;
     void removeObserver(Token token) override;
 
 private:
-    Token keep(QMetaObject::Connection connection);
+    struct Observation {
+        std::function<void()> remoteChange;
+        std::function<void(const CloudExchangeEvent&)> exchangeEvent;
+        QMetaObject::Connection connection;
+    };
 
-    StoreMirror* mirror_;
-    std::map<Token, QMetaObject::Connection> connections_;
+    Token keep(Observation observation);
+    void connect(Observation& observation);
+
+    // Guarded: a mirror destroyed without a `follow` must not be reached again.
+    QPointer<StoreMirror> mirror_;
+    std::map<Token, Observation> observations_;
     Token nextToken_ = 1;
 };
 

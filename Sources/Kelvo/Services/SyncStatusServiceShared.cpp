@@ -7,12 +7,30 @@
 #include "KelvoPlatform/QtScheduler.hpp"
 
 namespace kelvo {
+namespace {
+
+// The store owner's mirror notifications, reached at the first observation: the service observes
+// only after a start with the opened store's mode, and making the service must not open the store.
+class StoreOwnerNotifications : public SyncNotificationSource {
+public:
+    Token observeRemoteChange(std::function<void()> handler) override {
+        return source().observeRemoteChange(std::move(handler));
+    }
+    Token observeExchangeEvent(std::function<void(const CloudExchangeEvent&)> handler) override {
+        return source().observeExchangeEvent(std::move(handler));
+    }
+    void removeObserver(Token token) override { source().removeObserver(token); }
+
+private:
+    static SyncNotificationSource& source() { return DataController::shared().syncNotifications(); }
+};
+
+}  // namespace
 
 SyncStatusService& SyncStatusService::shared() {
     static QtScheduler scheduler;
     static FolderCloudSyncAccount account(FolderCloudConfiguration::fromEnvironment(), scheduler);
-    // The running application does not mirror its store yet, so no synced change is announced.
-    static StoreMirrorNotifications notifications(nullptr);
+    static StoreOwnerNotifications notifications;
     static auto* service = new SyncStatusService(Neighbours{
         .scheduler = scheduler,
         .account = account,

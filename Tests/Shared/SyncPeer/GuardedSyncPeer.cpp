@@ -110,22 +110,20 @@ GuardedSyncPeer::~GuardedSyncPeer() { close(); }
 void GuardedSyncPeer::log(const std::string& event) { events_.push_back(event); }
 
 void GuardedSyncPeer::openStore() {
-    store_ = std::make_unique<DataController>(
-        DataController::Environment{*guard_, *pins_, *icons_, defaults_, bundle_, paths_, false, Clock::now()});
-    if (store_->syncMode().containerID()) {
-        mirror_ = std::make_unique<StoreMirror>(store_->container(), configuration_, scheduler_);
-    }
+    store_ = std::make_unique<DataController>(DataController::Environment{
+        *guard_, *pins_, *icons_, defaults_, bundle_, paths_, false, Clock::now(), [this](ModelContainer& container) {
+            return std::make_unique<StoreMirror>(container, configuration_, scheduler_);
+        }});
     preferences_ = std::make_unique<PeerPreferences>(*guard_, defaults_, bundle_, configuration_, scheduler_);
     preferences_->start(store_->syncMode());
     syncServices_ = std::make_unique<PeerSyncServices>(
-        PeerSyncServices::Parts{*store_, *guard_, mirror_.get(), *icons_, defaults_, configuration_, scheduler_});
+        PeerSyncServices::Parts{*store_, *guard_, store_->mirror(), *icons_, defaults_, configuration_, scheduler_});
     log("storeOpened");
     for (const auto& answer : std::exchange(waitingForStore_, {})) answer(state());
 }
 
 void GuardedSyncPeer::close() {
     syncServices_.reset();
-    mirror_.reset();
     store_.reset();
 }
 
@@ -157,7 +155,7 @@ json::Value GuardedSyncPeer::state() const {
     json::Value value = {
         {"ready", bootstrap_->ready()},
         {"opened", store_ != nullptr},
-        {"synced", mirror_ != nullptr},
+        {"synced", store_ && store_->mirror()},
         {"startupError", store_ ? text(store_->startupError()) : json::Value(nullptr)},
         {"storeURL", guard_->storeURL().string()},
         {"writesBlocked", guard_->writesBlocked()},
@@ -216,9 +214,10 @@ void GuardedSyncPeer::handle(const json::Value& command, std::function<void(json
     if (name == "save") return answer(save(command));
     if (name == "names") return answer(names());
     if (name == "export" || name == "import") {
-        if (!mirror_) return answer({{"error", "unsynced"}});
-        if (name == "export") mirror_->exportNow();
-        else mirror_->importNow();
+        StoreMirror* mirror = store_->mirror();
+        if (!mirror) return answer({{"error", "unsynced"}});
+        if (name == "export") mirror->exportNow();
+        else mirror->importNow();
         return answer({{"ok", true}});
     }
     if (name == "recheck") {

@@ -61,7 +61,6 @@ private:
     std::unique_ptr<AccountGuard> guard_;
     std::unique_ptr<AppBootstrap> bootstrap_;
     std::unique_ptr<DataController> store_;
-    std::unique_ptr<StoreMirror> mirror_;
     std::unique_ptr<PeerSyncServices> syncServices_;
     json::Value events_ = json::Value::array();
     std::vector<std::function<void(json::Value)>> waitingForStore_;
