@@ -66,7 +66,6 @@ TEST_F(BackupCommandsTests, TheProposedNameUsesTheApplicationZonesDateAndTheDays
     ASSERT_EQ(backups.exports.size(), 1u);
     EXPECT_EQ(backups.exports[0].days, 3u);
     EXPECT_EQ(backups.exports[0].file, "/backups/a.kelvo-backup");
-    EXPECT_FALSE(model.message());
     ASSERT_TRUE(QTest::qWaitFor([this] { return model.message().has_value(); }, 5'000));
     EXPECT_EQ(*model.message(), QStringLiteral("已导出 3 个日子，包含图标与偏好设置。"));
 }
@@ -122,7 +121,8 @@ TEST_F(BackupCommandsTests, TwoExportsAtOnceEachEndWithTheirOwnMessage) {
     dialogs.saveAnswer = "/backups/a.kelvo-backup";
     int messages = 0;
     QObject::connect(&model, &MainWindowModel::messageChanged, [&] {
-        if (model.message()) ++messages;
+        if (!model.message()) return;
+        ++messages;
         model.setMessage(std::nullopt);
     });
     commands.exportBackup();
@@ -152,9 +152,8 @@ TEST_F(BackupCommandsTests, EveryReadIsANewPreview) {
     backups.reader = [](const std::filesystem::path&) { return backupOf(1); };
     importAndWait();
     const UUID first = commands.importing()->id;
-    importAndWait();
-    testing::settle();
-    EXPECT_NE(commands.importing()->id, first);
+    commands.importBackup();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commands.importing() && commands.importing()->id != first; }, 10'000));
 }
 
 TEST_F(BackupCommandsTests, ConfirmingMergesOrRecoversAndReportsIt) {

@@ -94,6 +94,7 @@ TEST_F(BackupRoundTripTests, TwoExportsToOneFileEachReportAndLeaveOneWholeBackup
     dialogs.saveAnswer = file;
     int messages = 0;
     QObject::connect(&model, &MainWindowModel::messageChanged, [&] {
+        if (!model.message()) return;
         if (model.message() == QStringLiteral("已导出 50 个日子，包含图标与偏好设置。")) ++messages;
         model.setMessage(std::nullopt);
     });

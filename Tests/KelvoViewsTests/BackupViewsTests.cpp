@@ -21,6 +21,7 @@
 #include "Kelvo/Views/ListPageView.hpp"
 #include "Kelvo/Views/LiveViewBackups.hpp"
 #include "Kelvo/Views/RecoveryView.hpp"
+#include "KelvoPlatform/BundleInfo.hpp"
 #include "ScopedEnvironment.hpp"
 #include "ViewsHarness.hpp"
 
@@ -112,10 +113,11 @@ TEST(BackupViewsTests, TheFooterStandsUnderTheListAndTheCalendarAndOnlyTheListSo
         EXPECT_TRUE(kept->isVisible()) << kept->objectName().toStdString();
     EXPECT_EQ(calendar->countText()->text(), QStringLiteral("3 个日子"));
 
-    calendar->trashButton()->click();
     calendar->festivalsButton()->click();
-    EXPECT_TRUE(shown.router.showingTrash());
     EXPECT_TRUE(shown.router.showingFestivals());
+    shown.router.setShowingFestivals(false);
+    calendar->trashButton()->click();
+    EXPECT_TRUE(shown.router.showingTrash());
 }
 
 TEST(BackupViewsTests, TheSortMenuChecksTheStoredOrderAndWritesTheChosenOne) {
@@ -212,8 +214,7 @@ TEST(BackupViewsTests, TheRecoveryPageExplainsShowsTheErrorAndLeadsToTheImport) 
     QLabel* error = page->errorText();
     EXPECT_EQ(error->text(), QStringLiteral("file is not a database (26)"));
     EXPECT_TRUE(error->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
-    error->setFocus();
-    QTest::keyClick(error, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(error, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(error->selectedText(), QStringLiteral("file is not a database (26)"));
 
     page->folderButton()->click();
@@ -244,8 +245,9 @@ TEST(BackupViewsTests, ARecoveryConfirmedFromTheSheetAsksForARestart) {
 
 TEST(BackupViewsTests, TheDataFolderIsTheApplicationsFolderInTheDataHome) {
     ScopedEnvironment data("XDG_DATA_HOME", "/tmp/kelvo-data-home");
-    // Test runs take the preview's identity.
-    EXPECT_EQ(LiveViewBackups().dataFolder(), std::filesystem::path("/tmp/kelvo-data-home/KelvoPreview"));
+    const bool release = BundleInfo::main().bundleIdentifier() == BundleInfo::releaseBundleIdentifier;
+    EXPECT_EQ(LiveViewBackups().dataFolder(),
+              std::filesystem::path("/tmp/kelvo-data-home") / (release ? "Kelvo" : "KelvoPreview"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "Kelvo/Theme/KBinding.hpp"
 #include "Kelvo/Views/EventQuery.hpp"
+#include "Kelvo/Views/FooterBar.hpp"
 #include "Kelvo/Views/MainWindowModel.hpp"
 #include "Kelvo/Views/RowActions.hpp"
 #include "Kelvo/Views/ViewServices.hpp"
@@ -18,7 +19,6 @@ class QStackedWidget;
 namespace kelvo {
 
 class BackupCommands;
-class FooterBar;
 class FooterModel;
 class KGhostButton;
 class KParagraph;
