@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -78,8 +79,10 @@ struct Window {
         backups.reader = [withSettings](const std::filesystem::path&) { return backupOf(withSettings); };
         dialogs.backupAnswer = "/backups/days.kelvo-backup";
         view->backupCommands()->importBackup();
-        for (int turn = 0; turn < 200 && !view->backupCommands()->importing(); ++turn) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QElapsedTimer waited;
+        waited.start();
+        while (!view->backupCommands()->importing() && waited.elapsed() < 5000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         testing::settle();
     }
