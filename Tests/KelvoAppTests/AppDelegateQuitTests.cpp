@@ -35,6 +35,12 @@ TEST(AppDelegateQuitTests, TheQuitDecisionFollowsItsTable) {
          QuitSource::application, Reply::terminateLater, {"flush", "quit"}},
         {"an update waiting for the quit", [](ShellHarness& h) { h.termination.updateOnQuitPending = true; }, true,
          QuitSource::application, Reply::terminateLater, {"flush", "quit"}},
+        {"a recovered store waiting for the next start, even with keepInMenuBarOnQuit on",
+         [](ShellHarness& h) {
+             h.defaults.set("keepInMenuBarOnQuit", true);
+             h.termination.recoveryPending = true;
+         },
+         true, QuitSource::application, Reply::terminateLater, {"flush", "quit"}},
         {"SIGTERM", {}, true, QuitSource::terminationSignal, Reply::terminateLater, {"flush", "quit"}},
         {"the computer shutting down", {}, true, QuitSource::shutdown, Reply::terminateLater, {"flush", "quit"}},
         {"the session ending", {}, true, QuitSource::sessionEnd, Reply::terminateLater, {"flush", "quit"}},

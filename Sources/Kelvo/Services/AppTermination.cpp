@@ -18,7 +18,7 @@ bool AppTermination::isSystemQuit(QuitSource source) {
 }
 
 AppTermination::Reply AppTermination::decide(const Facts& facts, UserDefaults& defaults) const {
-    const bool noFlag = !explicitQuitRequested && !installingUpdate && !updateOnQuitPending;
+    const bool noFlag = !explicitQuitRequested && !installingUpdate && !updateOnQuitPending && !recoveryPending;
     if (facts.servicesStarted && !facts.requiresRestart && noFlag && !isSystemQuit(facts.source) &&
         facts.trayItemShown && keepsRunningOnQuit(defaults))
         return Reply::cancel;

@@ -31,6 +31,8 @@ public:
     bool explicitQuitRequested = false;
     bool installingUpdate = false;
     bool updateOnQuitPending = false;
+    // A backup was recovered into a new store, which opens only at the next start.
+    bool recoveryPending = false;
 
     // The stored keepInMenuBarOnQuit when it is a Boolean; true when absent or of another kind.
     static bool keepsRunningOnQuit(UserDefaults& defaults);

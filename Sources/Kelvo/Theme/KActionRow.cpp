@@ -8,6 +8,7 @@
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
+#include "KelvoIconLibrary/SymbolLibrary.hpp"
 
 namespace kelvo {
 namespace {
@@ -28,11 +29,19 @@ KActionRow::KActionRow(const QString& title, std::function<void()> action, QWidg
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
 }
 
+void KActionRow::setSystemImage(const std::string& symbol) {
+    systemImage_ = symbol;
+    updateGeometry();
+    update();
+}
+
+qreal KActionRow::symbolWidth() const { return systemImage_.empty() ? 0 : titleStyle().lineHeight() + symbolGap; }
+
 TextStyle KActionRow::titleStyle() const { return KTypography::scaled(KEnv::of(this).theme, 13); }
 
 QSize KActionRow::sizeHint() const {
     const TextStyle style = titleStyle();
-    return {static_cast<int>(std::ceil(TextFitting::width(text(), style) + 2 * horizontalPadding)),
+    return {static_cast<int>(std::ceil(TextFitting::width(text(), style) + symbolWidth() + 2 * horizontalPadding)),
             static_cast<int>(std::ceil(style.lineHeight() + 2 * verticalPadding))};
 }
 
@@ -47,10 +56,18 @@ void KActionRow::paintEvent(QPaintEvent*) {
         shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
         painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
     }
-    const FittedLine line =
-        TextFitting::fitLine({{text(), titleStyle()}}, std::max<qreal>(0, width() - 2 * horizontalPadding), {});
-    KTypography::drawLine(painter, line, QPointF(horizontalPadding, (height() - line.height()) / 2),
-                          themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark));
+    const QColor foreground = themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark);
+    const qreal leading = symbolWidth();
+    const FittedLine line = TextFitting::fitLine({{text(), titleStyle()}},
+                                                 std::max<qreal>(0, width() - 2 * horizontalPadding - leading), {});
+    const qreal top = (height() - line.height()) / 2;
+    if (leading > 0) {
+        if (const auto symbol = SymbolLibrary::image(systemImage_)) {
+            const qreal side = titleStyle().lineHeight();
+            symbol->draw(painter, QRectF(horizontalPadding, (height() - side) / 2, side, side), foreground);
+        }
+    }
+    KTypography::drawLine(painter, line, QPointF(horizontalPadding + leading, top), foreground);
 }
 
 }  // namespace kelvo

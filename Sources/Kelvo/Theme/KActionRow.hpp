@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "Kelvo/Theme/KPlainButton.hpp"
 #include "KelvoIconLibrary/TextStyle.hpp"
@@ -16,6 +17,11 @@ public:
     KActionRow(const QString& title, std::function<void()> action, QWidget* parent = nullptr);
 
     static constexpr qreal cornerRadius = 8;
+    static constexpr qreal symbolGap = 6;
+
+    // A symbol before the title, as tall as its line; empty for the title alone.
+    void setSystemImage(const std::string& symbol);
+    const std::string& systemImage() const { return systemImage_; }
 
     TextStyle titleStyle() const;
     QSize sizeHint() const override;
@@ -23,6 +29,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal symbolWidth() const;
+
+    std::string systemImage_;
 };
 
 }  // namespace kelvo

@@ -20,7 +20,13 @@
 #include "Kelvo/Theme/KPresentation.hpp"
 #include "Kelvo/Theme/KText.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Views/BackupCommands.hpp"
+#include "Kelvo/Views/FooterBar.hpp"
+#include "Kelvo/Views/FooterModel.hpp"
+#include "Kelvo/Views/ImportPreviewView.hpp"
 #include "Kelvo/Views/ListPageView.hpp"
+#include "Kelvo/Views/RecoveryView.hpp"
+#include "KelvoCore/Engine/EventCalendarSnapshot.hpp"
 #include "Kelvo/Views/MainTopBar.hpp"
 #include "Kelvo/Views/RouterErrorAlert.hpp"
 #include "Kelvo/Views/SearchField.hpp"
@@ -70,6 +76,11 @@ EventListView::EventListView(ViewServices& services, QWidget* parent)
       content_(new QStackedWidget) {
     setObjectName(QStringLiteral("eventListView"));
     AppRouter& router = services_.router;
+    if (services_.backups && services_.dialogs) {
+        footerModel_ = std::make_unique<FooterModel>(services_, *query_);
+        backupCommands_ =
+            std::make_unique<BackupCommands>(services_, *query_, *model_, *services_.backups, *services_.dialogs);
+    }
 
     connect(topBar_->viewModePills(), &KPillSelector::selectionWritten, this,
             [this](int index) { model_->chooseViewMode(index); });
@@ -111,7 +122,11 @@ EventListView::EventListView(ViewServices& services, QWidget* parent)
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(position);
     };
-    pageActions.footer = services_.contents.footer;
+    if (backupCommands_) {
+        pageActions.footer = [this](int count) -> QWidget* { return new FooterBar(*footerModel_, *backupCommands_, count); };
+    } else {
+        pageActions.footer = services_.contents.footer;
+    }
     listPage_ = new ListPageView(std::move(pageActions));
     content_->addWidget(listPage_);
 
@@ -160,7 +175,13 @@ void EventListView::apply() {
         case MainWindowModel::Content::recovery:
             if (!recovery_) {
                 const auto& make = services_.contents.recovery;
-                showPage(recovery_, make ? make(state.recoveryError) : standInPage(state.recoveryError));
+                BackupCommands* commands = backupCommands_.get();
+                if (commands) {
+                    showPage(recovery_, new RecoveryView(state.recoveryError, [commands] { commands->importBackup(); },
+                                                         [commands] { commands->openDataFolder(); }));
+                } else {
+                    showPage(recovery_, make ? make(state.recoveryError) : standInPage(state.recoveryError));
+                }
             }
             content_->setCurrentWidget(recovery_);
             break;
@@ -184,8 +205,9 @@ void EventListView::apply() {
         case MainWindowModel::Content::calendar:
             if (!calendar_) {
                 const auto& make = services_.contents.calendar;
-                showPage(calendar_, make ? make() : standInPage(QStringLiteral("日历")));
+                showPage(calendar_, calendarPage(make ? make() : standInPage(QStringLiteral("日历"))));
             }
+            if (calendarFooter_) calendarFooter_->setCount(calendarCount());
             content_->setCurrentWidget(calendar_);
             break;
     }
@@ -194,6 +216,26 @@ void EventListView::apply() {
         detail_->deleteLater();
         detailDay_.reset();
     }
+}
+
+QWidget* EventListView::calendarPage(QWidget* calendar) {
+    if (!backupCommands_) return calendar;
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(calendar, 1);
+    calendarFooter_ = new FooterBar(*footerModel_, *backupCommands_, calendarCount());
+    layout->addWidget(calendarFooter_);
+    return page;
+}
+
+int EventListView::calendarCount() const {
+    const TimeZone zone = AppTimeZone::current(services_.defaults);
+    const Date now = services_.clock.now();
+    return EventCalendarSnapshot(query_->events(), CalendarMonth::containing(now, zone), model_->search().toStdString(),
+                                 now, zone, services_.pins.pinnedID())
+        .eventCount();
 }
 
 QMenu* EventListView::makeMenu(const EventReference& day) {
@@ -277,6 +319,20 @@ void EventListView::presentOverlays() {
                [model](const bool& value) { model->setShowingDuplicates(value); }, &MainWindowModel::showingDuplicatesChanged),
            QStringLiteral("疑似重复的日子"), made(contents.duplicates, QStringLiteral("疑似重复的日子")));
 
+    if (BackupCommands* commands = backupCommands_.get()) {
+        const UserDefaults* defaults = &services_.defaults;
+        new KItemPresentation<ImportPreview>(
+            this,
+            KBinding<std::optional<ImportPreview>>::property(
+                commands, [commands] { return commands->importing(); },
+                [commands](const std::optional<ImportPreview>& value) { commands->setImporting(value); },
+                &BackupCommands::importingChanged),
+            QString::fromUtf8(ImportPreview::title), [commands, defaults](const ImportPreview& preview) -> QWidget* {
+                return new ImportPreviewView(
+                    preview, *defaults, [commands](bool restoreSettings) { commands->confirmImport(restoreSettings); },
+                    [commands] { commands->cancelImport(); });
+            });
+    }
     presentRouterErrors(this, router);
     const auto backupShown = KBinding<bool>::property(
         model, [model] { return model->message().has_value(); },

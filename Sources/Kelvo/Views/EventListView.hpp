@@ -8,6 +8,7 @@
 
 #include "Kelvo/Theme/KBinding.hpp"
 #include "Kelvo/Views/EventQuery.hpp"
+#include "Kelvo/Views/FooterBar.hpp"
 #include "Kelvo/Views/MainWindowModel.hpp"
 #include "Kelvo/Views/RowActions.hpp"
 #include "Kelvo/Views/ViewServices.hpp"
@@ -17,6 +18,8 @@ class QStackedWidget;
 
 namespace kelvo {
 
+class BackupCommands;
+class FooterModel;
 class KGhostButton;
 class KParagraph;
 class KText;
@@ -45,6 +48,11 @@ public:
     QWidget* unsupportedHolder() const { return unsupportedHolder_; }
     QStackedWidget* content() const { return content_; }
     ListPageView* listPage() const { return listPage_; }
+    // None without the backups in the services.
+    BackupCommands* backupCommands() const { return backupCommands_.get(); }
+    FooterModel* footerModel() const { return footerModel_.get(); }
+    // The footer under the calendar; none outside the calendar or without the backups.
+    FooterBar* calendarFooter() const { return calendarFooter_; }
     // The page shown for the current content, if any.
     QWidget* shownPage() const;
     // The overlay of the open editor; none while it is closed.
@@ -61,11 +69,16 @@ private:
     void presentOverlays();
     void followEditorRoute();
     void showPage(QPointer<QWidget>& page, QWidget* made);
+    // The calendar with the footer under it, counting the days of the current month it shows.
+    QWidget* calendarPage(QWidget* calendar);
+    int calendarCount() const;
 
     ViewServices& services_;
     std::unique_ptr<EventQuery> query_;
     std::unique_ptr<MainWindowModel> model_;
     RowActions actions_;
+    std::unique_ptr<FooterModel> footerModel_;
+    std::unique_ptr<BackupCommands> backupCommands_;
 
     MainTopBar* topBar_;
     QWidget* accountBanner_;
@@ -78,6 +91,7 @@ private:
     QPointer<QWidget> recovery_;
     QPointer<QWidget> detail_;
     QPointer<QWidget> calendar_;
+    QPointer<FooterBar> calendarFooter_;
     EventReference detailDay_;
     std::optional<Date> detailOccurrence_;
 

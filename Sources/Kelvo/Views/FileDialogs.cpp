@@ -1,5 +1,6 @@
 #include "Kelvo/Views/FileDialogs.hpp"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QString>
@@ -28,8 +29,10 @@ std::optional<std::filesystem::path> chosenPath(const QString& path) {
 
 DesktopFileDialogs::DesktopFileDialogs(QWidget* parent) : parent(parent) {}
 
+QWidget* DesktopFileDialogs::owner() const { return parent ? parent : QApplication::activeWindow(); }
+
 std::optional<std::filesystem::path> DesktopFileDialogs::saveBackup(const std::filesystem::path& proposedName) {
-    QFileDialog dialog(parent);
+    QFileDialog dialog(owner());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(backupFilter());
@@ -42,7 +45,7 @@ std::optional<std::filesystem::path> DesktopFileDialogs::saveBackup(const std::f
 }
 
 std::optional<std::filesystem::path> DesktopFileDialogs::openBackup() {
-    QFileDialog dialog(parent);
+    QFileDialog dialog(owner());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({backupFilter(), QStringLiteral("JSON (*.json)")});
@@ -53,7 +56,7 @@ std::optional<std::filesystem::path> DesktopFileDialogs::openBackup() {
 }
 
 std::optional<std::filesystem::path> DesktopFileDialogs::openImage() {
-    QFileDialog dialog(parent);
+    QFileDialog dialog(owner());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));

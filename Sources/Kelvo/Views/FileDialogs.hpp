@@ -23,7 +23,8 @@ public:
     virtual void openFolder(const std::filesystem::path& folder) = 0;
 };
 
-// The desktop's own dialogs, parented to the given window (which outlives this object).
+// The desktop's own dialogs, parented to the given window (which outlives this object), or to the
+// active window when none is given.
 class DesktopFileDialogs final : public FileDialogs {
 public:
     explicit DesktopFileDialogs(QWidget* parent);
@@ -34,6 +35,8 @@ public:
     void openFolder(const std::filesystem::path& folder) override;
 
 private:
+    QWidget* owner() const;
+
     QWidget* parent;
 };
 

@@ -25,7 +25,9 @@ LiveEventListServices::LiveEventListServices(std::function<void()> newDay)
                 .undo = MainWindowController::shared().undo(),
                 .newDay = std::move(newDay),
                 .closeTrayPanel = [] { MenuBarController::shared().closePanel(); },
-                .contents = {}} {
+                .contents = {},
+                .backups = &backups_,
+                .dialogs = &dialogs_} {
     // The editor finds its day by the route; closing it ends the route.
     services_.contents.editor = [this](const EditorRoute& route, const EventReference&) -> QWidget* {
         return makeEventEditor(route, editor_, [] { AppRouter::shared().setEditor(std::nullopt); });

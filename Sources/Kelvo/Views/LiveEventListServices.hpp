@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "Kelvo/Views/Editor/StoreEditorServices.hpp"
+#include "Kelvo/Views/FileDialogs.hpp"
+#include "Kelvo/Views/LiveViewBackups.hpp"
 #include "Kelvo/Views/LiveViewServices.hpp"
 
 namespace kelvo {
@@ -22,6 +24,8 @@ private:
     LiveViewWriteGuard guard_;
     LiveViewConflicts conflicts_;
     StoreEditorServices editor_;
+    LiveViewBackups backups_;
+    DesktopFileDialogs dialogs_{nullptr};
     ViewServices services_;
 };
 

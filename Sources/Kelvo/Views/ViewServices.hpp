@@ -20,6 +20,9 @@ class QWidget;
 
 namespace kelvo {
 
+class FileDialogs;
+class ViewBackups;
+
 // The store owner as the main window's views use it.
 class ViewStore {
 public:
@@ -106,6 +109,10 @@ struct ViewServices {
     std::function<void()> newDay;
     std::function<void()> closeTrayPanel;
     ViewContents contents;
+    // With both, the window makes its own footer and recovery page, which export, import and
+    // recover through them; without, those come from `contents`.
+    ViewBackups* backups = nullptr;
+    FileDialogs* dialogs = nullptr;
 };
 
 }  // namespace kelvo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include "KelvoCore/Support/UUID.hpp"
+#include "KelvoCore/Sync/BackupFile.hpp"
+#include "KelvoPlatform/UserDefaults.hpp"
+
+namespace kelvo {
+
+// A backup read for import, waiting for the user's confirmation; each read gets a new id.
+struct ImportPreview {
+    UUID id;
+    BackupFile file;
+
+    static constexpr const char* title = "找回记录的日子";
+    static constexpr const char* closeLabel = "取消导入备份";
+    static constexpr const char* skipNote = "已有记录按 ID 跳过，不覆盖当前内容。";
+    static constexpr const char* restoreSettingsLabel = "同时恢复外观与偏好";
+
+    // "备份包含 3 个日子，导出于 2026年3月5日。", the date in the application's zone.
+    QString summary(const UserDefaults& defaults) const;
+    // Only a backup that carries settings offers to restore them.
+    bool offersSettings() const { return file.settings.has_value(); }
+};
+
+}  // namespace kelvo
