@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Kelvo/Views/Editor/StoreEditorServices.hpp"
+#include "Kelvo/Views/FileDialogs.hpp"
 #include "Kelvo/Views/LiveViewServices.hpp"
 
 namespace kelvo {
@@ -11,8 +12,8 @@ namespace kelvo {
 // ready, since the store opens then.
 class LiveEventListServices {
 public:
-    // `newDay` triggers the window's one new-day command.
-    explicit LiveEventListServices(std::function<void()> newDay);
+    // `newDay` triggers the window's one new-day command; the file dialogs open over `window`.
+    LiveEventListServices(std::function<void()> newDay, QWidget* window);
 
     ViewServices& services() { return services_; }
 
@@ -22,6 +23,7 @@ private:
     LiveViewWriteGuard guard_;
     LiveViewConflicts conflicts_;
     StoreEditorServices editor_;
+    DesktopFileDialogs fileDialogs_;
     ViewServices services_;
 };
 
