@@ -12,6 +12,7 @@
 #include "Kelvo/Theme/KButton.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KLineEdit.hpp"
+#include "Kelvo/Theme/KOverlayHost.hpp"
 #include "Kelvo/Theme/KPill.hpp"
 #include "Kelvo/Theme/KPillSelector.hpp"
 #include "Kelvo/Theme/KPlainTextEdit.hpp"
@@ -56,12 +57,15 @@ struct FieldsFixture {
             return found == storedIcons.end() ? std::nullopt : std::optional<QImage>(found->second);
         };
         KEnv::install(&root, env);
-        new QVBoxLayout(&root);
+        auto* content = new QWidget;
+        new QVBoxLayout(content);
+        host = new KOverlayHost(content);
+        (new QVBoxLayout(&root))->addWidget(host);
     }
     EventEditorView* open(std::shared_ptr<ModelObject> event = nullptr) {
         auto* model = new EditorModel(services, std::move(event), std::nullopt, [] {});
         view = new EventEditorView(model, dialogs);
-        root.layout()->addWidget(view);
+        host->content()->layout()->addWidget(view);
         model->setReminderOpen(true);
         model->setExtrasOpen(true);
         root.show();
@@ -100,6 +104,7 @@ struct FieldsFixture {
     TemporaryFolder folder;
     std::map<std::string, QImage> storedIcons;
     QWidget root;
+    KOverlayHost* host = nullptr;
     EventEditorView* view = nullptr;
 };
 
@@ -225,6 +230,8 @@ TEST(ExtraFieldsTests, APickedPictureOpensTheCropSheetAndACancelledDialogNothing
     ASSERT_TRUE(f.model().cropSource().has_value());
     EXPECT_EQ(f.model().cropSource()->image.size(), QSize(300, 200));
     EXPECT_FALSE(f.model().error().has_value());
+    ASSERT_EQ(f.host->store().entries().size(), 1u);
+    EXPECT_EQ(f.host->store().entries().front().title, QStringLiteral("裁切图标"));
 }
 
 TEST(ExtraFieldsTests, WhatDoesNotOpenAsAPictureShowsWhyAndChangesNothing) {
