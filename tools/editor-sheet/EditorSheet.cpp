@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "Kelvo/Services/AppClock.hpp"
@@ -186,7 +187,9 @@ void foldStates(const QString& folder, SheetServices& services, bool dark) {
         QWidget* fold = state.showExtras ? static_cast<QWidget*>(editor->extrasFold()) : editor->reminderFold();
         render(QStringLiteral("%1/editor-%2-%3.png").arg(folder, QString::fromLatin1(state.name), appearance), editor,
                dark, {1392, 805}, [editor, fold] {
-                   editor->findChild<QScrollArea*>(QStringLiteral("editorScroll"))->ensureWidgetVisible(fold, 0, 0);
+                   // The fold's header at the top of the scrolling area.
+                   auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("editorScroll"));
+                   scroll->verticalScrollBar()->setValue(fold->mapTo(scroll->widget(), QPoint()).y() - 16);
                });
     }
 }

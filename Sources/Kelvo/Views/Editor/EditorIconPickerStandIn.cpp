@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPainter>
 
 #include "Kelvo/Theme/KAccessible.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KIconTile.hpp"
 #include "Kelvo/Theme/KPlainButton.hpp"
+#include "Kelvo/Theme/KText.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 
 namespace kelvo {
@@ -68,15 +71,19 @@ private:
 EditorIconPickerStandIn::EditorIconPickerStandIn(std::function<void(std::optional<EventIcon>)> select, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("iconPicker"));
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(4);
-    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     automatic_ = new PickerTile(EventIcon::calendar, QStringLiteral("自动匹配"));
     automatic_->setObjectName(QStringLiteral("automaticIcon"));
     connect(automatic_, &QAbstractButton::clicked, this, [select] { select(std::nullopt); });
-    grid->addWidget(automatic_, 0, 0);
-    int position = 1;
+    // The automatic entry may show the same glyph as a preset, so it carries its name beside it.
+    auto* automaticRow = new QHBoxLayout;
+    automaticRow->setSpacing(8);
+    automaticRow->addWidget(automatic_);
+    automaticRow->addWidget(new KText(QStringLiteral("自动匹配"), 12, QFont::Normal, ThemeColorSlot::textSecondary));
+    automaticRow->addStretch(1);
+
+    auto* grid = new QGridLayout;
+    grid->setSpacing(4);
+    int position = 0;
     for (const EventIcon icon : EventIcon::allCases()) {
         auto* tile = new PickerTile(icon, QString::fromUtf8(icon.title().data(), static_cast<qsizetype>(icon.title().size())));
         tile->setObjectName(QStringLiteral("presetIcon-") + QString::fromLatin1(icon.rawValue().data(),
@@ -86,6 +93,12 @@ EditorIconPickerStandIn::EditorIconPickerStandIn(std::function<void(std::optiona
         presets_.push_back(tile);
         ++position;
     }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addLayout(automaticRow);
+    layout->addLayout(grid);
 }
 
 void EditorIconPickerStandIn::present(std::optional<EventIcon> selection, EventIcon automaticIcon, bool automaticMarked) {

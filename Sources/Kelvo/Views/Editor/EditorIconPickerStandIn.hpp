@@ -13,7 +13,7 @@ namespace kelvo {
 
 class KPlainButton;
 
-// Stands in for the preset-icon picker until it comes: the automatic entry, then every preset, as
+// Stands in for the preset-icon picker until it comes: the automatic entry, then every preset in
 // rows of tiles. It marks what it is told and reports a tile's click as the chosen icon, none
 // standing for the automatic entry.
 class EditorIconPickerStandIn : public QWidget {
