@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "FakeFileDialogs.hpp"
 #include "Kelvo/Services/AppClock.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
 #include "KelvoCore/Model/Event.hpp"
@@ -87,8 +88,9 @@ void BM_OpenTheEditorOfADay(benchmark::State& state) {
     application();
     StoreOfDays& days = store();
     const UUID eventID = days.rows[storeSize / 2]->get(EventEntity::id);
+    test::FakeFileDialogs dialogs;
     for (auto _ : state) {
-        std::unique_ptr<EventEditorView> editor(makeEventEditor(routeTo(eventID), days, [] {}));
+        std::unique_ptr<EventEditorView> editor(makeEventEditor(routeTo(eventID), days, dialogs, [] {}));
         benchmark::DoNotOptimize(editor.get());
     }
 }
@@ -97,8 +99,9 @@ BENCHMARK(BM_OpenTheEditorOfADay)->Unit(benchmark::kMillisecond);
 void BM_OneKeystrokeInTheName(benchmark::State& state) {
     application();
     StoreOfDays& days = store();
+    test::FakeFileDialogs dialogs;
     std::unique_ptr<EventEditorView> editor(
-        makeEventEditor(routeTo(days.rows.front()->get(EventEntity::id)), days, [] {}));
+        makeEventEditor(routeTo(days.rows.front()->get(EventEntity::id)), days, dialogs, [] {}));
     bool longer = false;
     for (auto _ : state) {
         longer = !longer;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "FakeEditorServices.hpp"
+#include "FakeFileDialogs.hpp"
 #include "Kelvo/Theme/KButton.hpp"
 #include "Kelvo/Theme/KDateField.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
@@ -51,7 +52,7 @@ struct EditorFixture {
     }
     EventEditorView* open(std::shared_ptr<ModelObject> event = nullptr, std::optional<Date> initialDate = std::nullopt) {
         auto* model = new EditorModel(services, std::move(event), initialDate, [this] { ++dismissals; });
-        view = new EventEditorView(model);
+        view = new EventEditorView(model, dialogs);
         root.layout()->addWidget(view);
         root.show();
         settle();
@@ -73,6 +74,7 @@ struct EditorFixture {
 
     Clock::ScopedOverride clockNow{instant("2025-01-15T04:00:00Z")};
     FakeEditorServices services;
+    test::FakeFileDialogs dialogs;
     QWidget root;
     EventEditorView* view = nullptr;
     int dismissals = 0;
@@ -218,7 +220,7 @@ struct EditorWindow {
         KEnv env;
         env.timeZone = [] { return shanghai(); };
         KEnv::install(&window, env);
-        presentEventEditor(content, route.binding(), services);
+        presentEventEditor(content, route.binding(), services, dialogs);
         auto* newDay = new QAction(&window);
         newDay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
         window.addAction(newDay);
@@ -236,6 +238,7 @@ struct EditorWindow {
 
     Clock::ScopedOverride clockNow{instant("2025-01-15T04:00:00Z")};
     FakeEditorServices services;
+    test::FakeFileDialogs dialogs;
     KState<std::optional<EditorRoute>> route;
     QWidget window;
     KOverlayHost* host = nullptr;

@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "Kelvo/Services/AppClock.hpp"
 #include "Kelvo/Theme/CalendarPickerView.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Views/Editor/EditorFold.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
+#include "Kelvo/Views/FileDialogs.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Clock.hpp"
@@ -30,6 +34,15 @@ Date day(int year, int month, int dayOfMonth) {
     fields.day = dayOfMonth;
     return *DateEngine::gregorianCalendar(shanghai()).date(fields);
 }
+
+// The sheet picks no files.
+class NoFileDialogs : public FileDialogs {
+public:
+    std::optional<std::filesystem::path> saveBackup(const std::filesystem::path&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> openBackup() override { return std::nullopt; }
+    std::optional<std::filesystem::path> openImage() override { return std::nullopt; }
+    void openFolder(const std::filesystem::path&) override {}
+};
 
 // A store of one day ("生日"), permission granted, nothing written.
 class SheetServices : public EditorServices {
@@ -52,6 +65,7 @@ public:
     void requestAuthorization(std::function<void(bool)> answer) override { answer(true); }
 
     std::shared_ptr<ModelObject> row;
+    NoFileDialogs dialogs;
 
 private:
     UserDefaults defaults_;
@@ -59,7 +73,8 @@ private:
     AppClock clock_;
 };
 
-void render(const QString& file, QWidget* content, bool dark, QSizeF room) {
+// `arrange` runs once the page is laid out, before the picture is taken.
+void render(const QString& file, QWidget* content, bool dark, QSizeF room, const std::function<void()>& arrange = {}) {
     QWidget page;
     KEnv env;
     env.dark = dark;
@@ -73,6 +88,10 @@ void render(const QString& file, QWidget* content, bool dark, QSizeF room) {
     for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
     page.adjustSize();
     for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    if (arrange) {
+        arrange();
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    }
     if (!page.grab().save(file)) qFatal("cannot write %s", qPrintable(file));
 }
 
@@ -115,7 +134,63 @@ void editorStates(const QString& folder, SheetServices& services, bool dark) {
         auto* model = new EditorModel(services, state.existing ? services.row : nullptr, std::nullopt, [] {});
         if (state.writes) model->edit(state.writes);
         render(QStringLiteral("%1/editor-%2-%3.png").arg(folder, QString::fromLatin1(state.name), appearance),
-               new EventEditorView(model), dark, {1392, 805});
+               new EventEditorView(model, services.dialogs), dark, {1392, 805});
+    }
+}
+
+// The reminder fold and the icon-and-note fold open, scrolled into view.
+void foldStates(const QString& folder, SheetServices& services, bool dark) {
+    const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    QImage photo(240, 160, QImage::Format_ARGB32);
+    photo.fill(QColor(0xE0, 0x8A, 0x3C));
+    struct State {
+        const char* name;
+        std::function<void(EditorModel&)> setup;
+        bool showExtras;
+    };
+    const State states[] = {
+        {"reminder", [](EditorModel& model) {
+             model.edit([](EventDraft& draft) {
+                 draft.setName("外婆生日");
+                 draft.setReminderEnabled(true);
+                 draft.setReminderAdvanceDays(3);
+             });
+             model.setTimeText("07:30");
+             model.setReminderOpen(true);
+         }, false},
+        {"reminder-invalid-time", [](EditorModel& model) {
+             model.edit([](EventDraft& draft) {
+                 draft.setName("外婆生日");
+                 draft.setReminderEnabled(true);
+             });
+             model.setTimeText("24:00");
+             model.setReminderOpen(true);
+         }, false},
+        {"icon-and-note", [](EditorModel& model) {
+             model.edit([](EventDraft& draft) {
+                 draft.setName("外婆生日");
+                 draft.setNote("买月饼\n早点出发");
+             });
+             model.chooseIcon(EventIcon::gift);
+             model.setExtrasOpen(true);
+         }, true},
+        {"custom-image", [photo](EditorModel& model) {
+             model.edit([](EventDraft& draft) { draft.setName("毕业旅行"); });
+             model.cropped(photo);
+             model.setExtrasOpen(true);
+         }, true},
+    };
+    for (const State& state : states) {
+        auto* model = new EditorModel(services, nullptr, std::nullopt, [] {});
+        state.setup(*model);
+        auto* editor = new EventEditorView(model, services.dialogs);
+        QWidget* fold = state.showExtras ? static_cast<QWidget*>(editor->extrasFold()) : editor->reminderFold();
+        render(QStringLiteral("%1/editor-%2-%3.png").arg(folder, QString::fromLatin1(state.name), appearance), editor,
+               dark, {1392, 805}, [editor, fold] {
+                   // The fold's header at the top of the scrolling area.
+                   auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("editorScroll"));
+                   scroll->verticalScrollBar()->setValue(fold->mapTo(scroll->widget(), QPoint()).y() - 16);
+               });
     }
 }
 
@@ -140,6 +215,7 @@ int main(int argc, char** argv) {
     kelvo::editorsheet::SheetServices services;
     for (const bool dark : {false, true}) {
         kelvo::editorsheet::editorStates(folder, services, dark);
+        kelvo::editorsheet::foldStates(folder, services, dark);
         kelvo::editorsheet::pickers(folder, dark);
     }
     return 0;

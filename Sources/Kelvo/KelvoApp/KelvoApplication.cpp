@@ -58,9 +58,12 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
 
     window_ = std::make_unique<MainWindow>(*gate_, [this, &router] {
         // "新建日子" is the window's own Ctrl+N command: a second shortcut would make both ambiguous.
-        views_ = std::make_unique<LiveEventListServices>([this] {
-            if (commands_) commands_->actions().newDay->trigger();
-        });
+        // The gate opens only after start(), so the window exists by then.
+        views_ = std::make_unique<LiveEventListServices>(
+            [this] {
+                if (commands_) commands_->actions().newDay->trigger();
+            },
+            window_.get());
         auto* days = new EventListView(views_->services());
         traceFirstFrame(days);
         traceListing(*days);

@@ -8,13 +8,14 @@
 
 namespace kelvo {
 
-LiveEventListServices::LiveEventListServices(std::function<void()> newDay)
+LiveEventListServices::LiveEventListServices(std::function<void()> newDay, QWidget* window)
     : store_(DataController::shared()),
       pins_(PinStore::shared()),
       guard_(AccountGuard::shared(), AppClock::shared()),
       conflicts_(ConflictCenter::shared()),
       editor_(DataController::shared(), PinStore::shared(), NotificationService::shared(), AppClock::shared(),
               UserDefaults::standard()),
+      fileDialogs_(window),
       services_{.store = store_,
                 .pins = pins_,
                 .guard = guard_,
@@ -27,10 +28,10 @@ LiveEventListServices::LiveEventListServices(std::function<void()> newDay)
                 .closeTrayPanel = [] { MenuBarController::shared().closePanel(); },
                 .contents = {},
                 .backups = &backups_,
-                .dialogs = &dialogs_} {
+                .dialogs = &fileDialogs_} {
     // The editor finds its day by the route; closing it ends the route.
     services_.contents.editor = [this](const EditorRoute& route, const EventReference&) -> QWidget* {
-        return makeEventEditor(route, editor_, [] { AppRouter::shared().setEditor(std::nullopt); });
+        return makeEventEditor(route, editor_, fileDialogs_, [] { AppRouter::shared().setEditor(std::nullopt); });
     };
 }
 

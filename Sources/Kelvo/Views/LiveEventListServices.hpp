@@ -13,8 +13,8 @@ namespace kelvo {
 // ready, since the store opens then.
 class LiveEventListServices {
 public:
-    // `newDay` triggers the window's one new-day command.
-    explicit LiveEventListServices(std::function<void()> newDay);
+    // `newDay` triggers the window's one new-day command; the file dialogs open over `window`.
+    LiveEventListServices(std::function<void()> newDay, QWidget* window);
 
     ViewServices& services() { return services_; }
 
@@ -25,7 +25,7 @@ private:
     LiveViewConflicts conflicts_;
     StoreEditorServices editor_;
     LiveViewBackups backups_;
-    DesktopFileDialogs dialogs_{nullptr};
+    DesktopFileDialogs fileDialogs_;
     ViewServices services_;
 };
 

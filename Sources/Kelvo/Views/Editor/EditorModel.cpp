@@ -156,6 +156,14 @@ void EditorModel::cropped(const QImage& image) {
     emit changed();
 }
 
+void EditorModel::chooseIcon(std::optional<EventIcon> icon) {
+    croppedImage_.reset();
+    edit([icon](EventDraft& draft) {
+        draft.setIconFile(std::nullopt);
+        draft.setPresetIcon(icon);
+    });
+}
+
 void EditorModel::cancelCrop() { setCropSource(std::nullopt); }
 
 void EditorModel::setError(std::optional<std::string> error) {

@@ -62,6 +62,11 @@ public:
     void setError(std::optional<std::string> error);
     bool saving() const { return saving_; }
     bool readOnly() const { return readOnly_; }
+    // Closed or closing: answers that arrive now (an opened picture, a permission) are dropped.
+    bool isDiscarded() const { return discarded_; }
+
+    // A preset icon, or none for the automatic one; either drops the custom image of the day.
+    void chooseIcon(std::optional<EventIcon> icon);
 
     // Another day outside the trash with the same name (blanks trimmed), as that day names itself.
     std::optional<std::string> duplicateName() const;

@@ -5,12 +5,12 @@
 namespace kelvo {
 
 KPresenter* presentEventEditor(QWidget* presenter, KBinding<std::optional<EditorRoute>> route, EditorServices& services,
-                               IconCropperFactory cropper) {
+                               FileDialogs& fileDialogs, IconCropperFactory cropper) {
     return new KItemPresentation<EditorRoute>(
-        presenter, route, QStringLiteral("编辑日子"), [route, &services, cropper](const EditorRoute& shown) {
+        presenter, route, QStringLiteral("编辑日子"), [route, &services, &fileDialogs, cropper](const EditorRoute& shown) {
             const UUID id = shown.id;
             auto* editor = makeEventEditor(
-                shown, services,
+                shown, services, fileDialogs,
                 [route, id] {
                     const auto current = route.get();
                     if (current && current->id == id) route.set(std::nullopt);

@@ -13,6 +13,6 @@ class KPresenter;
 // The editor as a kit overlay of `presenter` while the binding holds a route; a new route opens a
 // new editor, and closing the editor clears its own route only.
 KPresenter* presentEventEditor(QWidget* presenter, KBinding<std::optional<EditorRoute>> route, EditorServices& services,
-                               IconCropperFactory cropper = {});
+                               FileDialogs& fileDialogs, IconCropperFactory cropper = {});
 
 }  // namespace kelvo

@@ -29,6 +29,8 @@
 #include "Kelvo/Views/Editor/EditorDivider.hpp"
 #include "Kelvo/Views/Editor/EditorFold.hpp"
 #include "Kelvo/Views/Editor/EditorTexts.hpp"
+#include "Kelvo/Views/Editor/ExtraFields.hpp"
+#include "Kelvo/Views/Editor/ReminderFields.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 
 namespace kelvo {
@@ -168,7 +170,8 @@ protected:
 
 }  // namespace
 
-EventEditorView::EventEditorView(EditorModel* model, IconCropperFactory cropper, QWidget* parent)
+EventEditorView::EventEditorView(EditorModel* model, FileDialogs& fileDialogs, IconCropperFactory cropper,
+                                 QWidget* parent)
     : QWidget(parent), model_(model), cropper_(cropper ? std::move(cropper) : IconCropperFactory(makeCropStandIn)) {
     model_->setParent(this);
     setObjectName(QStringLiteral("eventEditor"));
@@ -188,6 +191,11 @@ EventEditorView::EventEditorView(EditorModel* model, IconCropperFactory cropper,
     layout->addWidget(errorRow_);
     layout->addWidget(new EditorDivider);
     layout->addWidget(buildFooter());
+
+    reminderFields_ = new ReminderFields(model_);
+    reminderFold_->content()->layout()->addWidget(reminderFields_);
+    extraFields_ = new ExtraFields(model_, fileDialogs);
+    extrasFold_->content()->layout()->addWidget(extraFields_);
 
     new KItemPresentation<CropSource>(
         this,
@@ -477,12 +485,12 @@ void EventEditorView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-EventEditorView* makeEventEditor(const EditorRoute& route, EditorServices& services, std::function<void()> dismiss,
-                         QWidget* parent, IconCropperFactory cropper) {
+EventEditorView* makeEventEditor(const EditorRoute& route, EditorServices& services, FileDialogs& fileDialogs,
+                                 std::function<void()> dismiss, QWidget* parent, IconCropperFactory cropper) {
     std::shared_ptr<ModelObject> event;
     if (route.eventID) event = services.event(*route.eventID);
     auto* model = new EditorModel(services, event, event ? std::nullopt : route.initialDate, std::move(dismiss));
-    return new EventEditorView(model, std::move(cropper), parent);
+    return new EventEditorView(model, fileDialogs, std::move(cropper), parent);
 }
 
 }  // namespace kelvo

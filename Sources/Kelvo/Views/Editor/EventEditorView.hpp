@@ -14,6 +14,8 @@ class QVBoxLayout;
 namespace kelvo {
 
 class EditorFold;
+class ExtraFields;
+class FileDialogs;
 class KButton;
 class KDateField;
 class KIconButton;
@@ -21,6 +23,7 @@ class KOverlayStore;
 class KPillSelector;
 class KPlainTextEdit;
 class KText;
+class ReminderFields;
 
 // Builds the crop sheet's content for an opened image: it answers with the cropped image or cancels.
 using IconCropperFactory =
@@ -33,8 +36,10 @@ class EventEditorView : public QWidget {
     Q_OBJECT
 
 public:
-    // Takes the model over. `cropper`: none for the stand-in that keeps the centre square.
-    EventEditorView(EditorModel* model, IconCropperFactory cropper = {}, QWidget* parent = nullptr);
+    // Takes the model over. `fileDialogs` picks the icon's picture and must outlive the dialog.
+    // `cropper`: none for the stand-in that keeps the centre square.
+    EventEditorView(EditorModel* model, FileDialogs& fileDialogs, IconCropperFactory cropper = {},
+                    QWidget* parent = nullptr);
 
     static constexpr qreal maximumWidth = 650;
     static constexpr qreal maximumHeight = 600;
@@ -54,6 +59,9 @@ public:
     // Where the lunar fields and the weekday fields go.
     QWidget* lunarFields() const { return lunarFields_; }
     QWidget* weekdayFields() const { return weekdayFields_; }
+    // The contents of the reminder fold and of the icon-and-note fold.
+    ReminderFields* reminderFields() const { return reminderFields_; }
+    ExtraFields* extraFields() const { return extraFields_; }
 
     // Closes the dialog the way its buttons do; a second call changes nothing.
     void dismiss();
@@ -99,6 +107,8 @@ private:
     EditorFold* displayFold_ = nullptr;
     EditorFold* reminderFold_ = nullptr;
     EditorFold* extrasFold_ = nullptr;
+    ReminderFields* reminderFields_ = nullptr;
+    ExtraFields* extraFields_ = nullptr;
     QWidget* preview_ = nullptr;
     QWidget* validationRow_ = nullptr;
     KText* validationLine_ = nullptr;
@@ -113,7 +123,7 @@ private:
 
 // The entry the main window's editor overlay calls for a route: an existing day's editor, or a new
 // day's when the route names none or its day is gone. `dismiss` closes the overlay.
-EventEditorView* makeEventEditor(const EditorRoute& route, EditorServices& services, std::function<void()> dismiss,
-                         QWidget* parent = nullptr, IconCropperFactory cropper = {});
+EventEditorView* makeEventEditor(const EditorRoute& route, EditorServices& services, FileDialogs& fileDialogs,
+                                 std::function<void()> dismiss, QWidget* parent = nullptr, IconCropperFactory cropper = {});
 
 }  // namespace kelvo

@@ -1,0 +1,116 @@
+#include "Kelvo/Views/Editor/EditorIconPickerStandIn.hpp"
+
+#include <cmath>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QPainter>
+
+#include "Kelvo/Theme/KAccessible.hpp"
+#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KIconTile.hpp"
+#include "Kelvo/Theme/KPlainButton.hpp"
+#include "Kelvo/Theme/KText.hpp"
+#include "Kelvo/Theme/ThemeColor.hpp"
+
+namespace kelvo {
+namespace {
+
+constexpr qreal ringWidth = 2;
+constexpr qreal ringGap = 2;
+
+// One icon of the picker; the current choice wears an accent ring.
+class PickerTile : public KPlainButton, public KAccessibleElement {
+public:
+    PickerTile(EventIcon icon, const QString& name) : icon_(icon) {
+        registerFactory();
+        const int side = static_cast<int>(std::ceil(EditorIconPickerStandIn::tileSide + 2 * (ringWidth + ringGap)));
+        setFixedSize(side, side);
+        setAccessibleName(name);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    void present(EventIcon icon, bool marked) {
+        if (icon == icon_ && marked == marked_) return;
+        icon_ = icon;
+        marked_ = marked;
+        update();
+    }
+    bool marked() const { return marked_; }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    bool accessibleSelected() const override { return marked_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const KEnv& env = KEnv::of(this);
+        QPainter painter(this);
+        painter.setOpacity(isDown() ? KPlainButton::pressedOpacity : 1);
+        KIconTile tile;
+        tile.presetIcon = icon_;
+        tile.size = EditorIconPickerStandIn::tileSide;
+        const qreal inset = ringWidth + ringGap;
+        tile.paint(painter, QPointF(inset, inset), env);
+        if (!marked_) return;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(themeColor(env.theme, ThemeColorSlot::accent, env.dark), ringWidth));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF ring = QRectF(rect()).adjusted(ringWidth / 2, ringWidth / 2, -ringWidth / 2, -ringWidth / 2);
+        const qreal radius = tile.cornerRadius() + ringGap + ringWidth / 2;
+        painter.drawRoundedRect(ring, radius, radius);
+    }
+
+private:
+    EventIcon icon_;
+    bool marked_ = false;
+};
+
+}  // namespace
+
+EditorIconPickerStandIn::EditorIconPickerStandIn(std::function<void(std::optional<EventIcon>)> select, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("iconPicker"));
+    automatic_ = new PickerTile(EventIcon::calendar, QStringLiteral("自动匹配"));
+    automatic_->setObjectName(QStringLiteral("automaticIcon"));
+    connect(automatic_, &QAbstractButton::clicked, this, [select] { select(std::nullopt); });
+    // The automatic entry may show the same glyph as a preset, so it carries its name beside it.
+    auto* automaticRow = new QHBoxLayout;
+    automaticRow->setSpacing(8);
+    automaticRow->addWidget(automatic_);
+    automaticRow->addWidget(new KText(QStringLiteral("自动匹配"), 12, QFont::Normal, ThemeColorSlot::textSecondary));
+    automaticRow->addStretch(1);
+
+    auto* grid = new QGridLayout;
+    grid->setSpacing(4);
+    int position = 0;
+    for (const EventIcon icon : EventIcon::allCases()) {
+        auto* tile = new PickerTile(icon, QString::fromUtf8(icon.title().data(), static_cast<qsizetype>(icon.title().size())));
+        tile->setObjectName(QStringLiteral("presetIcon-") + QString::fromLatin1(icon.rawValue().data(),
+                                                                                static_cast<qsizetype>(icon.rawValue().size())));
+        connect(tile, &QAbstractButton::clicked, this, [select, icon] { select(icon); });
+        grid->addWidget(tile, position / columns, position % columns);
+        presets_.push_back(tile);
+        ++position;
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addLayout(automaticRow);
+    layout->addLayout(grid);
+}
+
+void EditorIconPickerStandIn::present(std::optional<EventIcon> selection, EventIcon automaticIcon, bool automaticMarked) {
+    static_cast<PickerTile*>(automatic_)->present(automaticIcon, automaticMarked);
+    for (const EventIcon icon : EventIcon::allCases()) {
+        static_cast<PickerTile*>(presetTile(icon))->present(icon, selection == icon);
+    }
+}
+
+bool EditorIconPickerStandIn::isMarked(const KPlainButton* tile) {
+    const auto* pickerTile = dynamic_cast<const PickerTile*>(tile);
+    return pickerTile && pickerTile->marked();
+}
+
+}  // namespace kelvo

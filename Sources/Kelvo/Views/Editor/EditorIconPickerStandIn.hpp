@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QWidget>
+
+#include "KelvoCore/Model/EventIcon.hpp"
+
+namespace kelvo {
+
+class KPlainButton;
+
+// Stands in for the preset-icon picker until it comes: the automatic entry, then every preset in
+// rows of tiles. It marks what it is told and reports a tile's click as the chosen icon, none
+// standing for the automatic entry.
+class EditorIconPickerStandIn : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit EditorIconPickerStandIn(std::function<void(std::optional<EventIcon>)> select, QWidget* parent = nullptr);
+
+    static constexpr int columns = 10;
+    static constexpr qreal tileSide = 28;
+
+    // The marked preset (none for no preset), the icon the automatic entry shows, and whether the
+    // automatic entry is the current choice.
+    void present(std::optional<EventIcon> selection, EventIcon automaticIcon, bool automaticMarked);
+
+    KPlainButton* automaticEntry() const { return automatic_; }
+    KPlainButton* presetTile(EventIcon icon) const { return presets_[static_cast<std::size_t>(icon.index())]; }
+    // Whether a tile is drawn as the current choice.
+    static bool isMarked(const KPlainButton* tile);
+
+private:
+    KPlainButton* automatic_;
+    // In case order.
+    std::vector<KPlainButton*> presets_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,56 @@
+#include "Kelvo/Views/Editor/EditorTextCard.hpp"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KTypography.hpp"
+#include "Kelvo/Theme/ThemeColor.hpp"
+
+namespace kelvo {
+
+EditorTextCard::EditorTextCard(QWidget* entry, int padding, qreal points, QWidget* parent)
+    : QWidget(parent), entry_(entry), points_(points) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->addWidget(entry);
+    if (auto* scroll = qobject_cast<QAbstractScrollArea*>(entry)) {
+        // The card is the background; the entry's own scroll area shows none.
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->viewport()->setAutoFillBackground(false);
+    }
+    entry->setAutoFillBackground(false);
+    applyTheme();
+}
+
+void EditorTextCard::applyTheme() {
+    const KEnv& env = KEnv::of(this);
+    const QFont font = KTypography::font(KTypography::scaled(env.theme, points_));
+    if (entry_->font() != font) entry_->setFont(font);
+    QPalette colours = entry_->palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark));
+    colours.setColor(QPalette::PlaceholderText, themeColor(env.theme, ThemeColorSlot::textTertiary, env.dark));
+    if (colours != entry_->palette()) entry_->setPalette(colours);
+}
+
+void EditorTextCard::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) applyTheme();
+    QWidget::changeEvent(event);
+}
+
+void EditorTextCard::paintEvent(QPaintEvent*) {
+    // The kit's environment announces a new look by repainting.
+    applyTheme();
+    const KEnv& env = KEnv::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
+}
+
+}  // namespace kelvo

@@ -1,0 +1,83 @@
+#include "Kelvo/Views/Editor/ExtraFields.hpp"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "Kelvo/Theme/KButton.hpp"
+#include "Kelvo/Theme/KField.hpp"
+#include "Kelvo/Theme/KPlainTextEdit.hpp"
+#include "Kelvo/Theme/KText.hpp"
+#include "Kelvo/Views/Editor/EditorIconChoice.hpp"
+#include "Kelvo/Views/Editor/EditorIconPickerStandIn.hpp"
+#include "Kelvo/Views/Editor/EditorIconPreview.hpp"
+#include "Kelvo/Views/Editor/EditorImagePicker.hpp"
+#include "Kelvo/Views/Editor/EditorModel.hpp"
+#include "Kelvo/Views/Editor/EditorTextCard.hpp"
+#include "Kelvo/Views/Editor/EditorWideField.hpp"
+
+namespace kelvo {
+
+ExtraFields::ExtraFields(EditorModel* model, FileDialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      imagePicker_(new EditorImagePicker(model, dialogs, this)),
+      picker_(new EditorIconPickerStandIn([model](std::optional<EventIcon> icon) { model->chooseIcon(icon); })),
+      preview_(new EditorIconPreview(model, previewSide)),
+      choiceTitle_(new KText(QString(), 12, QFont::Medium, ThemeColorSlot::textPrimary)),
+      chooseImage_(new KGhostButton(QStringLiteral("选择图片"))),
+      note_(new KPlainTextEdit) {
+    setObjectName(QStringLiteral("extraFields"));
+    preview_->setObjectName(QStringLiteral("iconPreview"));
+    choiceTitle_->setObjectName(QStringLiteral("iconChoiceTitle"));
+    chooseImage_->setObjectName(QStringLiteral("chooseImageButton"));
+    chooseImage_->setAccessibleName(chooseImage_->text());
+    connect(chooseImage_, &QAbstractButton::clicked, imagePicker_, &EditorImagePicker::pickImage);
+
+    auto* texts = new QWidget;
+    auto* textsLayout = new QVBoxLayout(texts);
+    textsLayout->setContentsMargins(0, 0, 0, 0);
+    textsLayout->setSpacing(3);
+    textsLayout->addWidget(choiceTitle_);
+    textsLayout->addWidget(new KText(QStringLiteral("也可以使用自己的图片"), 10, QFont::Normal, ThemeColorSlot::textSecondary));
+    auto* imageRow = new QWidget;
+    auto* imageLayout = new QHBoxLayout(imageRow);
+    imageLayout->setContentsMargins(0, 0, 0, 0);
+    imageLayout->setSpacing(12);
+    imageLayout->addWidget(preview_, 0, Qt::AlignVCenter);
+    imageLayout->addWidget(texts, 1, Qt::AlignVCenter);
+    imageLayout->addWidget(chooseImage_, 0, Qt::AlignVCenter);
+
+    note_->setObjectName(QStringLiteral("noteField"));
+    note_->setAccessibleName(QStringLiteral("备注"));
+    note_->setTabChangesFocus(true);
+    note_->document()->setDocumentMargin(0);
+    note_->setPlainText(QString::fromStdString(model->draft().note()));
+    connect(note_, &QPlainTextEdit::textChanged, this, [this] {
+        const std::string note = note_->toPlainText().toStdString();
+        if (note != model_->draft().note()) model_->edit([&note](EventDraft& draft) { draft.setNote(note); });
+    });
+    auto* noteCard = new EditorTextCard(note_, 8, 13);
+    noteCard->setFixedHeight(noteHeight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(new KField(QStringLiteral("预设图标"), picker_));
+    layout->addWidget(imageRow);
+    layout->addWidget(editorWideField(QStringLiteral("备注"), noteCard));
+
+    connect(model_, &EditorModel::changed, this, [this] { refresh(); });
+    refresh();
+}
+
+void ExtraFields::refresh() {
+    picker_->present(EditorIconChoice::pickerSelection(*model_), EditorIconChoice::automaticIcon(model_->draft()),
+                     EditorIconChoice::automaticMarked(*model_));
+    const QString title = QString::fromStdString(EditorIconChoice::title(*model_));
+    choiceTitle_->setText(title);
+    // The field is where the note is typed; it follows the draft only when something else wrote it.
+    const QString note = QString::fromStdString(model_->draft().note());
+    if (note_->toPlainText() != note) note_->setPlainText(note);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kelvo {
+
+class EditorIconPickerStandIn;
+class EditorIconPreview;
+class EditorImagePicker;
+class EditorModel;
+class FileDialogs;
+class KButton;
+class KPlainTextEdit;
+class KText;
+
+// The icon-and-note fold: the preset icons with the automatic entry, the custom image row (the icon
+// as it will be saved, its choice, "选择图片") and the note. Return in the note starts a new line.
+class ExtraFields : public QWidget {
+    Q_OBJECT
+
+public:
+    ExtraFields(EditorModel* model, FileDialogs& dialogs, QWidget* parent = nullptr);
+
+    static constexpr qreal previewSide = 40;
+    static constexpr int noteHeight = 85;
+
+    EditorIconPickerStandIn* picker() const { return picker_; }
+    EditorIconPreview* preview() const { return preview_; }
+    KText* choiceTitle() const { return choiceTitle_; }
+    KButton* chooseImageButton() const { return chooseImage_; }
+    EditorImagePicker* imagePicker() const { return imagePicker_; }
+    KPlainTextEdit* noteField() const { return note_; }
+
+private:
+    void refresh();
+
+    EditorModel* model_;
+    EditorImagePicker* imagePicker_;
+    EditorIconPickerStandIn* picker_;
+    EditorIconPreview* preview_;
+    KText* choiceTitle_;
+    KButton* chooseImage_;
+    KPlainTextEdit* note_;
+};
+
+}  // namespace kelvo
