@@ -9,7 +9,10 @@
 #include "Kelvo/Services/AppClock.hpp"
 #include "Kelvo/Theme/CalendarPickerView.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Views/Editor/DisplayFields.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
+#include "Kelvo/Views/Editor/LunarFields.hpp"
+#include "Kelvo/Views/Editor/WeekdayFields.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Clock.hpp"
@@ -76,6 +79,23 @@ void render(const QString& file, QWidget* content, bool dark, QSizeF room) {
     if (!page.grab().save(file)) qFatal("cannot write %s", qPrintable(file));
 }
 
+void progressDay(EventDraft& draft, DisplayStyle style) {
+    draft.setName("毕业旅行");
+    draft.setSolarDate(day(2025, 6, 18));
+    draft.setDisplayStyle(style);
+    draft.setDisplayUnit(DisplayUnit::week);
+}
+
+// A one-off day on 闰二月初一 of the lunar year that starts in `year` (2024 has no such month).
+void leapLunarDay(EventDraft& draft, int year) {
+    draft.setName("老家庙会");
+    draft.setCalendarKind(CalendarKind::lunar);
+    draft.setLunarSolarYear(year);
+    draft.setLunarMonth(2);
+    draft.setIsLeapMonth(true);
+    draft.setLunarDay(1);
+}
+
 void editorStates(const QString& folder, SheetServices& services, bool dark) {
     const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
     struct State {
@@ -110,12 +130,58 @@ void editorStates(const QString& folder, SheetServices& services, bool dark) {
              draft.setSolarDate(day(2024, 2, 29));
              draft.setRecurrence(Recurrence::yearly);
          }},
+        {"preview-text", false, [](EventDraft& draft) { progressDay(draft, DisplayStyle::text); }},
+        {"preview-bar", false, [](EventDraft& draft) { progressDay(draft, DisplayStyle::bar); }},
+        {"preview-ring", false, [](EventDraft& draft) { progressDay(draft, DisplayStyle::ring); }},
+        {"preview-percent", false, [](EventDraft& draft) { progressDay(draft, DisplayStyle::percent); }},
+        {"preview-lunar-leap", false, [](EventDraft& draft) { leapLunarDay(draft, 2023); }},
+        {"preview-no-date", false, [](EventDraft& draft) { leapLunarDay(draft, 2024); }},
+        {"weekday", false,
+         [](EventDraft& draft) {
+             draft.setName("母亲节");
+             draft.setRecurrence(Recurrence::yearlyWeekday);
+         }},
     };
     for (const State& state : states) {
         auto* model = new EditorModel(services, state.existing ? services.row : nullptr, std::nullopt, [] {});
         if (state.writes) model->edit(state.writes);
         render(QStringLiteral("%1/editor-%2-%3.png").arg(folder, QString::fromLatin1(state.name), appearance),
                new EventEditorView(model), dark, {1392, 805});
+    }
+}
+
+// The field groups on their own, at the width of the editor's column, so the lower folds show whole.
+void fieldGroups(const QString& folder, SheetServices& services, bool dark) {
+    const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    struct Group {
+        const char* name;
+        std::function<void(EventDraft&)> writes;
+        std::function<void(EditorModel&)> state;
+        std::function<QWidget*(EditorModel*)> make;
+    };
+    const Group groups[] = {
+        {"lunar-fields", [](EventDraft& draft) { leapLunarDay(draft, 2024); }, {},
+         [](EditorModel* model) -> QWidget* { return new LunarFields(model); }},
+        {"lunar-fields-2100", [](EventDraft& draft) { leapLunarDay(draft, 2100); }, {},
+         [](EditorModel* model) -> QWidget* { return new LunarFields(model); }},
+        {"weekday-fields", [](EventDraft& draft) { draft.setRecurrence(Recurrence::yearlyWeekday); }, {},
+         [](EditorModel* model) -> QWidget* { return new WeekdayFields(model); }},
+        {"display-fields", [](EventDraft& draft) { draft.setDisplayStyle(DisplayStyle::ring); },
+         [](EditorModel& model) { model.setHasStart(true); },
+         [](EditorModel* model) -> QWidget* { return new DisplayFields(model); }},
+    };
+    for (const Group& group : groups) {
+        auto* model = new EditorModel(services, nullptr, std::nullopt, [] {});
+        model->edit(group.writes);
+        if (group.state) group.state(*model);
+        auto* host = new QWidget;
+        model->setParent(host);
+        auto* layout = new QVBoxLayout(host);
+        layout->setContentsMargins(26, 26, 26, 26);
+        layout->addWidget(group.make(model));
+        host->setFixedWidth(400);
+        render(QStringLiteral("%1/group-%2-%3.png").arg(folder, QString::fromLatin1(group.name), appearance), host, dark,
+               {1392, 805});
     }
 }
 
@@ -140,6 +206,7 @@ int main(int argc, char** argv) {
     kelvo::editorsheet::SheetServices services;
     for (const bool dark : {false, true}) {
         kelvo::editorsheet::editorStates(folder, services, dark);
+        kelvo::editorsheet::fieldGroups(folder, services, dark);
         kelvo::editorsheet::pickers(folder, dark);
     }
     return 0;
