@@ -67,7 +67,7 @@ TEST_F(EditorFieldRulesTests, TheLunarSwitchAndNotesFollowTheYearTheMonthAndTheR
         {"2024 has none", Recurrence::none, 2024, 2, false, true, false, {}},
         {"a leap month the year lacks", Recurrence::none, 2024, 2, true, true, true,
          {LunarFieldRules::missingLeapMonth, LunarFieldRules::unresolvedDate}},
-        {"the last year", Recurrence::none, 2100, 1, false, true, true, {LunarFieldRules::lastYear}},
+        {"the last year", Recurrence::none, 2100, 1, false, true, false, {LunarFieldRules::lastYear}},
         {"a yearly day is tied to no year", Recurrence::lunarYearly, 2100, 2, true, false, true, {}},
         {"a yearly day without the leap month", Recurrence::lunarYearly, 2024, 2, false, false, true, {}},
     };

@@ -167,7 +167,7 @@ void LunarFields::refresh() {
     const EventDraft& draft = model_->draft();
     yearField_->setVisible(LunarFieldRules::showsYear(*model_));
     // The year is read when typing ends; until then the typed text stays.
-    if (!yearEdit_->hasFocus()) yearEdit_->setText(yearText(draft.lunarSolarYear()));
+    if (!yearEdit_->isModified()) yearEdit_->setText(yearText(draft.lunarSolarYear()));
     for (std::size_t index = 0; index < monthCells_.size(); ++index) {
         monthCells_[index]->setSelected(draft.lunarMonth() == static_cast<std::int64_t>(index) + 1);
     }
