@@ -96,6 +96,13 @@ void leapLunarDay(EventDraft& draft, int year) {
     draft.setLunarDay(1);
 }
 
+// Switching to lunar takes the lunar date of the chosen day; the second batch then sets the one wanted.
+void writeTwice(EditorModel& model, const std::function<void(EventDraft&)>& writes) {
+    if (!writes) return;
+    model.edit(writes);
+    model.edit(writes);
+}
+
 void editorStates(const QString& folder, SheetServices& services, bool dark) {
     const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
     struct State {
@@ -144,7 +151,7 @@ void editorStates(const QString& folder, SheetServices& services, bool dark) {
     };
     for (const State& state : states) {
         auto* model = new EditorModel(services, state.existing ? services.row : nullptr, std::nullopt, [] {});
-        if (state.writes) model->edit(state.writes);
+        writeTwice(*model, state.writes);
         render(QStringLiteral("%1/editor-%2-%3.png").arg(folder, QString::fromLatin1(state.name), appearance),
                new EventEditorView(model), dark, {1392, 805});
     }
@@ -172,7 +179,7 @@ void fieldGroups(const QString& folder, SheetServices& services, bool dark) {
     };
     for (const Group& group : groups) {
         auto* model = new EditorModel(services, nullptr, std::nullopt, [] {});
-        model->edit(group.writes);
+        writeTwice(*model, group.writes);
         if (group.state) group.state(*model);
         auto* host = new QWidget;
         model->setParent(host);

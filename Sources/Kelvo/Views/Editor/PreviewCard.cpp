@@ -128,7 +128,7 @@ void PreviewCard::refresh() {
         badge_ = badge;
     }
     badge_->setObjectName(QStringLiteral("previewBadge"));
-    countdownLayout_->insertWidget(0, badge_);
+    countdownLayout_->insertWidget(0, badge_, 0, Qt::AlignLeft);
     nextDate_->setText(QString::fromStdString(countdown.nextDate));
     lunarDate_->setText(QString::fromStdString(countdown.lunarDate.value_or("")));
 }
