@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "Kelvo/Services/AppClock.hpp"
 #include "Kelvo/Theme/CalendarPickerView.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/ThemeColor.hpp"
 #include "Kelvo/Views/Editor/DisplayFields.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
 #include "Kelvo/Views/Editor/LunarFields.hpp"
@@ -157,6 +159,15 @@ void editorStates(const QString& folder, SheetServices& services, bool dark) {
     }
 }
 
+// The dialog's background behind a group shown on its own.
+class GroupPage : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const KEnv& env = KEnv::of(this);
+        QPainter(this).fillRect(rect(), themeColor(env.theme, ThemeColorSlot::background, env.dark));
+    }
+};
+
 // The field groups on their own, at the width of the editor's column, so the lower folds show whole.
 void fieldGroups(const QString& folder, SheetServices& services, bool dark) {
     const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -181,7 +192,7 @@ void fieldGroups(const QString& folder, SheetServices& services, bool dark) {
         auto* model = new EditorModel(services, nullptr, std::nullopt, [] {});
         writeTwice(*model, group.writes);
         if (group.state) group.state(*model);
-        auto* host = new QWidget;
+        auto* host = new GroupPage;
         model->setParent(host);
         auto* layout = new QVBoxLayout(host);
         layout->setContentsMargins(26, 26, 26, 26);
