@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "Kelvo/Services/AppClock.hpp"
@@ -14,6 +15,10 @@
 #include "Kelvo/Views/Editor/EditorFold.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
 #include "Kelvo/Views/FileDialogs.hpp"
+#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Views/Editor/DisplayFields.hpp"
+#include "Kelvo/Views/Editor/LunarFields.hpp"
+#include "Kelvo/Views/Editor/WeekdayFields.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Clock.hpp"
@@ -95,6 +100,30 @@ void render(const QString& file, QWidget* content, bool dark, QSizeF room, const
     if (!page.grab().save(file)) qFatal("cannot write %s", qPrintable(file));
 }
 
+void progressDay(EventDraft& draft, DisplayStyle style) {
+    draft.setName("毕业旅行");
+    draft.setSolarDate(day(2025, 6, 18));
+    draft.setDisplayStyle(style);
+    draft.setDisplayUnit(DisplayUnit::week);
+}
+
+// A one-off day on 闰二月初一 of the lunar year that starts in `year` (2024 has no such month).
+void leapLunarDay(EventDraft& draft, int year) {
+    draft.setName("老家庙会");
+    draft.setCalendarKind(CalendarKind::lunar);
+    draft.setLunarSolarYear(year);
+    draft.setLunarMonth(2);
+    draft.setIsLeapMonth(true);
+    draft.setLunarDay(1);
+}
+
+// Switching to lunar takes the lunar date of the chosen day; the second batch then sets the one wanted.
+void writeTwice(EditorModel& model, const std::function<void(EventDraft&)>& writes) {
+    if (!writes) return;
+    model.edit(writes);
+    model.edit(writes);
+}
+
 void editorStates(const QString& folder, SheetServices& services, bool dark) {
     const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
     struct State {
@@ -129,10 +158,21 @@ void editorStates(const QString& folder, SheetServices& services, bool dark) {
              draft.setSolarDate(day(2024, 2, 29));
              draft.setRecurrence(Recurrence::yearly);
          }},
+        {"preview-text", false, [](EventDraft& draft) { progressDay(draft, DisplayStyle::text); }},
+        {"preview-bar", false, [](EventDraft& draft) { progressDay(draft, DisplayStyle::bar); }},
+        {"preview-ring", false, [](EventDraft& draft) { progressDay(draft, DisplayStyle::ring); }},
+        {"preview-percent", false, [](EventDraft& draft) { progressDay(draft, DisplayStyle::percent); }},
+        {"preview-lunar-leap", false, [](EventDraft& draft) { leapLunarDay(draft, 2023); }},
+        {"preview-no-date", false, [](EventDraft& draft) { leapLunarDay(draft, 2024); }},
+        {"weekday", false,
+         [](EventDraft& draft) {
+             draft.setName("母亲节");
+             draft.setRecurrence(Recurrence::yearlyWeekday);
+         }},
     };
     for (const State& state : states) {
         auto* model = new EditorModel(services, state.existing ? services.row : nullptr, std::nullopt, [] {});
-        if (state.writes) model->edit(state.writes);
+        writeTwice(*model, state.writes);
         render(QStringLiteral("%1/editor-%2-%3.png").arg(folder, QString::fromLatin1(state.name), appearance),
                new EventEditorView(model, services.dialogs), dark, {1392, 805});
     }
@@ -194,6 +234,50 @@ void foldStates(const QString& folder, SheetServices& services, bool dark) {
     }
 }
 
+// The dialog's background behind a group shown on its own.
+class GroupPage : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const KEnv& env = KEnv::of(this);
+        QPainter(this).fillRect(rect(), themeColor(env.theme, ThemeColorSlot::background, env.dark));
+    }
+};
+
+// The field groups on their own, at the width of the editor's column, so the lower folds show whole.
+void fieldGroups(const QString& folder, SheetServices& services, bool dark) {
+    const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    struct Group {
+        const char* name;
+        std::function<void(EventDraft&)> writes;
+        std::function<void(EditorModel&)> state;
+        std::function<QWidget*(EditorModel*)> make;
+    };
+    const Group groups[] = {
+        {"lunar-fields", [](EventDraft& draft) { leapLunarDay(draft, 2024); }, {},
+         [](EditorModel* model) -> QWidget* { return new LunarFields(model); }},
+        {"lunar-fields-2100", [](EventDraft& draft) { leapLunarDay(draft, 2100); }, {},
+         [](EditorModel* model) -> QWidget* { return new LunarFields(model); }},
+        {"weekday-fields", [](EventDraft& draft) { draft.setRecurrence(Recurrence::yearlyWeekday); }, {},
+         [](EditorModel* model) -> QWidget* { return new WeekdayFields(model); }},
+        {"display-fields", [](EventDraft& draft) { draft.setDisplayStyle(DisplayStyle::ring); },
+         [](EditorModel& model) { model.setHasStart(true); },
+         [](EditorModel* model) -> QWidget* { return new DisplayFields(model); }},
+    };
+    for (const Group& group : groups) {
+        auto* model = new EditorModel(services, nullptr, std::nullopt, [] {});
+        writeTwice(*model, group.writes);
+        if (group.state) group.state(*model);
+        auto* host = new GroupPage;
+        model->setParent(host);
+        auto* layout = new QVBoxLayout(host);
+        layout->setContentsMargins(26, 26, 26, 26);
+        layout->addWidget(group.make(model));
+        host->setFixedWidth(400);
+        render(QStringLiteral("%1/group-%2-%3.png").arg(folder, QString::fromLatin1(group.name), appearance), host, dark,
+               {1392, 805});
+    }
+}
+
 void pickers(const QString& folder, bool dark) {
     const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
     for (const auto& [name, height] : {std::pair{"regular", 805.0}, std::pair{"compact", 399.0}}) {
@@ -216,6 +300,7 @@ int main(int argc, char** argv) {
     for (const bool dark : {false, true}) {
         kelvo::editorsheet::editorStates(folder, services, dark);
         kelvo::editorsheet::foldStates(folder, services, dark);
+        kelvo::editorsheet::fieldGroups(folder, services, dark);
         kelvo::editorsheet::pickers(folder, dark);
     }
     return 0;

@@ -1,12 +1,11 @@
 #include "Kelvo/Theme/KDateField.hpp"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 
 #include "Kelvo/Theme/CalendarPickerView.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KFieldFace.hpp"
 #include "Kelvo/Theme/KOverlayModifiers.hpp"
 #include "Kelvo/Theme/KSymbolImage.hpp"
 #include "Kelvo/Theme/KText.hpp"
@@ -73,15 +72,6 @@ void KDateField::showEvent(QShowEvent* event) {
     KPlainButton::showEvent(event);
 }
 
-void KDateField::paintEvent(QPaintEvent*) {
-    const KEnv& env = KEnv::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-    painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
-    painter.setPen(QPen(themeColor(env.theme, ThemeColorSlot::divider, env.dark), 1));
-    painter.drawPath(shape);
-}
+void KDateField::paintEvent(QPaintEvent*) { paintFieldFace(*this, cornerRadius); }
 
 }  // namespace kelvo

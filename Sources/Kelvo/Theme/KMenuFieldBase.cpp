@@ -11,6 +11,7 @@
 
 #include "Kelvo/Theme/KAccessible.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KFieldFace.hpp"
 #include "Kelvo/Theme/KOverlayModifiers.hpp"
 #include "Kelvo/Theme/KScrollView.hpp"
 #include "Kelvo/Theme/KSymbolImage.hpp"
@@ -127,15 +128,6 @@ QWidget* KMenuFieldBase::makeList() {
     return list;
 }
 
-void KMenuFieldBase::paintEvent(QPaintEvent*) {
-    const KEnv& env = KEnv::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-    painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
-    painter.setPen(QPen(themeColor(env.theme, ThemeColorSlot::divider, env.dark), 1));
-    painter.drawPath(shape);
-}
+void KMenuFieldBase::paintEvent(QPaintEvent*) { paintFieldFace(*this, cornerRadius); }
 
 }  // namespace kelvo

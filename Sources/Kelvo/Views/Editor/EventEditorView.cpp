@@ -15,6 +15,7 @@
 #include "Kelvo/Theme/KDateField.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KField.hpp"
+#include "Kelvo/Theme/KFieldFace.hpp"
 #include "Kelvo/Theme/KIconButton.hpp"
 #include "Kelvo/Theme/KItemPresentation.hpp"
 #include "Kelvo/Theme/KMenuField.hpp"
@@ -25,12 +26,17 @@
 #include "Kelvo/Theme/KSectionHeader.hpp"
 #include "Kelvo/Theme/KText.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
+#include "Kelvo/Views/Editor/DisplayFields.hpp"
+#include "Kelvo/Views/Editor/EditorBinding.hpp"
 #include "Kelvo/Views/Editor/EditorCropStandIn.hpp"
 #include "Kelvo/Views/Editor/EditorDivider.hpp"
 #include "Kelvo/Views/Editor/EditorFold.hpp"
 #include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "Kelvo/Views/Editor/ExtraFields.hpp"
 #include "Kelvo/Views/Editor/ReminderFields.hpp"
+#include "Kelvo/Views/Editor/LunarFields.hpp"
+#include "Kelvo/Views/Editor/PreviewCard.hpp"
+#include "Kelvo/Views/Editor/WeekdayFields.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 
 namespace kelvo {
@@ -70,13 +76,6 @@ void retire(QWidget* widget) {
     widget->hide();
     widget->setParent(nullptr);
     widget->deleteLater();
-}
-
-template <class T>
-KBinding<T> modelBinding(EditorModel* model, std::function<T()> get, std::function<void(const T&)> set) {
-    return KBinding<T>(std::move(get), std::move(set), [model](QObject* context, std::function<void()> handler) {
-        return QObject::connect(model, &EditorModel::changed, context, [handler = std::move(handler)] { handler(); });
-    });
 }
 
 // The name: 15 points, growing from one line to three; Return goes on to the dialog.
@@ -133,16 +132,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        const KEnv& env = KEnv::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
-        painter.setPen(QPen(themeColor(env.theme, ThemeColorSlot::divider, env.dark), 1));
-        painter.drawPath(shape);
-    }
+    void paintEvent(QPaintEvent*) override { paintFieldFace(*this, 10); }
 };
 
 // The preview's place: 174 wide, padded 18, on accentSoft with radius 16.
@@ -314,6 +304,11 @@ QWidget* EventEditorView::buildRows() {
     contentLayout->addWidget(rows, 1);
     preview_ = new PreviewContainer;
     contentLayout->addWidget(preview_, 0, Qt::AlignTop);
+
+    lunarFields_->layout()->addWidget(new LunarFields(model));
+    weekdayFields_->layout()->addWidget(new WeekdayFields(model));
+    displayFold_->content()->layout()->addWidget(new DisplayFields(model));
+    preview_->layout()->addWidget(new PreviewCard(model));
     return content;
 }
 

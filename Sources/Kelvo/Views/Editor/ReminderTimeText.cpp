@@ -1,27 +1,11 @@
 #include "Kelvo/Views/Editor/ReminderTimeText.hpp"
 
-#include <charconv>
 #include <cstdio>
 #include <vector>
 
+#include "Kelvo/Views/Editor/WholeNumberText.hpp"
+
 namespace kelvo {
-namespace {
-
-// A sign and digits only; anything that does not fit an int (or is not a number) is refused.
-std::optional<int> decimal(std::string_view piece) {
-    if (!piece.empty() && piece.front() == '+') {
-        piece.remove_prefix(1);
-        if (!piece.empty() && (piece.front() == '+' || piece.front() == '-')) return std::nullopt;
-    }
-    if (piece.empty()) return std::nullopt;
-    int value = 0;
-    const char* end = piece.data() + piece.size();
-    const auto [stop, error] = std::from_chars(piece.data(), end, value);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 std::optional<ReminderTime> ReminderTimeText::parse(std::string_view text) {
     std::vector<std::string_view> pieces;
@@ -34,8 +18,8 @@ std::optional<ReminderTime> ReminderTimeText::parse(std::string_view text) {
         start = colon + 1;
     }
     if (pieces.size() != 2) return std::nullopt;
-    const auto hour = decimal(pieces[0]);
-    const auto minute = decimal(pieces[1]);
+    const auto hour = parseWholeNumber<int>(pieces[0]);
+    const auto minute = parseWholeNumber<int>(pieces[1]);
     if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59) return std::nullopt;
     return ReminderTime{*hour, *minute};
 }

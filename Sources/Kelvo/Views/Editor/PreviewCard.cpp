@@ -1,0 +1,136 @@
+#include "Kelvo/Views/Editor/PreviewCard.hpp"
+
+#include <cmath>
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "Kelvo/Theme/CountdownBadgeView.hpp"
+#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KIconTile.hpp"
+#include "Kelvo/Theme/KNumberBadge.hpp"
+#include "Kelvo/Theme/KParagraph.hpp"
+#include "Kelvo/Theme/KText.hpp"
+#include "Kelvo/Theme/KToggle.hpp"
+#include "Kelvo/Theme/KTypography.hpp"
+#include "Kelvo/Views/Editor/EditorBinding.hpp"
+#include "Kelvo/Views/Editor/PreviewCardRules.hpp"
+#include "KelvoCore/Support/Clock.hpp"
+
+namespace kelvo {
+namespace {
+
+// Until the icon fields bring their own preview: the tile the list would draw from the draft's
+// icon fields.
+class DraftIconTile : public QWidget {
+public:
+    DraftIconTile(EditorModel* model, int side) : model_(model), side_(side) {
+        setFixedSize(side, side);
+        connect(model, &EditorModel::changed, this, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const EventDraft& draft = model_->draft();
+        const KIconTile tile{draft.iconFile(), draft.calendarKind(), draft.presetIcon(), static_cast<qreal>(side_),
+                             std::nullopt, draft.name(), std::nullopt};
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        tile.paint(painter, QPointF(0, 0), KEnv::of(this));
+    }
+
+private:
+    EditorModel* model_;
+    int side_;
+};
+
+void retire(QWidget* widget) {
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+}  // namespace
+
+PreviewCard::PreviewCard(EditorModel* model, IconPreviewFactory iconPreview, QWidget* parent)
+    : QWidget(parent), model_(model) {
+    setObjectName(QStringLiteral("previewCard"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(14);
+    layout_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    layout_->addWidget(new KText(editorText(PreviewCardContent::heading), 11, QFont::Normal, ThemeColorSlot::textSecondary));
+    const int side = PreviewCardContent::iconSide;
+    layout_->addWidget(iconPreview ? iconPreview(side) : new DraftIconTile(model, side));
+
+    countdown_ = new QWidget;
+    countdownLayout_ = new QVBoxLayout(countdown_);
+    countdownLayout_->setContentsMargins(0, 0, 0, 0);
+    countdownLayout_->setSpacing(14);
+    noDate_ = new KText(editorText(PreviewCardContent::noDate), 13, QFont::Normal, ThemeColorSlot::textSecondary);
+    noDate_->setObjectName(QStringLiteral("previewNoDate"));
+    nextDate_ = new KText(QString(), 12, QFont::Normal, ThemeColorSlot::textSecondary);
+    nextDate_->setObjectName(QStringLiteral("previewNextDate"));
+    lunarDate_ = new KText(QString(), 11, QFont::Normal, ThemeColorSlot::textSecondary);
+    lunarDate_->setObjectName(QStringLiteral("previewLunarDate"));
+    countdownLayout_->addWidget(noDate_);
+    countdownLayout_->addWidget(nextDate_);
+    countdownLayout_->addWidget(lunarDate_);
+    layout_->addWidget(countdown_);
+
+    pin_ = new KToggle(editorText(PreviewCardContent::pinToggle));
+    pin_->setObjectName(QStringLiteral("pinToggle"));
+    connect(pin_, &QAbstractButton::clicked, this,
+            [model](bool on) { model->edit([on](EventDraft& draft) { draft.setPinned(on); }); });
+    layout_->addWidget(pin_);
+
+    connect(model_, &EditorModel::changed, this, [this] { refresh(); });
+    refresh();
+}
+
+QString PreviewCard::name() const { return name_ ? name_->text() : QString(); }
+
+void PreviewCard::refresh() {
+    const Date now = Clock::now();
+    const PreviewCardContent content = PreviewCardContent::make(*model_, now);
+
+    const QString name = QString::fromStdString(content.name);
+    if (!name_ || name_->text() != name) {
+        // The name takes three lines at most.
+        auto* paragraph = new KParagraph(name, 14, QFont::Medium, ThemeColorSlot::textPrimary);
+        paragraph->setObjectName(QStringLiteral("previewName"));
+        paragraph->setMaximumHeight(static_cast<int>(std::ceil(3 * paragraph->style().lineHeight())));
+        if (name_) {
+            layout_->replaceWidget(name_, paragraph);
+            retire(name_);
+        } else {
+            layout_->insertWidget(2, paragraph);
+        }
+        name_ = paragraph;
+    }
+
+    if (badge_) {
+        retire(badge_);
+        badge_ = nullptr;
+    }
+    noDate_->setVisible(!content.countdown);
+    nextDate_->setVisible(content.countdown.has_value());
+    lunarDate_->setVisible(content.countdown && content.countdown->lunarDate);
+    pin_->setChecked(model_->draft().pinned());
+    if (!content.countdown) return;
+
+    const PreviewCountdown& countdown = *content.countdown;
+    if (countdown.numberBadge) {
+        badge_ = new KNumberBadge(countdown.event, now, PreviewCardContent::numberSize);
+    } else {
+        auto* badge = new CountdownBadgeView;
+        badge->setDay(countdown.event, now);
+        badge_ = badge;
+    }
+    badge_->setObjectName(QStringLiteral("previewBadge"));
+    countdownLayout_->insertWidget(0, badge_, 0, Qt::AlignLeft);
+    nextDate_->setText(QString::fromStdString(countdown.nextDate));
+    lunarDate_->setText(QString::fromStdString(countdown.lunarDate.value_or("")));
+}
+
+}  // namespace kelvo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace kelvo {
+
+class EditorModel;
+class KParagraph;
+class KText;
+class KToggle;
+
+// The day's icon at a side, kept up to date with the editor by the widget itself.
+using IconPreviewFactory = std::function<QWidget*(int side)>;
+
+// The day being edited as it will look once saved: heading, icon, name, the countdown in the chosen
+// style with the next date (and for a lunar day its lunar date), and the pin switch. Drawn again at
+// every change of the draft.
+class PreviewCard : public QWidget {
+    Q_OBJECT
+
+public:
+    // `iconPreview`: none for the stand-in tile drawn from the draft's icon fields.
+    explicit PreviewCard(EditorModel* model, IconPreviewFactory iconPreview = {}, QWidget* parent = nullptr);
+
+    QString name() const;
+    // The countdown block: the badge (KNumberBadge or CountdownBadgeView), the next date and the
+    // lunar date; or the one no-date text.
+    QWidget* countdown() const { return countdown_; }
+    KText* nextDate() const { return nextDate_; }
+    KText* lunarDate() const { return lunarDate_; }
+    KText* noDate() const { return noDate_; }
+    KToggle* pinToggle() const { return pin_; }
+
+private:
+    void refresh();
+
+    EditorModel* model_;
+    QVBoxLayout* layout_ = nullptr;
+    KParagraph* name_ = nullptr;
+    QWidget* countdown_ = nullptr;
+    QVBoxLayout* countdownLayout_ = nullptr;
+    QWidget* badge_ = nullptr;
+    KText* nextDate_ = nullptr;
+    KText* lunarDate_ = nullptr;
+    KText* noDate_ = nullptr;
+    KToggle* pin_ = nullptr;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kelvo {
+
+class EditorModel;
+class KMenuFieldBase;
+
+// The yearly weekday rule of the draft: month and ordinal side by side, the weekday under them, and
+// the note on years without a fifth such weekday.
+class WeekdayFields : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit WeekdayFields(EditorModel* model, QWidget* parent = nullptr);
+
+    KMenuFieldBase* monthMenu() const { return month_; }
+    KMenuFieldBase* ordinalMenu() const { return ordinal_; }
+    KMenuFieldBase* weekdayMenu() const { return weekday_; }
+
+private:
+    KMenuFieldBase* month_;
+    KMenuFieldBase* ordinal_;
+    KMenuFieldBase* weekday_;
+};
+
+}  // namespace kelvo
