@@ -2,47 +2,21 @@
 
 #include <cmath>
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/CountdownBadgeView.hpp"
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KIconTile.hpp"
 #include "Kelvo/Theme/KNumberBadge.hpp"
 #include "Kelvo/Theme/KParagraph.hpp"
 #include "Kelvo/Theme/KText.hpp"
 #include "Kelvo/Theme/KToggle.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "Kelvo/Views/Editor/EditorBinding.hpp"
+#include "Kelvo/Views/Editor/EditorIconPreview.hpp"
 #include "Kelvo/Views/Editor/PreviewCardRules.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 
 namespace kelvo {
 namespace {
-
-// Until the icon fields bring their own preview: the tile the list would draw from the draft's
-// icon fields.
-class DraftIconTile : public QWidget {
-public:
-    DraftIconTile(EditorModel* model, int side) : model_(model), side_(side) {
-        setFixedSize(side, side);
-        connect(model, &EditorModel::changed, this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const EventDraft& draft = model_->draft();
-        const KIconTile tile{draft.iconFile(), draft.calendarKind(), draft.presetIcon(), static_cast<qreal>(side_),
-                             std::nullopt, draft.name(), std::nullopt};
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        tile.paint(painter, QPointF(0, 0), KEnv::of(this));
-    }
-
-private:
-    EditorModel* model_;
-    int side_;
-};
 
 void retire(QWidget* widget) {
     widget->hide();
@@ -52,7 +26,7 @@ void retire(QWidget* widget) {
 
 }  // namespace
 
-PreviewCard::PreviewCard(EditorModel* model, IconPreviewFactory iconPreview, QWidget* parent)
+PreviewCard::PreviewCard(EditorModel* model, QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("previewCard"));
     layout_ = new QVBoxLayout(this);
@@ -61,7 +35,7 @@ PreviewCard::PreviewCard(EditorModel* model, IconPreviewFactory iconPreview, QWi
     layout_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     layout_->addWidget(new KText(editorText(PreviewCardContent::heading), 11, QFont::Normal, ThemeColorSlot::textSecondary));
     const int side = PreviewCardContent::iconSide;
-    layout_->addWidget(iconPreview ? iconPreview(side) : new DraftIconTile(model, side));
+    layout_->addWidget(new EditorIconPreview(model, side));
 
     countdown_ = new QWidget;
     countdownLayout_ = new QVBoxLayout(countdown_);

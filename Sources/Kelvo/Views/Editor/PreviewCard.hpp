@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 
 #include <QWidget>
 
@@ -13,9 +12,6 @@ class KParagraph;
 class KText;
 class KToggle;
 
-// The day's icon at a side, kept up to date with the editor by the widget itself.
-using IconPreviewFactory = std::function<QWidget*(int side)>;
-
 // The day being edited as it will look once saved: heading, icon, name, the countdown in the chosen
 // style with the next date (and for a lunar day its lunar date), and the pin switch. Drawn again at
 // every change of the draft.
@@ -23,8 +19,7 @@ class PreviewCard : public QWidget {
     Q_OBJECT
 
 public:
-    // `iconPreview`: none for the stand-in tile drawn from the draft's icon fields.
-    explicit PreviewCard(EditorModel* model, IconPreviewFactory iconPreview = {}, QWidget* parent = nullptr);
+    explicit PreviewCard(EditorModel* model, QWidget* parent = nullptr);
 
     QString name() const;
     // The countdown block: the badge (KNumberBadge or CountdownBadgeView), the next date and the
