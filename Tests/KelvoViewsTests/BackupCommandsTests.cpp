@@ -230,8 +230,17 @@ TEST_F(BackupCommandsTests, UnreadableFilesEndInTheErrorWithoutAPreview) {
         EXPECT_FALSE(harness.router.error());
         ASSERT_TRUE(QTest::qWaitFor([this] { return harness.router.error().has_value(); }, 10'000));
         EXPECT_FALSE(harness.router.error()->isEmpty());
+        EXPECT_NE(*harness.router.error(), QStringLiteral("std::exception"));
         EXPECT_FALSE(commands.importing());
     }
+}
+
+TEST_F(BackupCommandsTests, TheReadersOwnSentenceReachesTheErrorFromTheWorker) {
+    backups.reader = [](const std::filesystem::path&) -> BackupFile { throw std::runtime_error("备份文件超过 32 MB"); };
+    dialogs.backupAnswer = "/backups/large.kelvo-backup";
+    commands.importBackup();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return harness.router.error().has_value(); }, 10'000));
+    EXPECT_EQ(*harness.router.error(), QStringLiteral("备份文件超过 32 MB"));
 }
 
 TEST_F(BackupCommandsTests, OnlyTheLatestReadOpensAPreview) {

@@ -10,15 +10,19 @@
 namespace kelvo {
 
 KActionMenu::KActionMenu(const QString& title, const std::string& symbol, Actions actions, QWidget* parent)
+    : KActionMenu(title, symbol, std::move(actions), TriggerLook{}, parent) {}
+
+KActionMenu::KActionMenu(const QString& title, const std::string& symbol, Actions actions, TriggerLook look,
+                         QWidget* parent)
     : KPlainButton(parent) {
     setAccessibleName(title);
     auto* label = new QWidget;
     auto* row = new QHBoxLayout(label);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
-    row->addWidget(new KSymbolImage(symbol, 13, true, ThemeColorSlot::textPrimary));
-    row->addWidget(new KText(title, 13, QFont::Normal, ThemeColorSlot::textPrimary));
-    auto* chevron = new KSymbolImage("chevron.down", chevronPoints, false, ThemeColorSlot::textPrimary);
+    row->addWidget(new KSymbolImage(symbol, look.points, true, look.colour));
+    row->addWidget(new KText(title, look.points, QFont::Normal, look.colour));
+    auto* chevron = new KSymbolImage("chevron.down", chevronPoints, false, look.colour);
     chevron->setObjectName(QStringLiteral("chevron"));
     row->addWidget(chevron);
     setContent(label);

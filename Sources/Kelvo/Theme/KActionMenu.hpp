@@ -8,6 +8,7 @@
 #include "Kelvo/Theme/KActionRow.hpp"
 #include "Kelvo/Theme/KBinding.hpp"
 #include "Kelvo/Theme/KPlainButton.hpp"
+#include "Kelvo/Theme/ThemeColor.hpp"
 
 namespace kelvo {
 
@@ -21,7 +22,15 @@ class KActionMenu : public KPlainButton {
 public:
     using Actions = std::function<QList<KActionRow*>(std::function<void()> close)>;
 
+    // The trigger's title and symbol take the font size and colour of their surroundings.
+    struct TriggerLook {
+        qreal points = 13;
+        ThemeColorSlot colour = ThemeColorSlot::textPrimary;
+    };
+
     KActionMenu(const QString& title, const std::string& symbol, Actions actions, QWidget* parent = nullptr);
+    KActionMenu(const QString& title, const std::string& symbol, Actions actions, TriggerLook look,
+                QWidget* parent = nullptr);
 
     static constexpr int menuWidth = 240;
     static constexpr qreal chevronPoints = 9;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include <QException>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Kelvo/Services/AppTimeZone.hpp"
@@ -14,6 +15,10 @@ namespace {
 QString failureText(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
+    } catch (const QUnhandledException& wrapped) {
+        // A worker's own error reaches the main thread wrapped; its text is the one to show.
+        if (wrapped.exception()) return failureText(wrapped.exception());
+        return QStringLiteral("操作未完成");
     } catch (const std::exception& error) {
         return QString::fromStdString(error.what());
     } catch (...) {

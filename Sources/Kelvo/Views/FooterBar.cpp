@@ -53,7 +53,7 @@ FooterBar::FooterBar(FooterModel& model, BackupCommands& commands, int count, QW
             rows.append(row);
         }
         return rows;
-    });
+    }, KActionMenu::TriggerLook{fontPoints, ThemeColorSlot::textSecondary});
     sort_->setObjectName(QStringLiteral("sortMenu"));
 
     BackupCommands* backups = &commands;
@@ -67,7 +67,7 @@ FooterBar::FooterBar(FooterModel& model, BackupCommands& commands, int count, QW
                                       close();
                                       backups->importBackup();
                                   })};
-    });
+    }, KActionMenu::TriggerLook{fontPoints, ThemeColorSlot::textSecondary});
     backup_->setObjectName(QStringLiteral("backupMenu"));
 
     trash_ = labelledButton("trash", trashText_);
