@@ -152,6 +152,19 @@ TEST_F(BackupFileTests, ARecordABackupCannotHoldFailsTheExportWithoutAFile) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+TEST_F(BackupFileTests, AnExportHoldsAtMostTheDaysAReadAccepts) {
+    const std::vector<std::shared_ptr<ModelObject>> full(BackupCodec::maxEvents, savedDay("日子"));
+    const std::filesystem::path file = folder.file("full.kelvo-backup");
+    EXPECT_EQ(exportTo(full, file), std::nullopt);
+    EXPECT_EQ(BackupService::read(file, TimeZone::utc()).events.size(), BackupCodec::maxEvents);
+
+    std::vector<std::shared_ptr<ModelObject>> over = full;
+    over.push_back(savedDay("多一个"));
+    const std::filesystem::path refused = folder.file("over.kelvo-backup");
+    EXPECT_EQ(exportTo(over, refused), "单份备份最多包含 10,000 个日子");
+    EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
 TEST_F(BackupFileTests, ReadRefusesWhatADocumentCannotBe) {
     const std::filesystem::path oversized = folder.file("oversized.kelvo-backup");
     std::ofstream(oversized).close();

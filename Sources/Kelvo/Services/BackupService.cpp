@@ -92,6 +92,8 @@ std::map<std::string, std::string> BackupService::settings(const UserDefaults& d
 
 BackupFile BackupService::document(const std::vector<std::shared_ptr<ModelObject>>& events,
                                    const ExportSource& source) {
+    // Every reader refuses a larger backup, so writing one would leave a backup nobody can restore.
+    if (events.size() > BackupCodec::maxEvents) throw EventValidationError("单份备份最多包含 10,000 个日子");
     const TimeZone systemTimeZone = TimeZone::system();
     BackupFile document;
     document.version = BackupFile::currentVersion;

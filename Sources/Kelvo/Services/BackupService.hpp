@@ -49,7 +49,7 @@ public:
 
     // The document of the day rows in the given order: each icon as an import would keep it, sort
     // order 0, the pin, and the backed-up settings as text (Booleans "1" or "0"). Throws for a day
-    // whose record a backup cannot hold.
+    // whose record a backup cannot hold, and for more days than a backup may hold.
     static BackupFile document(const std::vector<std::shared_ptr<ModelObject>>& events, const ExportSource& source);
     // Builds the document here, then encodes and writes it atomically on a worker thread. The
     // future finishes on the main thread, carrying the failure if there is one; no partial file
