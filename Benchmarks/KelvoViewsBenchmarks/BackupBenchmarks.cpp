@@ -17,6 +17,7 @@
 #include "Kelvo/Services/BackupService.hpp"
 #include "Kelvo/Views/BackupCommands.hpp"
 #include "TemporaryFolder.hpp"
+#include "BenchmarkApplication.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {
@@ -24,17 +25,6 @@ namespace {
 
 constexpr int dayCount = 10'000;
 constexpr int iconCount = 200;
-
-QApplication& backupApplication() {
-    static int argc = 1;
-    static char name[] = "KelvoViewsBenchmarks";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 // A photo-like icon that does not compress away.
 std::string iconBytes(unsigned seed) {
@@ -108,7 +98,7 @@ struct Fixture {
 // The main thread's part of an export: taking the days and building the document; encoding and
 // writing happen on a worker, outside the measurement.
 void BM_ExportMainThreadPart(benchmark::State& state) {
-    backupApplication();
+    benchmarkApplication();
     Fixture fixture;
     for (auto _ : state) {
         fixture.commands.exportBackup();
@@ -123,7 +113,7 @@ BENCHMARK(BM_ExportMainThreadPart)->Unit(benchmark::kMillisecond)->Iterations(3)
 // An import's read and decode, off the main thread: the time until the preview is ready, and the
 // longest gap between the ticks of a 10 ms timer meanwhile.
 void BM_ImportReadLongestMainThreadStall(benchmark::State& state) {
-    backupApplication();
+    benchmarkApplication();
     Fixture fixture;
     fixture.commands.exportBackup();
     fixture.waitForMessage();

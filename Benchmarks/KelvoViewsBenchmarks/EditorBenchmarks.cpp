@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "BenchmarkApplication.hpp"
 #include "FakeFileDialogs.hpp"
 #include "Kelvo/Services/AppClock.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
@@ -20,15 +21,6 @@ namespace {
 
 constexpr int storeSize = 10'000;
 const Date now(800'000'000);
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "KelvoViewsBenchmarks";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    return instance;
-}
 
 TimeZone shanghai() { return *TimeZone::named("Asia/Shanghai"); }
 
@@ -85,7 +77,7 @@ StoreOfDays& store() {
 }
 
 void BM_OpenTheEditorOfADay(benchmark::State& state) {
-    application();
+    benchmarkApplication();
     StoreOfDays& days = store();
     const UUID eventID = days.rows[storeSize / 2]->get(EventEntity::id);
     test::FakeFileDialogs dialogs;
@@ -97,7 +89,7 @@ void BM_OpenTheEditorOfADay(benchmark::State& state) {
 BENCHMARK(BM_OpenTheEditorOfADay)->Unit(benchmark::kMillisecond);
 
 void BM_OneKeystrokeInTheName(benchmark::State& state) {
-    application();
+    benchmarkApplication();
     StoreOfDays& days = store();
     test::FakeFileDialogs dialogs;
     std::unique_ptr<EventEditorView> editor(

@@ -12,23 +12,13 @@
 #include "Kelvo/Views/EventListRows.hpp"
 #include "Kelvo/Views/EventListView.hpp"
 #include "Kelvo/Views/ListPageView.hpp"
+#include "BenchmarkApplication.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {
 namespace {
 
 constexpr int dayCount = 10'000;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "KelvoViewsBenchmarks";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 // Birthdays, trips, anniversaries and one-off days in every look, a third of them past.
 void fill(testing::ViewsHarness& harness) {
@@ -52,7 +42,7 @@ struct Fixture {
     std::unique_ptr<QWidget> window;
 
     Fixture() {
-        application();
+        benchmarkApplication();
         fill(harness);
         window = std::make_unique<QWidget>();
         KEnv env;

@@ -32,6 +32,7 @@
 #include "Kelvo/Views/Editor/EditorDivider.hpp"
 #include "Kelvo/Views/Editor/EditorFold.hpp"
 #include "Kelvo/Views/Editor/EditorTexts.hpp"
+#include "Kelvo/Views/Editor/EditorWideField.hpp"
 #include "Kelvo/Views/Editor/ExtraFields.hpp"
 #include "Kelvo/Views/Editor/ReminderFields.hpp"
 #include "Kelvo/Views/Editor/LunarFields.hpp"
@@ -41,8 +42,6 @@
 
 namespace kelvo {
 namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 QWidget* column(int spacing, std::initializer_list<QWidget*> children) {
     auto* host = new QWidget;
@@ -61,13 +60,6 @@ QWidget* messageRow(KText*& line) {
     layout->setContentsMargins(26, 0, 26, 12);
     layout->addWidget(line);
     return row;
-}
-
-// A field whose content fills the column, as text fields, the date field and menus do.
-KField* wideField(const QString& title, QWidget* content) {
-    auto* field = new KField(title, content);
-    field->layout()->setAlignment(content, Qt::Alignment());
-    return field;
 }
 
 // Takes a replaced control out of the dialog at once; it may be the one whose change is running,
@@ -234,11 +226,11 @@ QWidget* EventEditorView::buildRows() {
     });
     duplicateWarning_ = new KText(QString(), 11, QFont::Normal, ThemeColorSlot::accentPast);
     duplicateWarning_->setObjectName(QStringLiteral("duplicateWarning"));
-    rowsLayout->addWidget(wideField(QStringLiteral("名称"), column(8, {new NameBox(nameField_), duplicateWarning_})));
+    rowsLayout->addWidget(editorWideField(QStringLiteral("名称"), column(8, {new NameBox(nameField_), duplicateWarning_})));
 
     calendarKind_ = new KPillSelector;
     calendarKind_->setObjectName(QStringLiteral("calendarKind"));
-    calendarKind_->setOptions({text(EditorTexts::solarKind), QStringLiteral("农历")});
+    calendarKind_->setOptions({editorText(EditorTexts::solarKind), QStringLiteral("农历")});
     connect(calendarKind_, &KPillSelector::selectionWritten, this, [this](int index) {
         model_->edit([index](EventDraft& draft) {
             draft.setCalendarKind(index == 0 ? CalendarKind::solar : CalendarKind::lunar);
@@ -258,7 +250,7 @@ QWidget* EventEditorView::buildRows() {
                            [model](const Date& date) { model->edit([date](EventDraft& draft) { draft.setSolarDate(date); }); }),
         QStringLiteral("日期"));
     dateField_->setObjectName(QStringLiteral("dateField"));
-    auto* dateRow = wideField(QStringLiteral("日期"), dateField_);
+    auto* dateRow = editorWideField(QStringLiteral("日期"), dateField_);
     dateTitle_ = dateRow->header();
     dateRow_ = dateRow;
     rowsLayout->addWidget(dateRow_);
@@ -281,7 +273,7 @@ QWidget* EventEditorView::buildRows() {
     weekdayFields_ = column(10, {});
     weekdayFields_->setObjectName(QStringLiteral("weekdayFields"));
     repetitionLayout->addWidget(weekdayFields_);
-    rowsLayout->addWidget(wideField(QStringLiteral("重复"), repetition));
+    rowsLayout->addWidget(editorWideField(QStringLiteral("重复"), repetition));
 
     displayFold_ = new EditorFold(QStringLiteral("展示与进度"), [model] { return model->detailsOpen(); },
                                   [model](bool open) { model->setDetailsOpen(open); });
@@ -321,7 +313,7 @@ QWidget* EventEditorView::buildRepetitionMenus() {
     layout->setSpacing(10);
     auto* recurrence = new KMenuField<Recurrence>(
         Recurrence::editorOptions(model->draft().calendarKind()),
-        [](const Recurrence& value) { return text(value.displayName()); },
+        [](const Recurrence& value) { return editorText(value.displayName()); },
         modelBinding<Recurrence>(model, [model] { return model->draft().recurrence(); },
                                  [model](const Recurrence& value) {
                                      model->edit([value](EventDraft& draft) { draft.setRecurrence(value); });
@@ -332,7 +324,7 @@ QWidget* EventEditorView::buildRepetitionMenus() {
     if (model->draft().showsLeapDayPolicy(zone)) {
         auto* leap = new KMenuField<LeapDayPolicy>(
             {LeapDayPolicy::exactDate, LeapDayPolicy::februaryEnd},
-            [](const LeapDayPolicy& value) { return text(value.displayName()); },
+            [](const LeapDayPolicy& value) { return editorText(value.displayName()); },
             modelBinding<LeapDayPolicy>(model, [model] { return model->draft().leapDayPolicy(); },
                                         [model](const LeapDayPolicy& value) {
                                             model->edit([value](EventDraft& draft) { draft.setLeapDayPolicy(value); });
@@ -343,7 +335,7 @@ QWidget* EventEditorView::buildRepetitionMenus() {
     } else if (model->draft().showsMonthlyPolicy(zone)) {
         auto* monthly = new KMenuField<MonthlyPolicy>(
             {MonthlyPolicy::fixedDay, MonthlyPolicy::monthEnd},
-            [](const MonthlyPolicy& value) { return text(value.displayName()); },
+            [](const MonthlyPolicy& value) { return editorText(value.displayName()); },
             modelBinding<MonthlyPolicy>(model, [model] { return model->draft().monthlyPolicy(); },
                                         [model](const MonthlyPolicy& value) {
                                             model->edit([value](EventDraft& draft) { draft.setMonthlyPolicy(value); });
@@ -384,7 +376,7 @@ void EventEditorView::refresh() {
 
     const auto duplicate = model_->duplicateName();
     duplicateWarning_->setVisible(duplicate.has_value());
-    if (duplicate) duplicateWarning_->setText(text(EditorTexts::duplicateWarning(*duplicate)));
+    if (duplicate) duplicateWarning_->setText(editorText(EditorTexts::duplicateWarning(*duplicate)));
 
     const bool lunar = draft.calendarKind() == CalendarKind::lunar;
     const bool solarTerm = !lunar && draft.recurrence() == Recurrence::solarTerm;
@@ -392,12 +384,12 @@ void EventEditorView::refresh() {
     lunarFields_->setVisible(lunar && lunarFields_->layout()->count() > 0);
     solarTermRow_->setVisible(solarTerm);
     dateRow_->setVisible(!lunar && !solarTerm);
-    if (solarTerm) solarTermDate_->setText(text(EditorTexts::solarTermDate(draft, Clock::now(), zone)));
-    dateTitle_->setText(text(EditorTexts::dateTitle(draft, zone)));
+    if (solarTerm) solarTermDate_->setText(editorText(EditorTexts::solarTermDate(draft, Clock::now(), zone)));
+    dateTitle_->setText(editorText(EditorTexts::dateTitle(draft, zone)));
 
     solarTermRepetition_->setVisible(solarTerm);
     menusHost_->setVisible(!solarTerm);
-    if (solarTerm) solarTermNote_->setText(text(EditorTexts::solarTermNote(draft.solarTerm())));
+    if (solarTerm) solarTermNote_->setText(editorText(EditorTexts::solarTermNote(draft.solarTerm())));
     const int policyMenu = draft.showsLeapDayPolicy(zone) ? 1 : draft.showsMonthlyPolicy(zone) ? 2 : 0;
     const std::pair<int, int> shape{lunar ? 1 : 0, policyMenu};
     if (!solarTerm && menusShape_ != shape) {
@@ -407,7 +399,7 @@ void EventEditorView::refresh() {
         menusLayout_->addWidget(menus_);
         menusShape_ = shape;
     }
-    const QString note = text(EditorTexts::repetitionNote(draft, zone).value_or(""));
+    const QString note = editorText(EditorTexts::repetitionNote(draft, zone).value_or(""));
     if (note != shownNote_) {
         shownNote_ = note;
         while (QLayoutItem* item = noteHost_->layout()->takeAt(0)) {
@@ -428,9 +420,9 @@ void EventEditorView::refresh() {
     const auto validation = model_->validationMessage();
     const bool showValidation = !draft.name().empty() && validation && !model_->error();
     validationRow_->setVisible(showValidation);
-    if (showValidation) validationLine_->setText(text(*validation));
+    if (showValidation) validationLine_->setText(editorText(*validation));
     errorRow_->setVisible(model_->error().has_value());
-    if (model_->error()) errorLine_->setText(text(*model_->error()));
+    if (model_->error()) errorLine_->setText(editorText(*model_->error()));
 
     done_->setText(model_->saving() ? QStringLiteral("正在保存…") : QStringLiteral("完成"));
     done_->setAccessibleName(done_->text());
