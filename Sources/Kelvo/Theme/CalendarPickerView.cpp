@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/KAccessible.hpp"
@@ -14,6 +13,7 @@
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KIconButton.hpp"
 #include "Kelvo/Theme/KLineEdit.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KText.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
@@ -56,9 +56,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(isEnabled() ? contentOpacity() : 0.35);
         if (selected) {
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), cellRadius, cellRadius);
-            painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::accent, env.dark));
+            fillRoundedRect(painter, QRectF(rect()), cellRadius,
+                            themeColor(env.theme, ThemeColorSlot::accent, env.dark));
         }
         const TextStyle style = KTypography::scaled(env.theme, 12);
         const FittedLine line = TextFitting::fitLine({{text(), style}}, width(), {});
@@ -99,9 +98,8 @@ protected:
         {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), cellRadius, cellRadius);
-            painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
+            fillRoundedRect(painter, QRectF(rect()), cellRadius,
+                            themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
         }
         QPalette colours = palette();
         colours.setColor(QPalette::Base, Qt::transparent);

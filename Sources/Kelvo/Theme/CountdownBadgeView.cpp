@@ -8,6 +8,7 @@
 
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KNumberBadge.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 
@@ -114,9 +115,7 @@ QSizeF CountdownBadgeView::render(QPainter* painter, qreal width) const {
         stack.gap(barSpacing);
         if (painter) {
             const QRectF track(width - BadgeModel::barWidth, stack.y, BadgeModel::barWidth, barHeight);
-            QPainterPath capsule;
-            capsule.addRoundedRect(track, barHeight / 2, barHeight / 2);
-            painter->fillPath(capsule, color(ThemeColorSlot::backgroundSecondary));
+            fillRoundedRect(*painter, track, barHeight / 2, color(ThemeColorSlot::backgroundSecondary));
             const qreal fill = model_.barFill();
             if (fill > 0) {
                 QPainterPath filled;

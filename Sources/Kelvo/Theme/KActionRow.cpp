@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 #include "KelvoIconLibrary/SymbolLibrary.hpp"
@@ -52,9 +52,8 @@ void KActionRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (isDown()) {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-        painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
+        fillRoundedRect(painter, QRectF(rect()), cornerRadius,
+                        themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
     }
     const QColor foreground = themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark);
     const qreal leading = symbolWidth();

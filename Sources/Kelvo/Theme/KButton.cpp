@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 #include "KelvoIconLibrary/SymbolLibrary.hpp"
@@ -60,10 +61,9 @@ void KButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(contentOpacity());
 
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(shape, themeColor(env.theme, primary_ ? ThemeColorSlot::accent : ThemeColorSlot::backgroundSecondary,
-                                       env.dark));
+    fillRoundedRect(
+        painter, QRectF(rect()), cornerRadius,
+        themeColor(env.theme, primary_ ? ThemeColorSlot::accent : ThemeColorSlot::backgroundSecondary, env.dark));
 
     const QColor foreground =
         themeColor(env.theme, primary_ ? ThemeColorSlot::onAccent : ThemeColorSlot::textPrimary, env.dark);

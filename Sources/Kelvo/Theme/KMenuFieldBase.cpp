@@ -6,13 +6,13 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/KAccessible.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KFieldFace.hpp"
 #include "Kelvo/Theme/KOverlayModifiers.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KScrollView.hpp"
 #include "Kelvo/Theme/KSymbolImage.hpp"
 #include "Kelvo/Theme/KText.hpp"
@@ -55,9 +55,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(contentOpacity());
         if (selected) {
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), rowRadius, rowRadius);
-            painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
+            fillRoundedRect(painter, QRectF(rect()), rowRadius,
+                            themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
         }
         const TextStyle current = style();
         const qreal check = current.lineHeight();

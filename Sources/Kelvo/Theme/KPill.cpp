@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 
@@ -46,9 +47,8 @@ void KPill::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(contentOpacity());
     if (selected_) {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-        painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
+        fillRoundedRect(painter, QRectF(rect()), cornerRadius,
+                        themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
     }
     const ThemeColorSlot foreground = !isEnabled() ? ThemeColorSlot::textTertiary
                                       : selected_  ? ThemeColorSlot::accent

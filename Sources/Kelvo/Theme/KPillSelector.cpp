@@ -4,10 +4,10 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KPill.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 
 namespace kelvo {
@@ -83,9 +83,8 @@ void KPillSelector::paintEvent(QPaintEvent*) {
     const KEnv& env = KEnv::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::backgroundSecondary, env.dark));
+    fillRoundedRect(painter, QRectF(rect()), cornerRadius,
+                    themeColor(env.theme, ThemeColorSlot::backgroundSecondary, env.dark));
 }
 
 }  // namespace kelvo

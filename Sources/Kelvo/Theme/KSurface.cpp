@@ -1,10 +1,10 @@
 #include "Kelvo/Theme/KSurface.hpp"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 
 namespace kelvo {
@@ -22,9 +22,8 @@ void KSurface::paintEvent(QPaintEvent*) {
     const KEnv& env = KEnv::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius(), cornerRadius());
-    painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
+    fillRoundedRect(painter, QRectF(rect()), cornerRadius(),
+                    themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
 }
 
 }  // namespace kelvo

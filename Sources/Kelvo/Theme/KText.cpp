@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 
 namespace kelvo {
@@ -50,9 +50,7 @@ void KText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (capsule_) {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        painter.fillPath(shape, themeColor(env.theme, *capsule_, env.dark));
+        fillRoundedRect(painter, QRectF(rect()), height() / 2.0, themeColor(env.theme, *capsule_, env.dark));
     }
     const FittedLine line = fitted();
     KTypography::drawLine(painter, line, QPointF(padding_.left(), (height() - line.height()) / 2),

@@ -7,10 +7,10 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 
 namespace kelvo {
 
@@ -76,9 +76,7 @@ void KThinScroller::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QColor color = KEnv::of(this).dark ? QColor(Qt::white) : QColor(Qt::black);
     color.setAlphaF(static_cast<float>(knobAlpha));
-    QPainterPath shape;
-    shape.addRoundedRect(knob, knobRadius, knobRadius);
-    painter.fillPath(shape, color);
+    fillRoundedRect(painter, knob, knobRadius, color);
 }
 
 void KThinScroller::mousePressEvent(QMouseEvent* event) {

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 
@@ -83,10 +83,9 @@ void KToggle::paintEvent(QPaintEvent*) {
 
     // Colours change with the knob, so a slide carries both.
     const qreal t = knobPosition_;
-    QPainterPath capsule;
-    capsule.addRoundedRect(track, trackHeight / 2, trackHeight / 2);
-    painter.fillPath(capsule, mix(themeColor(env.theme, ThemeColorSlot::divider, env.dark),
-                                  themeColor(env.theme, ThemeColorSlot::accent, env.dark), t));
+    fillRoundedRect(painter, track, trackHeight / 2,
+                    mix(themeColor(env.theme, ThemeColorSlot::divider, env.dark),
+                        themeColor(env.theme, ThemeColorSlot::accent, env.dark), t));
     const qreal travel = trackWidth - trackHeight;
     const QRectF knob(track.left() + knobPadding + travel * t, track.top() + knobPadding, knobSide, knobSide);
     painter.setPen(Qt::NoPen);

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include "Kelvo/Theme/CountdownBadgeView.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KNumberBadge.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 #include "KelvoIconLibrary/SymbolLibrary.hpp"
@@ -77,9 +77,8 @@ void EventHeroCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(contentOpacity());
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), theme.cornerRadiusLarge, theme.cornerRadiusLarge);
-    painter.fillPath(card, themeColor(theme, ThemeColorSlot::accentSoft, env.dark));
+    fillRoundedRect(painter, QRectF(rect()), theme.cornerRadiusLarge,
+                    themeColor(theme, ThemeColorSlot::accentSoft, env.dark));
 
     const QColor secondary = themeColor(theme, ThemeColorSlot::textSecondary, env.dark);
     const qreal room = textWidth(width());

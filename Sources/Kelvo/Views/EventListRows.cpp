@@ -6,11 +6,11 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KEventCard.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 #include "Kelvo/Views/EventListRow.hpp"
 #include "KelvoCore/Model/EventIdentity.hpp"
@@ -147,9 +147,8 @@ void EventListRows::paintEvent(QPaintEvent* event) {
     const KEnv& env = KEnv::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(card, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
+    fillRoundedRect(painter, QRectF(rect()), cornerRadius,
+                    themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QColor divider = themeColor(env.theme, ThemeColorSlot::divider, env.dark);
     const QRect exposed = event->rect();

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 #include "KelvoIconLibrary/SymbolLibrary.hpp"
@@ -38,9 +38,7 @@ void ListBanner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(contentOpacity());
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
+    fillRoundedRect(painter, QRectF(rect()), cornerRadius, themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
 
     const TextStyle style = KTypography::scaled(env.theme, points, QFont::Medium);
     const QColor accent = themeColor(env.theme, ThemeColorSlot::accent, env.dark);

@@ -4,10 +4,10 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KLineEdit.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 #include "KelvoIconLibrary/SymbolLibrary.hpp"
@@ -56,9 +56,8 @@ void SearchField::paintEvent(QPaintEvent*) {
     const KEnv& env = KEnv::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::backgroundSecondary, env.dark));
+    fillRoundedRect(painter, QRectF(rect()), cornerRadius,
+                    themeColor(env.theme, ThemeColorSlot::backgroundSecondary, env.dark));
     if (const auto image = SymbolLibrary::image("magnifyingglass")) {
         const qreal side = symbolSide();
         image->draw(painter, QRectF(horizontalPadding, (height() - side) / 2, side, side),

@@ -3,10 +3,10 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 
@@ -48,9 +48,8 @@ void EditorTextCard::paintEvent(QPaintEvent*) {
     const KEnv& env = KEnv::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
+    fillRoundedRect(painter, QRectF(rect()), cornerRadius,
+                    themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
 }
 
 }  // namespace kelvo

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -22,6 +21,7 @@
 #include "Kelvo/Theme/KParagraph.hpp"
 #include "Kelvo/Theme/KPillSelector.hpp"
 #include "Kelvo/Theme/KPlainTextEdit.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KScrollView.hpp"
 #include "Kelvo/Theme/KSectionHeader.hpp"
 #include "Kelvo/Theme/KText.hpp"
@@ -34,9 +34,9 @@
 #include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "Kelvo/Views/Editor/EditorWideField.hpp"
 #include "Kelvo/Views/Editor/ExtraFields.hpp"
-#include "Kelvo/Views/Editor/ReminderFields.hpp"
 #include "Kelvo/Views/Editor/LunarFields.hpp"
 #include "Kelvo/Views/Editor/PreviewCard.hpp"
+#include "Kelvo/Views/Editor/ReminderFields.hpp"
 #include "Kelvo/Views/Editor/WeekdayFields.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 
@@ -144,9 +144,7 @@ protected:
         const KEnv& env = KEnv::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 16, 16);
-        painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
+        fillRoundedRect(painter, QRectF(rect()), 16, themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
     }
 };
 

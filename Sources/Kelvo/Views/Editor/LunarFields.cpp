@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/KEnv.hpp"
@@ -11,6 +10,7 @@
 #include "Kelvo/Theme/KLineEdit.hpp"
 #include "Kelvo/Theme/KMenuField.hpp"
 #include "Kelvo/Theme/KParagraph.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KText.hpp"
 #include "Kelvo/Theme/KToggle.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
@@ -48,9 +48,8 @@ protected:
         {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), 9, 9);
-            painter.fillPath(shape, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
+            fillRoundedRect(painter, QRectF(rect()), 9,
+                            themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
         }
         KLineEdit::paintEvent(event);
     }

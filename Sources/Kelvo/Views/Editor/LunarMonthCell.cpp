@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
 #include "Kelvo/Theme/ThemeColor.hpp"
 #include "KelvoIconLibrary/TextFitting.hpp"
@@ -41,10 +41,9 @@ void LunarMonthCell::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(contentOpacity());
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(shape, themeColor(env.theme, selected_ ? ThemeColorSlot::accent : ThemeColorSlot::cardBackground,
-                                       env.dark));
+    fillRoundedRect(
+        painter, QRectF(rect()), cornerRadius,
+        themeColor(env.theme, selected_ ? ThemeColorSlot::accent : ThemeColorSlot::cardBackground, env.dark));
     const FittedLine line = TextFitting::fitLine({{text(), textStyle()}}, std::max<qreal>(0, width()), {});
     KTypography::drawLine(painter, line, QPointF((width() - line.width) / 2, (height() - line.height()) / 2),
                           themeColor(env.theme, selected_ ? ThemeColorSlot::onAccent : ThemeColorSlot::textPrimary,
