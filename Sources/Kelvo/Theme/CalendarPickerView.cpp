@@ -10,6 +10,7 @@
 #include "Kelvo/Theme/KAccessible.hpp"
 #include "Kelvo/Theme/KButton.hpp"
 #include "Kelvo/Theme/KDialogHeader.hpp"
+#include "Kelvo/Theme/KEntryLook.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KIconButton.hpp"
 #include "Kelvo/Theme/KLineEdit.hpp"
@@ -101,12 +102,7 @@ protected:
             fillRoundedRect(painter, QRectF(rect()), cellRadius,
                             themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
         }
-        QPalette colours = palette();
-        colours.setColor(QPalette::Base, Qt::transparent);
-        colours.setColor(QPalette::Text, themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark));
-        colours.setColor(QPalette::PlaceholderText, themeColor(env.theme, ThemeColorSlot::textTertiary, env.dark));
-        setPalette(colours);
-        setFont(KTypography::font(KTypography::scaled(env.theme, 12)));
+        applyEntryLook(*this, 12);
         KLineEdit::paintEvent(event);
     }
 };

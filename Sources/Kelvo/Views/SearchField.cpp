@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include "Kelvo/Theme/KEntryLook.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KLineEdit.hpp"
 #include "Kelvo/Theme/KRoundedFill.hpp"
@@ -30,25 +31,7 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent), field_(new KLineEdi
 
 qreal SearchField::symbolSide() const { return points * KEnv::of(this).theme.fontScale; }
 
-void SearchField::applyTheme() {
-    const KEnv& env = KEnv::of(this);
-    const TextStyle style = KTypography::scaled(env.theme, points);
-    const QColor text = themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark);
-    const QColor placeholder = themeColor(env.theme, ThemeColorSlot::textTertiary, env.dark);
-    if (appliedSize_ == style.pixelSize && appliedText_ == text && appliedPlaceholder_ == placeholder) return;
-    appliedSize_ = style.pixelSize;
-    appliedText_ = text;
-    appliedPlaceholder_ = placeholder;
-    QFont font(style.family);
-    font.setPixelSize(qRound(style.pixelSize));
-    font.setWeight(style.weight);
-    field_->setFont(font);
-    QPalette palette = field_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::PlaceholderText, placeholder);
-    field_->setPalette(palette);
-}
+void SearchField::applyTheme() { applyEntryLook(*field_, points); }
 
 void SearchField::paintEvent(QPaintEvent*) {
     // The kit's environment announces a new look by repainting.

@@ -32,9 +32,6 @@ private:
     void applyTheme();
 
     KLineEdit* field_;
-    qreal appliedSize_ = 0;
-    QColor appliedText_;
-    QColor appliedPlaceholder_;
 };
 
 }  // namespace kelvo

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "Kelvo/Theme/KEntryLook.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KRoundedFill.hpp"
 #include "Kelvo/Theme/KTypography.hpp"
@@ -26,16 +27,7 @@ EditorTextCard::EditorTextCard(QWidget* entry, int padding, qreal points, QWidge
     applyTheme();
 }
 
-void EditorTextCard::applyTheme() {
-    const KEnv& env = KEnv::of(this);
-    const QFont font = KTypography::font(KTypography::scaled(env.theme, points_));
-    if (entry_->font() != font) entry_->setFont(font);
-    QPalette colours = entry_->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark));
-    colours.setColor(QPalette::PlaceholderText, themeColor(env.theme, ThemeColorSlot::textTertiary, env.dark));
-    if (colours != entry_->palette()) entry_->setPalette(colours);
-}
+void EditorTextCard::applyTheme() { applyEntryLook(*entry_, points_); }
 
 void EditorTextCard::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ParentChange) applyTheme();

@@ -12,6 +12,7 @@
 
 #include "Kelvo/Theme/KButton.hpp"
 #include "Kelvo/Theme/KDateField.hpp"
+#include "Kelvo/Theme/KEntryLook.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KField.hpp"
 #include "Kelvo/Theme/KFieldFace.hpp"
@@ -88,16 +89,9 @@ public:
     }
 
     void fitLines() {
-        const KEnv& env = KEnv::of(this);
-        const QFont font = KTypography::font(KTypography::scaled(env.theme, 15));
-        if (this->font() != font) setFont(font);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Base, Qt::transparent);
-        colours.setColor(QPalette::Text, themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark));
-        colours.setColor(QPalette::PlaceholderText, themeColor(env.theme, ThemeColorSlot::textTertiary, env.dark));
-        setPalette(colours);
+        applyEntryLook(*this, 15);
         const qreal lines = std::clamp<qreal>(document()->documentLayout()->documentSize().height(), 1, 3);
-        setFixedHeight(static_cast<int>(std::ceil(lines * QFontMetricsF(font).lineSpacing())) + 2);
+        setFixedHeight(static_cast<int>(std::ceil(lines * QFontMetricsF(font()).lineSpacing())) + 2);
     }
 
 protected:

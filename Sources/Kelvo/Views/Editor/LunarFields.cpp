@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "Kelvo/Theme/KEntryLook.hpp"
 #include "Kelvo/Theme/KEnv.hpp"
 #include "Kelvo/Theme/KField.hpp"
 #include "Kelvo/Theme/KLineEdit.hpp"
@@ -56,16 +57,7 @@ protected:
 
 private:
     // The environment's colours and scale, taken when the field shows or moves.
-    void follow() {
-        const KEnv& env = KEnv::of(this);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Base, Qt::transparent);
-        colours.setColor(QPalette::Text, themeColor(env.theme, ThemeColorSlot::textPrimary, env.dark));
-        colours.setColor(QPalette::PlaceholderText, themeColor(env.theme, ThemeColorSlot::textTertiary, env.dark));
-        if (colours != palette()) setPalette(colours);
-        const QFont font = KTypography::font(KTypography::scaled(env.theme, 13));
-        if (font != this->font()) setFont(font);
-    }
+    void follow() { applyEntryLook(*this, 13); }
 };
 
 QString yearText(std::int64_t year) { return QString::number(year); }
