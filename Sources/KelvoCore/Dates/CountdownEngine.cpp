@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "KelvoCore/Dates/DateEngine.hpp"
@@ -12,23 +14,31 @@
 namespace kelvo {
 namespace {
 
-constexpr const char* dayWord = " 天";
-constexpr const char* monthWord = " 个月";
-constexpr const char* yearWord = " 年";
+constexpr std::string_view dayWord = " 天";
+constexpr std::string_view monthWord = " 个月";
+constexpr std::string_view yearWord = " 年";
 
-// The two texts of a countdown: the number part and the unit word after it.
-struct Wording {
-    std::string text;
-    std::string unitText;
-};
+// Written straight into the text, which a list of thousands of days builds once per day.
+void appendNumber(std::string& text, std::int64_t value) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, written.ptr);
+}
+
+// The number followed by its word, after a space unless it comes first.
+void appendCount(std::string& text, std::int64_t value, std::string_view word) {
+    if (!text.empty()) text += ' ';
+    appendNumber(text, value);
+    text += word;
+}
 
 // One digit after a decimal point, the same in every locale: printf would follow the process's
 // LC_NUMERIC, which the Qt application takes from the user's environment ("1,4" in German).
-std::string weeks(int days) {
-    if (days % 7 == 0) return std::to_string(days / 7);
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, days / 7.0, std::chars_format::fixed, 1);
-    return std::string(text, written.ptr);
+void writeWeeks(std::string& text, int days) {
+    if (days % 7 == 0) return appendNumber(text, days / 7);
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, days / 7.0, std::chars_format::fixed, 1);
+    text.append(digits, written.ptr);
 }
 
 // The calendar's differences between the two local days, earlier first, so that the direction
@@ -39,21 +49,22 @@ struct LocalDays {
     CivilDate later;
 };
 
-std::string monthsAndDaysText(std::int64_t months, std::int64_t days) {
-    std::string text = std::to_string(months) + monthWord;
-    if (days >= 1) text += " " + std::to_string(days) + dayWord;
-    return text;
+void writeMonthsAndDays(std::string& text, std::int64_t months, std::int64_t days) {
+    appendCount(text, months, monthWord);
+    if (days >= 1) appendCount(text, days, dayWord);
 }
 
-Wording inMonths(const LocalDays& span) {
+void writeMonths(CountdownResult& result, const LocalDays& span) {
     const CivilDifference difference = monthsAndDays(span.earlier, span.later);
-    const std::int64_t months = difference.months;
-    const std::int64_t remainder = difference.days;
-    if (months == 0) return {std::to_string(remainder), "天"};
-    return {monthsAndDaysText(months, remainder), ""};
+    if (difference.months == 0) {
+        appendNumber(result.text, difference.days);
+        result.unitText = "天";
+        return;
+    }
+    writeMonthsAndDays(result.text, difference.months, difference.days);
 }
 
-Wording inYears(int days, const LocalDays& span) {
+void writeYears(CountdownResult& result, int days, const LocalDays& span) {
     const CivilDifference difference = yearsMonthsAndDays(span.earlier, span.later);
     std::int64_t years = difference.years;
     std::int64_t months = difference.months;
@@ -62,30 +73,36 @@ Wording inYears(int days, const LocalDays& span) {
     // adding four years overshoots; twelve months read as a year.
     years += months / 12;
     months %= 12;
-    std::string text;
+    std::string& text = result.text;
     if (years != 0) {
-        text = std::to_string(years) + yearWord;
-        if (months >= 1) text += " " + std::to_string(months) + monthWord;
-        if (remainder >= 1) text += " " + std::to_string(remainder) + dayWord;
+        text.reserve(40);
+        appendCount(text, years, yearWord);
+        if (months >= 1) appendCount(text, months, monthWord);
+        if (remainder >= 1) appendCount(text, remainder, dayWord);
     } else if (months != 0) {
-        text = monthsAndDaysText(months, remainder);
+        writeMonthsAndDays(text, months, remainder);
     } else {
-        text = std::to_string(days) + dayWord;
+        appendCount(text, days, dayWord);
     }
-    return {text, ""};
 }
 
 // `span` is read only for months and years.
 CountdownResult result(int signedDays, DisplayUnit unit, const LocalDays& span) {
     const int days = std::abs(signedDays);
-    Wording wording;
+    CountdownResult result{signedDays < 0, {}, {}, signedDays};
     switch (unit) {
-        case DisplayUnit::day: wording = {std::to_string(days), "天"}; break;
-        case DisplayUnit::week: wording = {weeks(days), "周"}; break;
-        case DisplayUnit::month: wording = inMonths(span); break;
-        case DisplayUnit::year: wording = inYears(days, span); break;
+        case DisplayUnit::day:
+            appendNumber(result.text, days);
+            result.unitText = "天";
+            break;
+        case DisplayUnit::week:
+            writeWeeks(result.text, days);
+            result.unitText = "周";
+            break;
+        case DisplayUnit::month: writeMonths(result, span); break;
+        case DisplayUnit::year: writeYears(result, days, span); break;
     }
-    return {signedDays < 0, std::move(wording.text), std::move(wording.unitText), signedDays};
+    return result;
 }
 
 LocalDays ordered(CivilDate first, CivilDate second) {
