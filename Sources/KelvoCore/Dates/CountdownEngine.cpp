@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,28 +20,33 @@ constexpr std::string_view dayWord = " 天";
 constexpr std::string_view monthWord = " 个月";
 constexpr std::string_view yearWord = " 年";
 
-// Written straight into the text, which a list of thousands of days builds once per day.
-void appendNumber(std::string& text, std::int64_t value) {
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, written.ptr);
-}
+// The text grows in a buffer on the stack and becomes a string once: a list of thousands of days
+// builds one per day. Three 64-bit counts with their words fit many times over.
+class TextBuffer {
+public:
+    void append(std::string_view part) {
+        std::memcpy(end_, part.data(), part.size());
+        end_ += part.size();
+    }
+    void appendNumber(std::int64_t value) { end_ = std::to_chars(end_, std::end(storage_), value).ptr; }
+    // The number followed by its word, after a space unless it comes first.
+    void appendCount(std::int64_t value, std::string_view word) {
+        if (end_ != storage_) append(" ");
+        appendNumber(value);
+        append(word);
+    }
+    // One digit after a decimal point, the same in every locale: printf would follow the process's
+    // LC_NUMERIC, which the Qt application takes from the user's environment ("1,4" in German).
+    void appendWeeks(int days) {
+        if (days % 7 == 0) return appendNumber(days / 7);
+        end_ = std::to_chars(end_, std::end(storage_), days / 7.0, std::chars_format::fixed, 1).ptr;
+    }
+    std::string text() const { return std::string(storage_, static_cast<std::size_t>(end_ - storage_)); }
 
-// The number followed by its word, after a space unless it comes first.
-void appendCount(std::string& text, std::int64_t value, std::string_view word) {
-    if (!text.empty()) text += ' ';
-    appendNumber(text, value);
-    text += word;
-}
-
-// One digit after a decimal point, the same in every locale: printf would follow the process's
-// LC_NUMERIC, which the Qt application takes from the user's environment ("1,4" in German).
-void writeWeeks(std::string& text, int days) {
-    if (days % 7 == 0) return appendNumber(text, days / 7);
-    char digits[32];
-    const auto written = std::to_chars(digits, digits + sizeof digits, days / 7.0, std::chars_format::fixed, 1);
-    text.append(digits, written.ptr);
-}
+private:
+    char storage_[128];
+    char* end_ = storage_;
+};
 
 // The calendar's differences between the two local days, earlier first, so that the direction
 // does not change the text. Counted on the days' dates rather than their starting instants: a day
@@ -49,22 +56,23 @@ struct LocalDays {
     CivilDate later;
 };
 
-void writeMonthsAndDays(std::string& text, std::int64_t months, std::int64_t days) {
-    appendCount(text, months, monthWord);
-    if (days >= 1) appendCount(text, days, dayWord);
+void writeMonthsAndDays(TextBuffer& text, std::int64_t months, std::int64_t days) {
+    text.appendCount(months, monthWord);
+    if (days >= 1) text.appendCount(days, dayWord);
 }
 
-void writeMonths(CountdownResult& result, const LocalDays& span) {
+// The text, and the unit word after it when the text carries none.
+std::string_view writeMonths(TextBuffer& text, const LocalDays& span) {
     const CivilDifference difference = monthsAndDays(span.earlier, span.later);
     if (difference.months == 0) {
-        appendNumber(result.text, difference.days);
-        result.unitText = "天";
-        return;
+        text.appendNumber(difference.days);
+        return "天";
     }
-    writeMonthsAndDays(result.text, difference.months, difference.days);
+    writeMonthsAndDays(text, difference.months, difference.days);
+    return "";
 }
 
-void writeYears(CountdownResult& result, int days, const LocalDays& span) {
+void writeYears(TextBuffer& text, int days, const LocalDays& span) {
     const CivilDifference difference = yearsMonthsAndDays(span.earlier, span.later);
     std::int64_t years = difference.years;
     std::int64_t months = difference.months;
@@ -73,36 +81,35 @@ void writeYears(CountdownResult& result, int days, const LocalDays& span) {
     // adding four years overshoots; twelve months read as a year.
     years += months / 12;
     months %= 12;
-    std::string& text = result.text;
     if (years != 0) {
-        text.reserve(40);
-        appendCount(text, years, yearWord);
-        if (months >= 1) appendCount(text, months, monthWord);
-        if (remainder >= 1) appendCount(text, remainder, dayWord);
+        text.appendCount(years, yearWord);
+        if (months >= 1) text.appendCount(months, monthWord);
+        if (remainder >= 1) text.appendCount(remainder, dayWord);
     } else if (months != 0) {
         writeMonthsAndDays(text, months, remainder);
     } else {
-        appendCount(text, days, dayWord);
+        text.appendCount(days, dayWord);
     }
 }
 
 // `span` is read only for months and years.
 CountdownResult result(int signedDays, DisplayUnit unit, const LocalDays& span) {
     const int days = std::abs(signedDays);
-    CountdownResult result{signedDays < 0, {}, {}, signedDays};
+    TextBuffer text;
+    std::string_view unitText;
     switch (unit) {
         case DisplayUnit::day:
-            appendNumber(result.text, days);
-            result.unitText = "天";
+            text.appendNumber(days);
+            unitText = "天";
             break;
         case DisplayUnit::week:
-            writeWeeks(result.text, days);
-            result.unitText = "周";
+            text.appendWeeks(days);
+            unitText = "周";
             break;
-        case DisplayUnit::month: writeMonths(result, span); break;
-        case DisplayUnit::year: writeYears(result, days, span); break;
+        case DisplayUnit::month: unitText = writeMonths(text, span); break;
+        case DisplayUnit::year: writeYears(text, days, span); break;
     }
-    return result;
+    return CountdownResult{signedDays < 0, text.text(), std::string(unitText), signedDays};
 }
 
 LocalDays ordered(CivilDate first, CivilDate second) {
