@@ -124,6 +124,7 @@ const std::vector<std::string> zones = {
     "America/St_Johns", "America/Sao_Paulo", "America/Havana",    "Africa/Casablanca", "Asia/Tehran",
     "Pacific/Kiritimati", "Antarctica/Troll", "America/Caracas",  "Asia/Gaza",         "America/Godthab",
     "Europe/Amsterdam", "Asia/Hong_Kong",    "Pacific/Kwajalein", "GMT+05:30",         "Etc/GMT-14",
+    "Asia/Beirut",
 };
 
 // The zone's transitions from 1850 to 2200, to probe the hours around each.
@@ -231,6 +232,53 @@ TEST(CalendarReferenceTests, WallTimesResolveAsICUResolvesThem) {
             ASSERT_EQ(calendar.startOfDay(day), start);
         }
     }
+}
+
+// A day's start where the zone has the day, as the calendar found it before: the date of the
+// day's fields, read back, and the start of that day.
+std::optional<Date> startOfExistingDayByFields(const Calendar& calendar, const CivilDate& day) {
+    DateComponents wanted;
+    wanted.era = 1;
+    wanted.year = static_cast<int>(day.year);
+    wanted.month = day.month;
+    wanted.day = day.day;
+    const auto date = calendar.date(wanted);
+    if (!date) return std::nullopt;
+    const DateComponents found = calendar.components(*date);
+    if (found.year != wanted.year || found.month != wanted.month || found.day != wanted.day) return std::nullopt;
+    return calendar.startOfDay(*date);
+}
+
+TEST(CalendarReferenceTests, ExistingDaysStartWhereTheirFieldsReadBack) {
+    std::mt19937_64 random(20240604);
+    const auto below = [&](int limit) { return static_cast<int>(random() % static_cast<unsigned>(limit)); };
+    int leftOut = 0;
+    for (const std::string& identifier : zones) {
+        SCOPED_TRACE(identifier);
+        const TimeZone zone = testing::zone(identifier);
+        const Calendar calendar(CalendarIdentifier::gregorian, zone);
+        // Random days, the days around each clock change, and fields that name no day.
+        std::vector<CivilDate> days;
+        for (int index = 0; index < 2000; ++index) days.push_back({1901 + below(200), 1 + below(12), 1 + below(28)});
+        for (int index = 0; index < 200; ++index) days.push_back({1 + below(9999), 1 + below(12), 1 + below(28)});
+        for (const double transition : transitionsOf(zone)) {
+            const CivilDate day = civilFromDays(static_cast<std::int64_t>(std::floor(transition / 86400.0)));
+            for (int shift = -1; shift <= 1; ++shift) days.push_back(addingDays(day, shift));
+        }
+        for (const CivilDate odd : {CivilDate{2023, 2, 29}, CivilDate{2024, 2, 30}, CivilDate{2024, 4, 31},
+                                    CivilDate{2024, 13, 1}, CivilDate{2024, 0, 10}, CivilDate{2024, 5, 0},
+                                    CivilDate{0, 6, 1}, CivilDate{-40, 6, 1}, CivilDate{10000, 1, 1}}) {
+            days.push_back(odd);
+        }
+        for (const CivilDate& day : days) {
+            const auto expected = startOfExistingDayByFields(calendar, day);
+            ASSERT_EQ(calendar.startOfExistingDay(day), expected)
+                << day.year << "-" << day.month << "-" << day.day;
+            leftOut += expected ? 0 : 1;
+        }
+    }
+    // Apia's and Kiritimati's skipped days, and the fields that name none, were among them.
+    EXPECT_GE(leftOut, 2);
 }
 
 // The lunar table is read by the local day: the same day as ICU's calendar names.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,6 +84,59 @@ TEST(EventSortingTests, EqualCountsGoOlderFirstThenInInputOrder) {
     for (SortMode mode : {SortMode::daysAsc, SortMode::daysDesc}) {
         EXPECT_EQ(namesOf(EventSorting::sorted(fixture.days, mode, fixture.countdowns, std::nullopt)),
                   (Names{"older 5", "newer 5", "first -1", "second -1", "older none", "newer none"}));
+    }
+}
+
+// The order as the place comparison alone gives it; the comparison is total, so any sort of it
+// gives this one order.
+Names orderByComparison(const Fixture& fixture, SortMode mode) {
+    std::vector<EventSorting::Place> places;
+    for (std::size_t index = 0; index < fixture.days.size(); ++index) {
+        const Event& day = *fixture.days[index];
+        const auto found = fixture.countdowns.find(day.id());
+        const bool has = found != fixture.countdowns.end();
+        const int days = has ? found->second.signedDays : 0;
+        places.push_back({has, days < 0, days, day.createdAt(), index});
+    }
+    std::sort(places.begin(), places.end(), [mode](const auto& a, const auto& b) {
+        return EventSorting::comesBefore(a, b, mode);
+    });
+    Names names;
+    for (const auto& place : places) names.push_back(fixture.days[place.index]->name());
+    return names;
+}
+
+TEST(EventSortingTests, LargeRandomListsSortAsThePlaceComparisonOrdersThem) {
+    // Few distinct counts and creation times, so that every tie rule decides often; the extremes
+    // of both, and the two zeros of an instant, which compare equal.
+    const int counts[] = {0, 1, -1, 2, -2, 365, -365, std::numeric_limits<int>::max(),
+                          std::numeric_limits<int>::min()};
+    const double createdSeconds[] = {0.0, -0.0, 1.0, -1.0, 7.5e8, -6.3e10, 1e300, -1e300,
+                                     std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity()};
+    std::mt19937 random(7);
+    const auto pick = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    for (const bool withNaN : {false, true}) {
+        for (const int size : {0, 1, 2, 12, 17, 3000}) {
+            // With an unordered creation time the comparison is no strict order: only a list the
+            // sort orders by insertion alone has one outcome to compare.
+            if (withNaN && (size == 0 || size > 16)) continue;
+            Fixture fixture;
+            for (int number = 0; number < size; ++number) {
+                const bool has = pick(5) != 0;
+                fixture.add(std::to_string(number), has ? std::optional(counts[pick(std::size(counts))]) : std::nullopt,
+                            Date(createdSeconds[pick(std::size(createdSeconds))]));
+            }
+            if (withNaN) {
+                fixture.days[pick(fixture.days.size())] = shared(
+                    makeDay(size + 1, "NaN", utcDate(2024, 1, 1), Recurrence::none, Date(std::nan(""))));
+            }
+            for (const SortMode mode : SortMode::allCases()) {
+                SCOPED_TRACE(std::to_string(size) + " days, " + std::string(mode.rawValue()) + (withNaN ? ", NaN" : ""));
+                EXPECT_EQ(namesOf(EventSorting::sorted(fixture.days, mode, fixture.countdowns, std::nullopt)),
+                          orderByComparison(fixture, mode));
+            }
+        }
     }
 }
 

@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "KelvoCore/Dates/DateEngine.hpp"
@@ -12,24 +16,37 @@
 namespace kelvo {
 namespace {
 
-constexpr const char* dayWord = " 天";
-constexpr const char* monthWord = " 个月";
-constexpr const char* yearWord = " 年";
+constexpr std::string_view dayWord = " 天";
+constexpr std::string_view monthWord = " 个月";
+constexpr std::string_view yearWord = " 年";
 
-// The two texts of a countdown: the number part and the unit word after it.
-struct Wording {
-    std::string text;
-    std::string unitText;
+// The text grows in a buffer on the stack and becomes a string once: a list of thousands of days
+// builds one per day. Three 64-bit counts with their words fit many times over.
+class TextBuffer {
+public:
+    void append(std::string_view part) {
+        std::memcpy(end_, part.data(), part.size());
+        end_ += part.size();
+    }
+    void appendNumber(std::int64_t value) { end_ = std::to_chars(end_, std::end(storage_), value).ptr; }
+    // The number followed by its word, after a space unless it comes first.
+    void appendCount(std::int64_t value, std::string_view word) {
+        if (end_ != storage_) append(" ");
+        appendNumber(value);
+        append(word);
+    }
+    // One digit after a decimal point, the same in every locale: printf would follow the process's
+    // LC_NUMERIC, which the Qt application takes from the user's environment ("1,4" in German).
+    void appendWeeks(int days) {
+        if (days % 7 == 0) return appendNumber(days / 7);
+        end_ = std::to_chars(end_, std::end(storage_), days / 7.0, std::chars_format::fixed, 1).ptr;
+    }
+    std::string text() const { return std::string(storage_, static_cast<std::size_t>(end_ - storage_)); }
+
+private:
+    char storage_[128];
+    char* end_ = storage_;
 };
-
-// One digit after a decimal point, the same in every locale: printf would follow the process's
-// LC_NUMERIC, which the Qt application takes from the user's environment ("1,4" in German).
-std::string weeks(int days) {
-    if (days % 7 == 0) return std::to_string(days / 7);
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, days / 7.0, std::chars_format::fixed, 1);
-    return std::string(text, written.ptr);
-}
 
 // The calendar's differences between the two local days, earlier first, so that the direction
 // does not change the text. Counted on the days' dates rather than their starting instants: a day
@@ -39,21 +56,23 @@ struct LocalDays {
     CivilDate later;
 };
 
-std::string monthsAndDaysText(std::int64_t months, std::int64_t days) {
-    std::string text = std::to_string(months) + monthWord;
-    if (days >= 1) text += " " + std::to_string(days) + dayWord;
-    return text;
+void writeMonthsAndDays(TextBuffer& text, std::int64_t months, std::int64_t days) {
+    text.appendCount(months, monthWord);
+    if (days >= 1) text.appendCount(days, dayWord);
 }
 
-Wording inMonths(const LocalDays& span) {
+// The text, and the unit word after it when the text carries none.
+std::string_view writeMonths(TextBuffer& text, const LocalDays& span) {
     const CivilDifference difference = monthsAndDays(span.earlier, span.later);
-    const std::int64_t months = difference.months;
-    const std::int64_t remainder = difference.days;
-    if (months == 0) return {std::to_string(remainder), "天"};
-    return {monthsAndDaysText(months, remainder), ""};
+    if (difference.months == 0) {
+        text.appendNumber(difference.days);
+        return "天";
+    }
+    writeMonthsAndDays(text, difference.months, difference.days);
+    return "";
 }
 
-Wording inYears(int days, const LocalDays& span) {
+void writeYears(TextBuffer& text, int days, const LocalDays& span) {
     const CivilDifference difference = yearsMonthsAndDays(span.earlier, span.later);
     std::int64_t years = difference.years;
     std::int64_t months = difference.months;
@@ -62,30 +81,35 @@ Wording inYears(int days, const LocalDays& span) {
     // adding four years overshoots; twelve months read as a year.
     years += months / 12;
     months %= 12;
-    std::string text;
     if (years != 0) {
-        text = std::to_string(years) + yearWord;
-        if (months >= 1) text += " " + std::to_string(months) + monthWord;
-        if (remainder >= 1) text += " " + std::to_string(remainder) + dayWord;
+        text.appendCount(years, yearWord);
+        if (months >= 1) text.appendCount(months, monthWord);
+        if (remainder >= 1) text.appendCount(remainder, dayWord);
     } else if (months != 0) {
-        text = monthsAndDaysText(months, remainder);
+        writeMonthsAndDays(text, months, remainder);
     } else {
-        text = std::to_string(days) + dayWord;
+        text.appendCount(days, dayWord);
     }
-    return {text, ""};
 }
 
 // `span` is read only for months and years.
 CountdownResult result(int signedDays, DisplayUnit unit, const LocalDays& span) {
     const int days = std::abs(signedDays);
-    Wording wording;
+    TextBuffer text;
+    std::string_view unitText;
     switch (unit) {
-        case DisplayUnit::day: wording = {std::to_string(days), "天"}; break;
-        case DisplayUnit::week: wording = {weeks(days), "周"}; break;
-        case DisplayUnit::month: wording = inMonths(span); break;
-        case DisplayUnit::year: wording = inYears(days, span); break;
+        case DisplayUnit::day:
+            text.appendNumber(days);
+            unitText = "天";
+            break;
+        case DisplayUnit::week:
+            text.appendWeeks(days);
+            unitText = "周";
+            break;
+        case DisplayUnit::month: unitText = writeMonths(text, span); break;
+        case DisplayUnit::year: writeYears(text, days, span); break;
     }
-    return {signedDays < 0, std::move(wording.text), std::move(wording.unitText), signedDays};
+    return CountdownResult{signedDays < 0, text.text(), std::string(unitText), signedDays};
 }
 
 LocalDays ordered(CivilDate first, CivilDate second) {

@@ -41,14 +41,7 @@ TableAnswer lookUpInTable(int solarYear, int month, bool isLeapMonth, int day) {
 }
 
 std::optional<Date> dateOfDayNumber(int dayNumber, const TimeZone& timeZone) {
-    const CivilDate day = civilFromDays(dayNumber);
-    const DateComponents wanted = gregorianDay(static_cast<int>(day.year), day.month, day.day);
-    const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
-    const std::optional<Date> date = calendar.date(wanted);
-    if (!date) return std::nullopt;
-    const DateComponents found = calendar.components(*date);
-    if (found.year != wanted.year || found.month != wanted.month || found.day != wanted.day) return std::nullopt;
-    return calendar.startOfDay(*date);
+    return DateEngine::gregorianCalendar(timeZone).startOfExistingDay(civilFromDays(dayNumber));
 }
 
 std::optional<Date> dateFromPlatform(int chineseYear, int era, int month, int day, bool isLeapMonth,

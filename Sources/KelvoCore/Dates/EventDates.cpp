@@ -88,7 +88,7 @@ std::optional<Schedule> EventDates::schedule(const TimeZone& timeZone) const {
     const auto solarTerm = SolarTerm::fromRecurrenceRaw(recurrenceRaw);
     const std::optional<Recurrence> recurrence = weekdayRule ? Recurrence::yearlyWeekday
                                                  : solarTerm ? Recurrence::solarTerm
-                                                             : Recurrence::decode(recurrenceRaw);
+                                                             : Recurrence::decodeWithoutParameter(recurrenceRaw);
     if (!recurrence) return std::nullopt;
     // The bare "yearlyWeekday" and "solarTerm" keep their kind but name no date.
     if (startsWith(recurrenceRaw, Recurrence::yearlyWeekday) && !weekdayRule) return std::nullopt;

@@ -10,6 +10,10 @@ namespace kelvo {
 std::optional<Recurrence> Recurrence::decode(std::string_view raw) {
     if (YearlyWeekdayRule::fromRawValue(raw)) return yearlyWeekday;
     if (SolarTerm::fromRecurrenceRaw(raw)) return solarTerm;
+    return decodeWithoutParameter(raw);
+}
+
+std::optional<Recurrence> Recurrence::decodeWithoutParameter(std::string_view raw) {
     if (raw == LeapDayPolicy(LeapDayPolicy::februaryEnd).recurrenceRaw()) return yearly;
     for (const MonthlyPolicy policy : MonthlyPolicy::allCases()) {
         if (raw == policy.recurrenceRaw()) return monthly;

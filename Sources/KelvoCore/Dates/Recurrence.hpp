@@ -27,6 +27,8 @@ public:
     // The repetition kind of a stored repetition string; absent when it is none of the stored
     // forms (a parameterised form whose parameter does not parse is none of them).
     static std::optional<Recurrence> decode(std::string_view raw);
+    // `decode` of a string already known to hold neither a weekday rule nor a solar term.
+    static std::optional<Recurrence> decodeWithoutParameter(std::string_view raw);
 
     std::string_view displayName() const;
     // The repetitions a lunar day may have.

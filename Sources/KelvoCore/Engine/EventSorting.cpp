@@ -1,7 +1,10 @@
 #include "KelvoCore/Engine/EventSorting.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "KelvoCore/Engine/ListCountdowns.hpp"
 #include "KelvoCore/Model/EventIdentity.hpp"
@@ -71,9 +74,64 @@ std::vector<EventReference> EventSorting::sortUnpinned(std::vector<EventReferenc
     return result;
 }
 
+namespace {
+
+// A place reduced to unsigned numbers that compare in display order, so that the sort compares
+// three integers instead of branching through `comesBefore` at every step.
+struct SortKey {
+    std::uint64_t rank;
+    std::uint64_t created;
+    std::uint64_t index;
+    std::size_t position;
+};
+
+// Day counts beyond this (none a calendar gives) are left to `comesBefore`.
+constexpr std::int64_t largestKeyedDays = std::int64_t{1} << 40;
+
+// Days with a countdown first, upcoming before past, then the day count in the direction it is
+// read in.
+std::optional<std::uint64_t> rankOf(const EventSorting::Place& place, SortMode mode) {
+    if (place.days < -largestKeyedDays || place.days > largestKeyedDays) return std::nullopt;
+    const bool descending = place.isPast || mode == SortMode::daysDesc;
+    const std::int64_t days = descending ? -place.days : place.days;
+    return (std::uint64_t{!place.hasCountdown} << 43) | (std::uint64_t{place.isPast} << 42) |
+           static_cast<std::uint64_t>(days + (std::int64_t{1} << 41));
+}
+
+// The instant's bits turned so that unsigned order is the order of the seconds; both zeros are
+// one. A NaN has no place in that order.
+std::optional<std::uint64_t> orderedBitsOf(Date date) {
+    const double seconds = date.timeIntervalSinceReferenceDate() + 0.0;
+    if (std::isnan(seconds)) return std::nullopt;
+    const auto bits = std::bit_cast<std::uint64_t>(seconds);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+}  // namespace
+
 void EventSorting::sortPlaces(std::vector<Place>& places, SortMode mode) {
-    std::sort(places.begin(), places.end(),
-              [mode](const Place& a, const Place& b) { return comesBefore(a, b, mode); });
+    std::vector<SortKey> keys;
+    keys.reserve(places.size());
+    for (std::size_t position = 0; position < places.size(); ++position) {
+        const Place& place = places[position];
+        const auto rank = rankOf(place, mode);
+        const auto created = orderedBitsOf(place.createdAt);
+        if (!rank || !created) {
+            std::sort(places.begin(), places.end(),
+                      [mode](const Place& a, const Place& b) { return comesBefore(a, b, mode); });
+            return;
+        }
+        keys.push_back({*rank, *created, place.index, position});
+    }
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.created != b.created) return a.created < b.created;
+        return a.index < b.index;
+    });
+    std::vector<Place> sorted;
+    sorted.reserve(places.size());
+    for (const SortKey& key : keys) sorted.push_back(places[key.position]);
+    places = std::move(sorted);
 }
 
 }  // namespace kelvo

@@ -15,10 +15,10 @@ constexpr std::int32_t largeJumpMillis = 6 * 3600 * 1000;
 
 }  // namespace
 
-LocalDayClock::LocalDayClock(const TimeZone& timeZone) : timeZone_(timeZone) {}
+LocalDayClock::LocalDayClock(const TimeZone& timeZone) : timeZone_(timeZone), offsets_(&timeZone_.offsets()) {}
 
 double LocalDayClock::offsetAt(double instant) const {
-    if (const auto offset = timeZone_.offsets().offsetAt(instant * 1000.0)) return *offset / 1000.0;
+    if (const auto offset = offsets_->offsetAt(instant * 1000.0)) return *offset / 1000.0;
     return timeZone_.secondsFromGMT(Date::fromSecondsSince1970(instant));
 }
 
@@ -29,7 +29,7 @@ std::int64_t LocalDayClock::dayNumber(Date date) const {
 
 bool LocalDayClock::isQuietAround(std::int64_t day) const {
     const double wall = static_cast<double>(day) * secondsPerDay;
-    const auto change = timeZone_.offsets().largestChangeWithin((wall - neighbourhood) * 1000.0,
+    const auto change = offsets_->largestChangeWithin((wall - neighbourhood) * 1000.0,
                                                                 (wall + neighbourhood) * 1000.0);
     return change && *change == 0;
 }
@@ -37,7 +37,7 @@ bool LocalDayClock::isQuietAround(std::int64_t day) const {
 bool LocalDayClock::mayJumpDaysBetween(std::int64_t firstDay, std::int64_t lastDay) const {
     const double first = static_cast<double>(firstDay) * secondsPerDay - neighbourhood;
     const double last = static_cast<double>(lastDay) * secondsPerDay + neighbourhood;
-    const auto change = timeZone_.offsets().largestChangeWithin(first * 1000.0, last * 1000.0);
+    const auto change = offsets_->largestChangeWithin(first * 1000.0, last * 1000.0);
     return !change || *change >= largeJumpMillis;
 }
 

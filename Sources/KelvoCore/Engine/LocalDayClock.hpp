@@ -35,6 +35,8 @@ private:
     double offsetAt(double instant) const;
 
     TimeZone timeZone_;
+    // The zone's table, looked up once: zones share it, so it lives as long as `timeZone_`.
+    const TimeZoneOffsets* offsets_;
 };
 
 }  // namespace kelvo

@@ -19,17 +19,16 @@ Event::Event(Date createdAt)
       calendarKindRaw_("solar"),
       targetDate_(Date::fromSecondsSince1970(0)),
       recurrenceRaw_("none"),
+      displayUnitRaw_("day"),
+      createdAt_(createdAt),
       reminderEnabled_(false),
       reminderHour_(9),
       reminderMinute_(0),
       reminderAdvanceDays_(0),
-      displayUnitRaw_("day"),
-      displayStyleRaw_("text"),
-      createdAt_(createdAt) {}
+      displayStyleRaw_("text") {}
 
 Event::Event(Arguments arguments)
     : id_(arguments.id),
-      name_(std::move(arguments.name)),
       calendarKindRaw_(rawString(arguments.calendarKind.rawValue())),
       targetDate_(arguments.targetDate),
       lunarMonth_(arguments.lunarMonth),
@@ -37,17 +36,18 @@ Event::Event(Arguments arguments)
       isLeapMonth_(arguments.isLeapMonth),
       recurrenceRaw_(rawString(arguments.recurrence.rawValue())),
       startDate_(arguments.startDate),
+      dateTimeZoneID_(std::move(arguments.dateTimeZoneID)),
+      displayUnitRaw_(rawString(arguments.displayUnit.rawValue())),
+      createdAt_(arguments.createdAt),
+      deletedAt_(arguments.deletedAt),
+      name_(std::move(arguments.name)),
       reminderEnabled_(arguments.reminderEnabled),
       reminderHour_(arguments.reminderHour),
       reminderMinute_(arguments.reminderMinute),
       reminderAdvanceDays_(arguments.reminderAdvanceDays),
       note_(std::move(arguments.note)),
       iconFile_(std::move(arguments.iconFile)),
-      dateTimeZoneID_(std::move(arguments.dateTimeZoneID)),
-      displayUnitRaw_(rawString(arguments.displayUnit.rawValue())),
-      displayStyleRaw_(rawString(arguments.displayStyle.rawValue())),
-      createdAt_(arguments.createdAt),
-      deletedAt_(arguments.deletedAt) {
+      displayStyleRaw_(rawString(arguments.displayStyle.rawValue())) {
     setPresetIcon(arguments.presetIcon);
 }
 

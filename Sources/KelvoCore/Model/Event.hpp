@@ -186,8 +186,9 @@ public:
 private:
     EventDates dates() const;
 
+    // What the day list reads for every day on every tick comes first, so that it shares a few
+    // cache lines instead of being spread over the whole record.
     UUID id_;
-    std::string name_;
     std::string calendarKindRaw_;
     Date targetDate_;
     std::optional<std::int64_t> lunarMonth_;
@@ -195,6 +196,11 @@ private:
     std::optional<bool> isLeapMonth_;
     std::string recurrenceRaw_;
     std::optional<Date> startDate_;
+    std::optional<std::string> dateTimeZoneID_;
+    std::string displayUnitRaw_;
+    Date createdAt_;
+    std::optional<Date> deletedAt_;
+    std::string name_;
     bool reminderEnabled_;
     std::int64_t reminderHour_;
     std::int64_t reminderMinute_;
@@ -202,12 +208,8 @@ private:
     std::string note_;
     std::optional<std::string> iconFile_;
     std::optional<std::string> iconImageData_;
-    std::optional<std::string> dateTimeZoneID_;
     std::optional<std::string> presetIconRaw_;
-    std::string displayUnitRaw_;
     std::string displayStyleRaw_;
-    Date createdAt_;
-    std::optional<Date> deletedAt_;
 };
 
 // A day held by reference: the lists and snapshots drawn from a set of days point at the days

@@ -255,6 +255,28 @@ std::optional<Date> Calendar::startOfDay(const CivilDate& day) const {
     return startOfDay(*date);
 }
 
+std::optional<Date> Calendar::startOfExistingDay(const CivilDate& day) const {
+    DateComponents wanted;
+    wanted.era = 1;
+    wanted.year = static_cast<int>(day.year);
+    wanted.month = day.month;
+    wanted.day = day.day;
+    // Inside the zone's table the day's midnight (or the first instant after a skipped one) is
+    // one lookup, and reading its day back another; the same answers as the steps below.
+    if (day.year >= 1 && day.year <= 9999 && day.month >= 1 && day.month <= 12 && day.day >= 1 &&
+        day.day <= daysInMonth(day.year, day.month)) {
+        const std::int64_t number = daysFromCivil(day);
+        if (const auto start = instantOfWallTime(number, 0)) {
+            if (const auto local = localTime(*start)) return local->day == number ? start : std::nullopt;
+        }
+    }
+    const auto date = this->date(wanted);
+    if (!date) return std::nullopt;
+    const DateComponents found = components(*date);
+    if (found.year != wanted.year || found.month != wanted.month || found.day != wanted.day) return std::nullopt;
+    return startOfDay(*date);
+}
+
 DateComponents Calendar::difference(std::initializer_list<CalendarUnit> units, Date from, Date to) const {
     DateComponents result;
     if (!to.isFinite() || !setTime(from)) return result;

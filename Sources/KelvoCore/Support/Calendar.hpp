@@ -94,6 +94,9 @@ public:
     // The first instant of that local day in the Gregorian calendar (01:00 where the zone skipped its midnight). A day the
     // zone left out altogether reads as the day after it.
     std::optional<Date> startOfDay(const CivilDate& day) const;
+    // The same for a day the zone has: absent for a day it left out (or that cannot be computed),
+    // as the date of the day's fields read back as another day.
+    std::optional<Date> startOfExistingDay(const CivilDate& day) const;
 
     // Differences taken from the largest unit to the smallest, each after the larger ones.
     DateComponents difference(std::initializer_list<CalendarUnit> units, Date from, Date to) const;
