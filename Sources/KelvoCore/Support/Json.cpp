@@ -165,14 +165,33 @@ void appendInteger(std::string& out, auto value) {
     out.append(buffer, written.ptr);
 }
 
+// A line break and the indentation of as many levels as documents commonly reach, so that the
+// start of a line is one copy; the comma before it is for every line after a first.
+constexpr std::size_t runLevels = 16;
+constexpr auto lineStartRun = [] {
+    std::array<char, 2 + 2 * runLevels> run{};
+    run.fill(' ');
+    run[0] = ',';
+    run[1] = '\n';
+    return run;
+}();
+
+void appendLineStart(std::string& out, std::size_t level, bool afterComma) {
+    const std::size_t lead = afterComma ? 2 : 1;
+    out.append(lineStartRun.data() + 2 - lead, lead + 2 * std::min(level, runLevels));
+    if (level > runLevels) out.append(2 * (level - runLevels), ' ');
+}
+
 // `indent` below zero writes compact text; otherwise members and elements go on lines of their own,
 // indented by two spaces per level, with ": " after each key.
 void appendValue(std::string& out, const Value& value, bool escapeSlashes, int indent) {
     const bool pretty = indent >= 0;
-    auto newline = [&](int level) {
-        if (!pretty) return;
-        out.push_back('\n');
-        out.append(static_cast<std::size_t>(level) * 2, ' ');
+    auto startLine = [&](bool first) {
+        if (pretty) appendLineStart(out, static_cast<std::size_t>(indent) + 1, !first);
+        else if (!first) out.push_back(',');
+    };
+    auto endLine = [&] {
+        if (pretty) appendLineStart(out, static_cast<std::size_t>(indent), false);
     };
     switch (value.type()) {
         case Value::value_t::object: {
@@ -183,14 +202,13 @@ void appendValue(std::string& out, const Value& value, bool escapeSlashes, int i
             }
             bool first = true;
             for (auto member = value.begin(); member != value.end(); ++member) {
-                if (!first) out.push_back(',');
+                startLine(first);
                 first = false;
-                newline(indent + 1);
                 appendString(out, member.key(), escapeSlashes);
                 out += pretty ? ": " : ":";
                 appendValue(out, member.value(), escapeSlashes, pretty ? indent + 1 : indent);
             }
-            newline(indent);
+            endLine();
             out.push_back('}');
             return;
         }
@@ -202,12 +220,11 @@ void appendValue(std::string& out, const Value& value, bool escapeSlashes, int i
             }
             bool first = true;
             for (const Value& element : value) {
-                if (!first) out.push_back(',');
+                startLine(first);
                 first = false;
-                newline(indent + 1);
                 appendValue(out, element, escapeSlashes, pretty ? indent + 1 : indent);
             }
-            newline(indent);
+            endLine();
             out.push_back(']');
             return;
         }
@@ -422,13 +439,18 @@ std::string writePretty(const Value& value, bool escapeSlashes) {
     return text;
 }
 
+PrettyWriter::PrettyWriter(bool escapeSlashes, std::size_t expectedBytes) : escapeSlashes_(escapeSlashes) {
+    text_.reserve(expectedBytes);
+}
+
+void PrettyWriter::startLine(Level& level) {
+    appendLineStart(text_, levels_.size(), !level.isEmpty);
+    level.isEmpty = false;
+}
+
 void PrettyWriter::beforeValue() {
     if (levels_.empty() || levels_.back().isObject) return;  // a key has placed an object's member
-    Level& level = levels_.back();
-    if (!level.isEmpty) text_.push_back(',');
-    level.isEmpty = false;
-    text_.push_back('\n');
-    text_.append(levels_.size() * 2, ' ');
+    startLine(levels_.back());
 }
 
 void PrettyWriter::open(char bracket, bool isObject) {
@@ -440,10 +462,7 @@ void PrettyWriter::open(char bracket, bool isObject) {
 void PrettyWriter::close(char bracket) {
     const bool wasEmpty = levels_.back().isEmpty;
     levels_.pop_back();
-    if (!wasEmpty) {
-        text_.push_back('\n');
-        text_.append(levels_.size() * 2, ' ');
-    }
+    if (!wasEmpty) appendLineStart(text_, levels_.size(), false);
     text_.push_back(bracket);
 }
 
@@ -466,18 +485,31 @@ void PrettyWriter::endArray() {
 void PrettyWriter::key(std::string_view key) {
     Level& level = levels_.back();
     if (!level.isEmpty && key <= level.lastKey) throw std::logic_error("keys out of order");
-    if (!level.isEmpty) text_.push_back(',');
-    level.isEmpty = false;
+    startLine(level);
     level.lastKey = key;
-    text_.push_back('\n');
-    text_.append(levels_.size() * 2, ' ');
     appendString(text_, key, escapeSlashes_);
-    text_ += ": ";
+    text_.append(": ", 2);
 }
 
 void PrettyWriter::string(std::string_view text) {
     beforeValue();
     appendString(text_, text, escapeSlashes_);
+}
+
+void PrettyWriter::integer(std::int64_t value) {
+    beforeValue();
+    appendInteger(text_, value);
+}
+
+void PrettyWriter::boolean(bool value) {
+    beforeValue();
+    if (value) text_.append("true", 4);
+    else text_.append("false", 5);
+}
+
+void PrettyWriter::number(double value) {
+    beforeValue();
+    appendDouble(text_, value);
 }
 
 void PrettyWriter::value(const Value& value) {

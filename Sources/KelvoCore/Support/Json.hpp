@@ -62,7 +62,8 @@ std::string writePretty(const Value& value, bool escapeSlashes = false);
 // the writer.
 class PrettyWriter {
 public:
-    explicit PrettyWriter(bool escapeSlashes = false) : escapeSlashes_(escapeSlashes) {}
+    // `expectedBytes` is reserved for the text at once, for a writer that knows its rough size.
+    explicit PrettyWriter(bool escapeSlashes = false, std::size_t expectedBytes = 0);
 
     void beginObject();
     void endObject();
@@ -71,6 +72,10 @@ public:
     // The member whose value comes next.
     void key(std::string_view key);
     void string(std::string_view text);
+    void integer(std::int64_t value);
+    void boolean(bool value);
+    // Throws EncodingError for a number that is not finite.
+    void number(double value);
     // Any value, written whole.
     void value(const Value& value);
 
@@ -83,6 +88,9 @@ private:
         std::string_view lastKey = {};
     };
     void beforeValue();
+    // The line of the next member or element of the innermost level, after a comma unless it is
+    // the first.
+    void startLine(Level& level);
     void open(char bracket, bool isObject);
     void close(char bracket);
 
