@@ -39,15 +39,15 @@ std::optional<std::array<char, 20>> internetDateTimeCharacters(Date date) {
     // its writing time.
     std::array<char, 20> text{'0', '0', '0', '0', '-', '0', '0', '-', '0', '0',
                               'T', '0', '0', ':', '0', '0', ':', '0', '0', 'Z'};
-    const auto put = [&text](std::size_t end, std::int64_t value) {
-        for (std::size_t at = end; value > 0; value /= 10) text[--at] = static_cast<char>('0' + value % 10);
+    const auto put = [&text](std::size_t end, std::size_t digits, std::int64_t value) {
+        for (std::size_t at = end; at > end - digits; value /= 10) text[--at] = static_cast<char>('0' + value % 10);
     };
-    put(4, civil.year);
-    put(7, civil.month);
-    put(10, civil.day);
-    put(13, secondOfDay / 3600);
-    put(16, secondOfDay / 60 % 60);
-    put(19, secondOfDay % 60);
+    put(4, 4, civil.year);
+    put(7, 2, civil.month);
+    put(10, 2, civil.day);
+    put(13, 2, secondOfDay / 3600);
+    put(16, 2, secondOfDay / 60 % 60);
+    put(19, 2, secondOfDay % 60);
     return text;
 }
 

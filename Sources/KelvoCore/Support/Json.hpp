@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "KelvoCore/Support/TextOutput.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 
 namespace kelvo::json {
@@ -79,7 +80,7 @@ public:
     // Any value, written whole.
     void value(const Value& value);
 
-    std::string take() { return std::move(text_); }
+    std::string take() { return text_.take(); }
 
 private:
     struct Level {
@@ -94,7 +95,7 @@ private:
     void open(char bracket, bool isObject);
     void close(char bracket);
 
-    std::string text_;
+    TextOutput text_;
     bool escapeSlashes_;
     std::vector<Level> levels_;
 };

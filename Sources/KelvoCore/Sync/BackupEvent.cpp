@@ -48,7 +48,7 @@ std::string quotedName(const std::string& name) {
             quoted.append(prefix, static_cast<std::size_t>(start), static_cast<std::size_t>(index - start));
         }
     }
-    if (unicode::characterCount(name) > quotedNameCharacters) quoted += "…";
+    if (unicode::hasMoreCharactersThan(name, quotedNameCharacters)) quoted += "…";
     return quoted;
 }
 
@@ -70,8 +70,8 @@ std::optional<Recurrence> checkedFields(const BackupEvent& record) {
         return std::nullopt;
     }
     if (unicode::trimming(record.name, unicode::WhitespaceSet::whitespacesAndNewlines).empty()) return std::nullopt;
-    if (unicode::characterCount(record.name) > maximumNameCharacters) return std::nullopt;
-    if (unicode::characterCount(record.note) > maximumNoteCharacters) return std::nullopt;
+    if (unicode::hasMoreCharactersThan(record.name, maximumNameCharacters)) return std::nullopt;
+    if (unicode::hasMoreCharactersThan(record.note, maximumNoteCharacters)) return std::nullopt;
     if (!std::isfinite(record.sortOrder) || !record.targetDate.isFinite() || !record.createdAt.isFinite()) {
         return std::nullopt;
     }
