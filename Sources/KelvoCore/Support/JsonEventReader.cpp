@@ -16,6 +16,13 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The four bytes of whitespace between a document's parts.
+constexpr auto isSpace = [] {
+    std::array<bool, 256> space{};
+    for (const char c : {' ', '\n', '\r', '\t'}) space[static_cast<unsigned char>(c)] = true;
+    return space;
+}();
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -108,7 +115,7 @@ public:
 
 private:
     void skipSpace() {
-        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+        while (at_ != end_ && isSpace[static_cast<unsigned char>(*at_)]) ++at_;
     }
 
     bool scalar() {

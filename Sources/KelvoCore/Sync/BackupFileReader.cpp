@@ -198,9 +198,8 @@ public:
         if (skipping_ > 0) return true;
         if (place_ == Place::record) {
             pendingMember_ = memberCount;
-            const int guess = nextInKeyOrder[static_cast<std::size_t>(lastMember_)];
-            for (int step = 0; step < memberCount; ++step) {
-                const int member = (guess + step) % memberCount;
+            int member = nextInKeyOrder[static_cast<std::size_t>(lastMember_)];
+            for (int step = 0; step < memberCount; ++step, member = member + 1 == memberCount ? 0 : member + 1) {
                 if (memberNames[static_cast<std::size_t>(member)] != key) continue;
                 lastMember_ = member;
                 if (seen_ & 1u << member) return false;
