@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "KelvoCore/Support/InternetDateTime.hpp"
@@ -35,11 +36,30 @@ TEST(InternetDateTimeTests, WritesTheWholeSecondInUTCInTheProlepticCalendar) {
     }
 }
 
+// Any instant of the four-digit years: its text reads back to its whole second, and the buffer the
+// writers copy holds the same text.
+TEST(InternetDateTimeTests, EveryInstantReadsBackFromItsText) {
+    std::mt19937_64 random(9999);
+    const double first = utcDate(0, 1, 1).timeIntervalSince1970();
+    const double last = utcDate(9999, 12, 31, 23, 59, 59).timeIntervalSince1970() + 0.999;
+    std::uniform_real_distribution<double> seconds(first, last);
+    for (int trial = 0; trial < 20'000; ++trial) {
+        const Date date = Date::fromSecondsSince1970(seconds(random));
+        const auto text = internetDateTimeText(date);
+        ASSERT_TRUE(text) << date.timeIntervalSince1970();
+        EXPECT_EQ(parseInternetDateTime(*text), Date::fromSecondsSince1970(std::floor(date.timeIntervalSince1970())))
+            << *text;
+        const auto characters = json::internetDateTimeValueCharacters(date);
+        EXPECT_EQ(std::string(characters.data(), characters.size()), *text);
+    }
+}
+
 TEST(InternetDateTimeTests, HasNoTextForDatesOutsideFourDigitYearsOrNotFinite) {
     for (const Date date : {utcDate(-1, 12, 31, 23, 59, 59), utcDate(10000, 1, 1), Date(std::nan("")),
                             Date(std::numeric_limits<double>::infinity()), Date(-1e300)}) {
         EXPECT_EQ(internetDateTimeText(date), std::nullopt) << date.timeIntervalSinceReferenceDate();
         EXPECT_THROW(json::internetDateTimeValue(date), json::EncodingError);
+        EXPECT_THROW(json::internetDateTimeValueCharacters(date), json::EncodingError);
     }
 }
 

@@ -28,12 +28,12 @@ public:
     bool signedInteger(std::int64_t value) override { return add("signed " + std::to_string(value) + "\n"); }
     bool unsignedInteger(std::uint64_t value) override { return add("unsigned " + std::to_string(value) + "\n"); }
     bool floating(double value) override { return add(floatingEvent(value)); }
-    bool string(std::string& text) override {
-        // Taking the text must not disturb the next one.
-        const std::string taken = std::move(text);
-        return add("string " + std::to_string(taken.size()) + " " + taken + "\n");
+    bool string(std::string_view text) override {
+        return add("string " + std::to_string(text.size()) + " " + std::string(text) + "\n");
     }
-    bool key(std::string& key) override { return add("key " + std::to_string(key.size()) + " " + key + "\n"); }
+    bool key(std::string_view key) override {
+        return add("key " + std::to_string(key.size()) + " " + std::string(key) + "\n");
+    }
     bool beginObject() override { return add("{\n"); }
     bool endObject() override { return add("}\n"); }
     bool beginArray() override { return add("[\n"); }
@@ -378,7 +378,7 @@ TEST(JsonEventReaderTests, EdgesOfTheGrammarAreReadDeclinedOrRefusedAsTheGeneral
 TEST(JsonEventReaderTests, StopsWhereTheHandlerDoes) {
     class StopAtKey : public RecordedEvents {
     public:
-        bool key(std::string& key) override { return key != "stop" && RecordedEvents::key(key); }
+        bool key(std::string_view key) override { return key != "stop" && RecordedEvents::key(key); }
     };
     StopAtKey handler;
     EXPECT_FALSE(json::EventReader::read(R"({"go":[1,{"stop":2}],"after":3})", handler));

@@ -165,6 +165,60 @@ TEST(JsonWriterTests, WritesEveryValueByteForByteAsTheLibrarysQuotingDid) {
     EXPECT_GT(refused, 0);
 }
 
+// The value handed to the piece-by-piece writer through its typed calls wherever one fits.
+void writePieces(json::PrettyWriter& writer, const json::Value& value) {
+    switch (value.type()) {
+        case json::Value::value_t::object:
+            writer.beginObject();
+            for (auto member = value.begin(); member != value.end(); ++member) {
+                writer.key(member.key());
+                writePieces(writer, member.value());
+            }
+            writer.endObject();
+            return;
+        case json::Value::value_t::array:
+            writer.beginArray();
+            for (const json::Value& element : value) writePieces(writer, element);
+            writer.endArray();
+            return;
+        case json::Value::value_t::string: writer.string(value.get_ref<const std::string&>()); return;
+        case json::Value::value_t::number_integer: writer.integer(value.get<std::int64_t>()); return;
+        case json::Value::value_t::boolean: writer.boolean(value.get<bool>()); return;
+        case json::Value::value_t::number_float: writer.number(value.get<double>()); return;
+        default: writer.value(value); return;
+    }
+}
+
+std::optional<std::string> writtenInPieces(const json::Value& value, bool escapeSlashes, std::size_t reserved) {
+    try {
+        json::PrettyWriter writer(escapeSlashes, reserved);
+        writePieces(writer, value);
+        return writer.take();
+    } catch (const json::EncodingError&) {
+        return std::nullopt;
+    }
+}
+
+TEST(JsonWriterTests, PieceByPieceWritingIsTheWholeValueWrittenPretty) {
+    RandomValues random(20261216);
+    int refused = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        json::Value value = random.value(0, true);
+        // Deeper than the indentation kept ready, and numbers that are not finite.
+        if (trial % 50 == 0) {
+            for (int level = 0; level < 20; ++level) value = json::Value::array({value});
+        }
+        if (trial % 97 == 0) value = json::Value::array({value, std::numeric_limits<double>::infinity()});
+        for (const bool escapeSlashes : {false, true}) {
+            const auto expected = writtenByReference(value, escapeSlashes, true);
+            ASSERT_EQ(writtenInPieces(value, escapeSlashes, static_cast<std::size_t>(trial % 3) * 64), expected)
+                << value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+            if (!expected) ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST(JsonWriterTests, EscapesEveryControlCharacterInLowerCaseHex) {
     for (int byte = 0; byte < 0x20; ++byte) {
         const std::string text(1, static_cast<char>(byte));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <optional>
+#include <string>
 #include <random>
 #include <set>
 
@@ -53,6 +56,53 @@ TEST(UUIDTests, ParsingIsStrict) {
          }) {
         EXPECT_FALSE(UUID::parse(text).has_value()) << text;
     }
+}
+
+// Texts near the form: digits of both cases, hyphens anywhere, bytes that are none of these, and
+// lengths around 36; each read as the grammar says, digit pair by digit pair.
+TEST(UUIDTests, ParsingReadsExactlyTheGrammar) {
+    std::mt19937 random(36);
+    const std::string alphabet = std::string("0123456789abcdefABCDEF-gG:/@` \xff", 35) + '\0';
+    const auto hex = [](char c) -> int {
+        const std::string digits = "0123456789abcdef";
+        const std::size_t at = digits.find(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        return c != '\0' && at != std::string::npos ? static_cast<int>(at) : -1;
+    };
+    int accepted = 0;
+    for (int trial = 0; trial < 20'000; ++trial) {
+        std::string text = UUID::random().uuidString();
+        if (trial % 2 == 0) {
+            for (char& c : text) if (c != '-' && random() % 2 == 0) c = static_cast<char>(std::tolower(c));
+        }
+        for (int changes = static_cast<int>(random() % 3); changes > 0; --changes) {
+            text[random() % text.size()] = alphabet[random() % alphabet.size()];
+        }
+        if (random() % 20 == 0) text.resize(35 + random() % 3, 'A');
+        std::optional<UUID> expected;
+        if (text.size() == 36) {
+            UUID::Bytes bytes{};
+            std::size_t byte = 0;
+            bool valid = true;
+            for (std::size_t at = 0; at < 36 && valid;) {
+                const bool hyphenPlace = at == 8 || at == 13 || at == 18 || at == 23;
+                if (hyphenPlace) {
+                    valid = text[at] == '-';
+                    ++at;
+                    continue;
+                }
+                const int high = hex(text[at]);
+                const int low = hex(text[at + 1]);
+                valid = high >= 0 && low >= 0;
+                bytes[byte++] = static_cast<std::uint8_t>(high * 16 + low);
+                at += 2;
+            }
+            if (valid) expected = UUID(bytes);
+        }
+        ASSERT_EQ(UUID::parse(text), expected) << text;
+        if (expected) ++accepted;
+    }
+    EXPECT_GT(accepted, 2000);
+    EXPECT_LT(accepted, 18'000);
 }
 
 TEST(UUIDTests, EveryByteCountsInEqualityOrderAndHash) {

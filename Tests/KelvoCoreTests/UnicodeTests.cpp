@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string>
+
 #include "KelvoCore/Support/Unicode.hpp"
 
 namespace kelvo {
@@ -15,6 +19,25 @@ TEST(UnicodeTests, CountsUserPerceivedCharacters) {
     EXPECT_EQ(unicode::characterPrefix("e\u0301x", 1), "e\u0301");
     EXPECT_EQ(unicode::characterPrefix("ab", 5), "ab");
     EXPECT_EQ(unicode::characterPrefix("ab", 0), "");
+}
+
+// The bound by byte length must never decide otherwise than counting: texts of one-byte, wide,
+// combined and joined characters and of bytes that are not UTF-8, around each limit.
+TEST(UnicodeTests, MoreCharactersThanALimitAgreesWithTheCount) {
+    const char* const pieces[] = {"a", " ", "日", "e\u0301", "👨‍👩‍👧‍👦", "🇨🇳",
+                                  "\r\n", "\xff", "\xe6\x97", "\x80\x80", "\u0300"};
+    std::mt19937 random(120);
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::string text;
+        for (int count = static_cast<int>(random() % 60); count > 0; --count) {
+            text += pieces[random() % std::size(pieces)];
+        }
+        const std::size_t count = unicode::characterCount(text);
+        for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, count - 1, count, count + 1, text.size() - 1,
+                                        text.size(), std::size_t{40}, std::size_t{120}}) {
+            ASSERT_EQ(unicode::hasMoreCharactersThan(text, limit), count > limit) << text << " / " << limit;
+        }
+    }
 }
 
 TEST(UnicodeTests, TheTwoWhitespaceSetsDiffer) {

@@ -25,7 +25,7 @@ std::optional<int> digits(std::string_view text, std::size_t position, std::size
 
 }  // namespace
 
-std::optional<std::string> internetDateTimeText(Date date) {
+std::optional<std::array<char, 20>> internetDateTimeCharacters(Date date) {
     const double seconds = std::floor(date.timeIntervalSince1970());
     if (!std::isfinite(seconds) || seconds < static_cast<double>(firstSecond) ||
         seconds > static_cast<double>(lastSecond)) {
@@ -37,17 +37,24 @@ std::optional<std::string> internetDateTimeText(Date date) {
     const CivilDate civil = civilFromDays(days);
     // Written digit by digit: a backup holds three dates a day, and the formatted print was most of
     // its writing time.
-    std::string text = "0000-00-00T00:00:00Z";
-    const auto put = [&text](std::size_t end, std::int64_t value) {
-        for (std::size_t at = end; value > 0; value /= 10) text[--at] = static_cast<char>('0' + value % 10);
+    std::array<char, 20> text{'0', '0', '0', '0', '-', '0', '0', '-', '0', '0',
+                              'T', '0', '0', ':', '0', '0', ':', '0', '0', 'Z'};
+    const auto put = [&text](std::size_t end, std::size_t digits, std::int64_t value) {
+        for (std::size_t at = end; at > end - digits; value /= 10) text[--at] = static_cast<char>('0' + value % 10);
     };
-    put(4, civil.year);
-    put(7, civil.month);
-    put(10, civil.day);
-    put(13, secondOfDay / 3600);
-    put(16, secondOfDay / 60 % 60);
-    put(19, secondOfDay % 60);
+    put(4, 4, civil.year);
+    put(7, 2, civil.month);
+    put(10, 2, civil.day);
+    put(13, 2, secondOfDay / 3600);
+    put(16, 2, secondOfDay / 60 % 60);
+    put(19, 2, secondOfDay % 60);
     return text;
+}
+
+std::optional<std::string> internetDateTimeText(Date date) {
+    const auto text = internetDateTimeCharacters(date);
+    if (!text) return std::nullopt;
+    return std::string(text->data(), text->size());
 }
 
 bool hasCommonEraInternetDateTimeText(Date date) {
@@ -79,9 +86,14 @@ std::optional<Date> parseInternetDateTime(std::string_view text) {
 
 namespace json {
 
-Value internetDateTimeValue(Date date) {
-    if (auto text = internetDateTimeText(date)) return *std::move(text);
+std::array<char, 20> internetDateTimeValueCharacters(Date date) {
+    if (const auto text = internetDateTimeCharacters(date)) return *text;
     throw EncodingError("a date that is not finite or lies outside the years 0000 to 9999 has no ISO 8601 text");
+}
+
+Value internetDateTimeValue(Date date) {
+    const auto text = internetDateTimeValueCharacters(date);
+    return std::string(text.data(), text.size());
 }
 
 Date readInternetDateTime(const Value& value, const std::string& path) {

@@ -8,6 +8,8 @@
 
 #include <unicode/utf8.h>
 
+#include "KelvoCore/Support/JsonPlainRun.hpp"
+
 namespace kelvo::json {
 namespace {
 
@@ -50,11 +52,11 @@ void requireNotNull(const Value& value, const Path& path) {
 // The library's own number writer does not always find the shortest digits, so numbers are
 // written from the shortest digits of std::to_chars in the library's layout: fixed notation, with
 // ".0" on whole numbers, for values from 0.0001 up to 15 integer digits, else "d.ddde+XX".
-void appendDouble(std::string& out, double value) {
+void appendDouble(TextOutput& out, double value) {
     if (!std::isfinite(value)) throw EncodingError("a number that is not finite has no JSON form");
-    if (std::signbit(value)) out.push_back('-');
+    if (std::signbit(value)) out.put('-');
     if (value == 0) {
-        out += "0.0";
+        out.put("0.0");
         return;
     }
     char buffer[32];
@@ -73,52 +75,42 @@ void appendDouble(std::string& out, double value) {
     const int count = static_cast<int>(digits.size());
     const int point = exponent + 1;  // position of the decimal point after the first digit
     if (count <= point && point <= largestFixedPoint) {
-        out += digits;
-        out.append(static_cast<std::size_t>(point - count), '0');
-        out += ".0";
+        out.put(digits);
+        out.fill(static_cast<std::size_t>(point - count), '0');
+        out.put(".0");
     } else if (0 < point && point <= largestFixedPoint) {
-        out += digits.substr(0, static_cast<std::size_t>(point));
-        out.push_back('.');
-        out += digits.substr(static_cast<std::size_t>(point));
+        out.put(digits.substr(0, static_cast<std::size_t>(point)));
+        out.put('.');
+        out.put(digits.substr(static_cast<std::size_t>(point)));
     } else if (smallestFixedPoint <= point && point <= 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-point), '0');
-        out += digits;
+        out.put("0.");
+        out.fill(static_cast<std::size_t>(-point), '0');
+        out.put(digits);
     } else {
-        out.push_back(digits.front());
+        out.put(digits.front());
         if (count > 1) {
-            out.push_back('.');
-            out += digits.substr(1);
+            out.put('.');
+            out.put(digits.substr(1));
         }
-        out.push_back('e');
-        out.push_back(exponent < 0 ? '-' : '+');
+        out.put('e');
+        out.put(exponent < 0 ? '-' : '+');
         const int magnitude = std::abs(exponent);
-        if (magnitude < 10) out.push_back('0');
-        out += std::to_string(magnitude);
+        if (magnitude < 10) out.put('0');
+        out.put(std::to_string(magnitude));
     }
 }
 
-// Printable ASCII that JSON text holds as it is; "/" is left out, as it may be escaped.
-constexpr auto isPlainASCII = [] {
-    std::array<bool, 256> plain{};
-    for (int byte = 0x20; byte < 0x80; ++byte) {
-        plain[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\' && byte != '/';
-    }
-    return plain;
-}();
-
 // Written straight into the output: escapes only what JSON requires (quote, backslash, control
 // characters, "/" on request), with lower-case hex, and copies all other text as it stands.
-void appendString(std::string& out, std::string_view text, bool escapeSlashes) {
+void appendString(TextOutput& out, std::string_view text, bool escapeSlashes) {
     static constexpr char hexDigits[] = "0123456789abcdef";
-    out.push_back('"');
+    out.put('"');
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t size = text.size();
     std::size_t copied = 0;  // start of the run not yet copied
     std::size_t index = 0;
     while (index < size) {
-        // Most text is runs of printable ASCII: pass them in one tight loop.
-        while (index < size && isPlainASCII[bytes[index]]) ++index;
+        index += plainRunLength(text.data() + index, size - index, escapeSlashes);
         if (index == size) break;
         const std::uint8_t byte = bytes[index];
         if (byte >= 0x80) {
@@ -136,79 +128,108 @@ void appendString(std::string& out, std::string_view text, bool escapeSlashes) {
             ++index;
             continue;
         }
-        out.append(text.data() + copied, index - copied);
-        out.push_back('\\');
+        out.put(text.substr(copied, index - copied));
+        out.put('\\');
         switch (byte) {
-            case '\b': out.push_back('b'); break;
-            case '\t': out.push_back('t'); break;
-            case '\n': out.push_back('n'); break;
-            case '\f': out.push_back('f'); break;
-            case '\r': out.push_back('r'); break;
+            case '\b': out.put('b'); break;
+            case '\t': out.put('t'); break;
+            case '\n': out.put('n'); break;
+            case '\f': out.put('f'); break;
+            case '\r': out.put('r'); break;
             case '"':
             case '\\':
-            case '/': out.push_back(static_cast<char>(byte)); break;
+            case '/': out.put(static_cast<char>(byte)); break;
             default:
-                out += "u00";
-                out.push_back(hexDigits[byte >> 4]);
-                out.push_back(hexDigits[byte & 0xF]);
+                out.put("u00");
+                out.put(hexDigits[byte >> 4]);
+                out.put(hexDigits[byte & 0xF]);
                 break;
         }
         copied = ++index;
     }
-    out.append(text.data() + copied, size - copied);
-    out.push_back('"');
+    out.put(text.substr(copied));
+    out.put('"');
 }
 
-void appendInteger(std::string& out, auto value) {
+void appendInteger(TextOutput& out, auto value) {
     char buffer[24];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, written.ptr);
+    out.put({buffer, static_cast<std::size_t>(written.ptr - buffer)});
+}
+
+// A line break and the indentation of as many levels as documents commonly reach, so that the
+// start of a line is one copy; the comma before it is for every line after a first.
+constexpr std::size_t runLevels = 16;
+constexpr auto lineStartRun = [] {
+    std::array<char, 2 + 2 * runLevels> run{};
+    run.fill(' ');
+    run[0] = ',';
+    run[1] = '\n';
+    return run;
+}();
+
+void appendLineStart(TextOutput& out, std::size_t level, bool afterComma) {
+    const std::size_t lead = afterComma ? 2 : 1;
+    out.put({lineStartRun.data() + 2 - lead, lead + 2 * std::min(level, runLevels)});
+    if (level > runLevels) out.fill(2 * (level - runLevels), ' ');
+}
+
+// Whether `key` sorts after `previous` as strings compare; written out because neighbouring keys
+// mostly differ in their first letter, where a loop ends at once.
+bool sortsAfter(std::string_view key, std::string_view previous) {
+    const std::size_t common = std::min(key.size(), previous.size());
+    for (std::size_t index = 0; index < common; ++index) {
+        const auto mine = static_cast<unsigned char>(key[index]);
+        const auto theirs = static_cast<unsigned char>(previous[index]);
+        if (mine != theirs) return mine > theirs;
+    }
+    return key.size() > previous.size();
 }
 
 // `indent` below zero writes compact text; otherwise members and elements go on lines of their own,
 // indented by two spaces per level, with ": " after each key.
-void appendValue(std::string& out, const Value& value, bool escapeSlashes, int indent) {
+void appendValue(TextOutput& out, const Value& value, bool escapeSlashes, int indent) {
     const bool pretty = indent >= 0;
-    auto newline = [&](int level) {
-        if (!pretty) return;
-        out.push_back('\n');
-        out.append(static_cast<std::size_t>(level) * 2, ' ');
+    auto startLine = [&](bool first) {
+        if (pretty) appendLineStart(out, static_cast<std::size_t>(indent) + 1, !first);
+        else if (!first) out.put(',');
+    };
+    auto endLine = [&] {
+        if (pretty) appendLineStart(out, static_cast<std::size_t>(indent), false);
     };
     switch (value.type()) {
         case Value::value_t::object: {
-            out.push_back('{');
+            out.put('{');
             if (value.empty()) {
-                out.push_back('}');
+                out.put('}');
                 return;
             }
             bool first = true;
             for (auto member = value.begin(); member != value.end(); ++member) {
-                if (!first) out.push_back(',');
+                startLine(first);
                 first = false;
-                newline(indent + 1);
                 appendString(out, member.key(), escapeSlashes);
-                out += pretty ? ": " : ":";
+                out.put(pretty ? ": " : ":");
                 appendValue(out, member.value(), escapeSlashes, pretty ? indent + 1 : indent);
             }
-            newline(indent);
-            out.push_back('}');
+            endLine();
+            out.put('}');
             return;
         }
         case Value::value_t::array: {
-            out.push_back('[');
+            out.put('[');
             if (value.empty()) {
-                out.push_back(']');
+                out.put(']');
                 return;
             }
             bool first = true;
             for (const Value& element : value) {
-                if (!first) out.push_back(',');
+                startLine(first);
                 first = false;
-                newline(indent + 1);
                 appendValue(out, element, escapeSlashes, pretty ? indent + 1 : indent);
             }
-            newline(indent);
-            out.push_back(']');
+            endLine();
+            out.put(']');
             return;
         }
         case Value::value_t::string:
@@ -227,10 +248,10 @@ void appendValue(std::string& out, const Value& value, bool escapeSlashes, int i
             appendInteger(out, value.get<Value::number_unsigned_t>());
             return;
         case Value::value_t::boolean:
-            out += value.get<bool>() ? "true" : "false";
+            out.put(value.get<bool>() ? "true" : "false");
             return;
         case Value::value_t::null:
-            out += "null";
+            out.put("null");
             return;
     }
 }
@@ -411,40 +432,41 @@ DecodingError::DecodingError(Kind kind, std::string path, const std::string& des
       description_(description) {}
 
 std::string writeCompact(const Value& value, bool escapeSlashes) {
-    std::string text;
+    TextOutput text;
     appendValue(text, value, escapeSlashes, -1);
-    return text;
+    return text.take();
 }
 
 std::string writePretty(const Value& value, bool escapeSlashes) {
-    std::string text;
+    TextOutput text;
     appendValue(text, value, escapeSlashes, 0);
-    return text;
+    return text.take();
+}
+
+PrettyWriter::PrettyWriter(bool escapeSlashes, std::size_t expectedBytes)
+    : text_(expectedBytes), escapeSlashes_(escapeSlashes) {}
+
+void PrettyWriter::startLine(Level& level) {
+    appendLineStart(text_, levels_.size(), !level.isEmpty);
+    level.isEmpty = false;
 }
 
 void PrettyWriter::beforeValue() {
     if (levels_.empty() || levels_.back().isObject) return;  // a key has placed an object's member
-    Level& level = levels_.back();
-    if (!level.isEmpty) text_.push_back(',');
-    level.isEmpty = false;
-    text_.push_back('\n');
-    text_.append(levels_.size() * 2, ' ');
+    startLine(levels_.back());
 }
 
 void PrettyWriter::open(char bracket, bool isObject) {
     beforeValue();
-    text_.push_back(bracket);
+    text_.put(bracket);
     levels_.push_back({.isObject = isObject});
 }
 
 void PrettyWriter::close(char bracket) {
     const bool wasEmpty = levels_.back().isEmpty;
     levels_.pop_back();
-    if (!wasEmpty) {
-        text_.push_back('\n');
-        text_.append(levels_.size() * 2, ' ');
-    }
-    text_.push_back(bracket);
+    if (!wasEmpty) appendLineStart(text_, levels_.size(), false);
+    text_.put(bracket);
 }
 
 void PrettyWriter::beginObject() {
@@ -465,19 +487,32 @@ void PrettyWriter::endArray() {
 
 void PrettyWriter::key(std::string_view key) {
     Level& level = levels_.back();
-    if (!level.isEmpty && key <= level.lastKey) throw std::logic_error("keys out of order");
-    if (!level.isEmpty) text_.push_back(',');
-    level.isEmpty = false;
+    if (!level.isEmpty && !sortsAfter(key, level.lastKey)) throw std::logic_error("keys out of order");
+    startLine(level);
     level.lastKey = key;
-    text_.push_back('\n');
-    text_.append(levels_.size() * 2, ' ');
     appendString(text_, key, escapeSlashes_);
-    text_ += ": ";
+    text_.put(": ");
 }
 
 void PrettyWriter::string(std::string_view text) {
     beforeValue();
     appendString(text_, text, escapeSlashes_);
+}
+
+void PrettyWriter::integer(std::int64_t value) {
+    beforeValue();
+    appendInteger(text_, value);
+}
+
+void PrettyWriter::boolean(bool value) {
+    beforeValue();
+    if (value) text_.put("true");
+    else text_.put("false");
+}
+
+void PrettyWriter::number(double value) {
+    beforeValue();
+    appendDouble(text_, value);
 }
 
 void PrettyWriter::value(const Value& value) {

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "KelvoCore/Support/TextOutput.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 
 namespace kelvo::json {
@@ -62,7 +63,8 @@ std::string writePretty(const Value& value, bool escapeSlashes = false);
 // the writer.
 class PrettyWriter {
 public:
-    explicit PrettyWriter(bool escapeSlashes = false) : escapeSlashes_(escapeSlashes) {}
+    // `expectedBytes` is reserved for the text at once, for a writer that knows its rough size.
+    explicit PrettyWriter(bool escapeSlashes = false, std::size_t expectedBytes = 0);
 
     void beginObject();
     void endObject();
@@ -71,10 +73,14 @@ public:
     // The member whose value comes next.
     void key(std::string_view key);
     void string(std::string_view text);
+    void integer(std::int64_t value);
+    void boolean(bool value);
+    // Throws EncodingError for a number that is not finite.
+    void number(double value);
     // Any value, written whole.
     void value(const Value& value);
 
-    std::string take() { return std::move(text_); }
+    std::string take() { return text_.take(); }
 
 private:
     struct Level {
@@ -83,10 +89,13 @@ private:
         std::string_view lastKey = {};
     };
     void beforeValue();
+    // The line of the next member or element of the innermost level, after a comma unless it is
+    // the first.
+    void startLine(Level& level);
     void open(char bracket, bool isObject);
     void close(char bracket);
 
-    std::string text_;
+    TextOutput text_;
     bool escapeSlashes_;
     std::vector<Level> levels_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KelvoCore/Support/Json.hpp"
+#include "KelvoCore/Support/JsonPlainRun.hpp"
 
 namespace kelvo::json {
 namespace {
@@ -15,11 +16,11 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Printable ASCII that stands for itself inside a quoted text.
-constexpr auto isPlainASCII = [] {
-    std::array<bool, 256> plain{};
-    for (int byte = 0x20; byte < 0x80; ++byte) plain[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\';
-    return plain;
+// The four bytes of whitespace between a document's parts.
+constexpr auto isSpace = [] {
+    std::array<bool, 256> space{};
+    for (const char c : {' ', '\n', '\r', '\t'}) space[static_cast<unsigned char>(c)] = true;
+    return space;
 }();
 
 int hexDigit(char c) {
@@ -81,14 +82,16 @@ public:
                     next = Next::afterValue;
                     continue;
                 }
-                case Next::key:
-                    if (at_ == end_ || *at_ != '"' || !string() || !handler_.key(text_)) return false;
+                case Next::key: {
+                    std::string_view key;
+                    if (at_ == end_ || *at_ != '"' || !string(key) || !handler_.key(key)) return false;
                     skipSpace();
                     if (at_ == end_ || *at_ != ':') return false;
                     ++at_;
                     skipSpace();
                     next = Next::value;
                     continue;
+                }
                 case Next::afterValue: {
                     skipSpace();
                     if (open_.empty()) return at_ == end_;
@@ -112,12 +115,15 @@ public:
 
 private:
     void skipSpace() {
-        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+        while (at_ != end_ && isSpace[static_cast<unsigned char>(*at_)]) ++at_;
     }
 
     bool scalar() {
         switch (*at_) {
-            case '"': return string() && handler_.string(text_);
+            case '"': {
+                std::string_view text;
+                return string(text) && handler_.string(text);
+            }
             case 't': return literal("true") && handler_.boolean(true);
             case 'f': return literal("false") && handler_.boolean(false);
             case 'n': return literal("null") && handler_.null();
@@ -183,23 +189,32 @@ private:
         return error == std::errc() && end == at_ && handler_.floating(value);
     }
 
-    // A quoted text into `text_`, its escapes read and its UTF-8 checked as the general parser
-    // checks it: no overlong forms, no surrogates, nothing above U+10FFFF, no control characters.
-    bool string() {
-        text_.clear();
+    // A quoted text, its escapes read and its UTF-8 checked as the general parser checks it: no
+    // overlong forms, no surrogates, nothing above U+10FFFF, no control characters. A text
+    // without escapes is a view of the document itself; one with escapes is built in `text_`.
+    bool string(std::string_view& result) {
         ++at_;
+        const char* start = at_;
         const char* run = at_;
+        bool escaped = false;
         for (;;) {
-            while (at_ != end_ && isPlainASCII[static_cast<unsigned char>(*at_)]) ++at_;
+            at_ += plainRunLength(at_, static_cast<std::size_t>(end_ - at_), false);
             if (at_ == end_) return false;
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {
-                text_.append(run, at_);
+                if (escaped) {
+                    text_.append(run, static_cast<std::size_t>(at_ - run));
+                    result = text_;
+                } else {
+                    result = std::string_view(start, static_cast<std::size_t>(at_ - start));
+                }
                 ++at_;
                 return true;
             }
             if (c == '\\') {
-                text_.append(run, at_);
+                if (!escaped) text_.clear();
+                escaped = true;
+                text_.append(run, static_cast<std::size_t>(at_ - run));
                 ++at_;
                 if (!escape()) return false;
                 run = at_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace kelvo::json {
@@ -20,9 +19,9 @@ public:
     virtual bool unsignedInteger(std::uint64_t value) = 0;
     // A number with a fraction or an exponent.
     virtual bool floating(double value) = 0;
-    // The handler may take the text; it is cleared before the next one.
-    virtual bool string(std::string& text) = 0;
-    virtual bool key(std::string& key) = 0;
+    // A text or key with its escapes read; the view holds only until the next part.
+    virtual bool string(std::string_view text) = 0;
+    virtual bool key(std::string_view key) = 0;
     virtual bool beginObject() = 0;
     virtual bool endObject() = 0;
     virtual bool beginArray() = 0;

@@ -9,16 +9,22 @@
 namespace kelvo {
 namespace {
 
-constexpr bool isHyphenPosition(std::size_t index) {
-    return index == 8 || index == 13 || index == 18 || index == 23;
-}
+// Where each byte's two digits start in the 8-4-4-4-12 text.
+constexpr std::array<std::size_t, 16> digitPairStarts{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of each hexadecimal digit; 16 for every other byte.
+constexpr auto hexValues = [] {
+    std::array<std::uint8_t, 256> values{};
+    values.fill(16);
+    for (int digit = 0; digit < 10; ++digit) {
+        values[static_cast<std::size_t>('0' + digit)] = static_cast<std::uint8_t>(digit);
+    }
+    for (int digit = 0; digit < 6; ++digit) {
+        values[static_cast<std::size_t>('a' + digit)] = static_cast<std::uint8_t>(10 + digit);
+        values[static_cast<std::size_t>('A' + digit)] = static_cast<std::uint8_t>(10 + digit);
+    }
+    return values;
+}();
 
 }  // namespace
 
@@ -48,34 +54,37 @@ UUID UUID::nameBased(const UUID& namespaceID, std::string_view name) {
 }
 
 std::optional<UUID> UUID::parse(std::string_view text) {
-    if (text.size() != 36) return std::nullopt;
-    Bytes bytes{};
-    std::size_t byteIndex = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        if (isHyphenPosition(i)) {
-            if (text[i] != '-') return std::nullopt;
-            ++i;
-            continue;
-        }
-        const int high = hexValue(text[i]);
-        const int low = i + 1 < text.size() && !isHyphenPosition(i + 1) ? hexValue(text[i + 1]) : -1;
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes[byteIndex++] = static_cast<std::uint8_t>(high * 16 + low);
-        i += 2;
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') {
+        return std::nullopt;
     }
+    Bytes bytes{};
+    // Any byte that is no digit sets the bit of 16, checked once at the end.
+    unsigned faults = 0;
+    for (std::size_t index = 0; index < bytes.size(); ++index) {
+        const std::uint8_t high = hexValues[static_cast<unsigned char>(text[digitPairStarts[index]])];
+        const std::uint8_t low = hexValues[static_cast<unsigned char>(text[digitPairStarts[index] + 1])];
+        faults |= high | low;
+        bytes[index] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    if (faults & 16) return std::nullopt;
     return UUID(bytes);
 }
 
-std::string UUID::uuidString() const {
+std::array<char, 36> UUID::characters() const {
     static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(36);
+    std::array<char, 36> text{};
+    std::size_t at = 0;
     for (std::size_t i = 0; i < bytes_.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-        text.push_back(digits[bytes_[i] >> 4]);
-        text.push_back(digits[bytes_[i] & 0x0F]);
+        if (i == 4 || i == 6 || i == 8 || i == 10) text[at++] = '-';
+        text[at++] = digits[bytes_[i] >> 4];
+        text[at++] = digits[bytes_[i] & 0x0F];
     }
     return text;
+}
+
+std::string UUID::uuidString() const {
+    const auto text = characters();
+    return std::string(text.data(), text.size());
 }
 
 }  // namespace kelvo

@@ -27,6 +27,8 @@ public:
     static std::optional<UUID> parse(std::string_view text);
 
     std::string uuidString() const;
+    // The text of `uuidString` in a buffer of its own, for writers that copy it at once.
+    std::array<char, 36> characters() const;
     const Bytes& bytes() const { return bytes_; }
 
     // The bytes as two words, so that comparing and hashing take two steps instead of sixteen.

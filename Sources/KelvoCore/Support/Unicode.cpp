@@ -71,6 +71,12 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+bool hasMoreCharactersThan(std::string_view text, std::size_t maximum) {
+    // Every character holds at least one code point and each takes a byte or more; an ill-formed
+    // byte sequence reads as one replacement character per sequence.
+    return text.size() > maximum && characterCount(text) > maximum;
+}
+
 std::string characterPrefix(std::string_view text, std::size_t count) {
     if (count == 0) return {};
     const icu::UnicodeString unicode = fromUTF8(text);

@@ -13,6 +13,9 @@ namespace kelvo::unicode {
 
 // User-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view text);
+// Whether `characterCount(text)` is above `maximum`, counted only when the text's length in bytes
+// does not already tell: a character takes at least one byte.
+bool hasMoreCharactersThan(std::string_view text, std::size_t maximum);
 std::string characterPrefix(std::string_view text, std::size_t count);
 // The longest run of whole characters from the start that fits in `maximumBytes` bytes of UTF-8.
 std::string characterPrefixWithin(std::string_view text, std::size_t maximumBytes);

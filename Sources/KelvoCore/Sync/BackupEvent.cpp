@@ -1,7 +1,7 @@
 #include "KelvoCore/Sync/BackupEvent.hpp"
 
 #include <cmath>
-#include <type_traits>
+#include <string_view>
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -48,7 +48,7 @@ std::string quotedName(const std::string& name) {
             quoted.append(prefix, static_cast<std::size_t>(start), static_cast<std::size_t>(index - start));
         }
     }
-    if (unicode::characterCount(name) > quotedNameCharacters) quoted += "…";
+    if (unicode::hasMoreCharactersThan(name, quotedNameCharacters)) quoted += "…";
     return quoted;
 }
 
@@ -70,8 +70,8 @@ std::optional<Recurrence> checkedFields(const BackupEvent& record) {
         return std::nullopt;
     }
     if (unicode::trimming(record.name, unicode::WhitespaceSet::whitespacesAndNewlines).empty()) return std::nullopt;
-    if (unicode::characterCount(record.name) > maximumNameCharacters) return std::nullopt;
-    if (unicode::characterCount(record.note) > maximumNoteCharacters) return std::nullopt;
+    if (unicode::hasMoreCharactersThan(record.name, maximumNameCharacters)) return std::nullopt;
+    if (unicode::hasMoreCharactersThan(record.note, maximumNoteCharacters)) return std::nullopt;
     if (!std::isfinite(record.sortOrder) || !record.targetDate.isFinite() || !record.createdAt.isFinite()) {
         return std::nullopt;
     }
@@ -112,17 +112,29 @@ void requireExportableCreation(const BackupEvent& record) {
     }
 }
 
-void writeDate(json::PrettyWriter& writer, const char* key, Date date) {
+void writeDate(json::PrettyWriter& writer, std::string_view key, Date date) {
     writer.key(key);
-    writer.value(json::internetDateTimeValue(date));
+    const auto text = json::internetDateTimeValueCharacters(date);
+    writer.string({text.data(), text.size()});
+}
+
+void writeScalar(json::PrettyWriter& writer, const std::string& value) {
+    writer.string(value);
+}
+
+void writeScalar(json::PrettyWriter& writer, std::int64_t value) {
+    writer.integer(value);
+}
+
+void writeScalar(json::PrettyWriter& writer, bool value) {
+    writer.boolean(value);
 }
 
 template <typename T>
-void writeOptional(json::PrettyWriter& writer, const char* key, const std::optional<T>& value) {
+void writeOptional(json::PrettyWriter& writer, std::string_view key, const std::optional<T>& value) {
     if (!value) return;
     writer.key(key);
-    if constexpr (std::is_same_v<T, std::string>) writer.string(*value);
-    else writer.value(*value);
+    writeScalar(writer, *value);
 }
 
 }  // namespace
@@ -265,7 +277,8 @@ void BackupEvent::write(json::PrettyWriter& writer) const {
     writer.string(displayUnit);
     writeOptional(writer, "iconBase64", iconBase64);
     writer.key("id");
-    writer.string(id.uuidString());
+    const auto idText = id.characters();
+    writer.string({idText.data(), idText.size()});
     writeOptional(writer, "isLeapMonth", isLeapMonth);
     writeOptional(writer, "lunarDay", lunarDay);
     writeOptional(writer, "lunarMonth", lunarMonth);
@@ -274,20 +287,20 @@ void BackupEvent::write(json::PrettyWriter& writer) const {
     writer.key("note");
     writer.string(note);
     writer.key("pinned");
-    writer.value(pinned);
+    writer.boolean(pinned);
     writeOptional(writer, "presetIcon", presetIcon);
     writer.key("recurrence");
     writer.string(recurrence);
     writer.key("reminderAdvanceDays");
-    writer.value(reminderAdvanceDays);
+    writer.integer(reminderAdvanceDays);
     writer.key("reminderEnabled");
-    writer.value(reminderEnabled);
+    writer.boolean(reminderEnabled);
     writer.key("reminderHour");
-    writer.value(reminderHour);
+    writer.integer(reminderHour);
     writer.key("reminderMinute");
-    writer.value(reminderMinute);
+    writer.integer(reminderMinute);
     writer.key("sortOrder");
-    writer.value(sortOrder);
+    writer.number(sortOrder);
     if (startDate) writeDate(writer, "startDate", *startDate);
     writeDate(writer, "targetDate", targetDate);
     writer.endObject();

@@ -3,6 +3,31 @@
 #include "KelvoCore/Support/InternetDateTime.hpp"
 
 namespace kelvo {
+namespace {
+
+// Besides its texts, a record's keys, dates, numbers and indentation take about this much.
+constexpr std::size_t recordLayoutBytes = 560;
+// Backups are refused above 32 MiB once written, so nothing larger is worth reserving.
+constexpr std::size_t largestReservation = 32 * 1024 * 1024;
+
+std::size_t optionalSize(const std::optional<std::string>& text) {
+    return text ? text->size() : 0;
+}
+
+// Room for the whole text at once, so that it is not copied as it grows.
+std::size_t expectedTextBytes(const BackupFile& file) {
+    std::size_t bytes = 256;
+    for (const BackupEvent& record : file.events) {
+        bytes += recordLayoutBytes + record.name.size() + record.calendarKind.size() + record.recurrence.size() +
+                 record.note.size() + record.displayUnit.size() + record.displayStyle.size() +
+                 optionalSize(record.iconBase64) + optionalSize(record.presetIcon) +
+                 optionalSize(record.dateTimeZoneID);
+        if (bytes >= largestReservation) return largestReservation;
+    }
+    return bytes;
+}
+
+}  // namespace
 
 json::Value BackupFile::toJson() const {
     json::Value object = json::Value::object();
@@ -20,7 +45,7 @@ json::Value BackupFile::toJson() const {
 }
 
 std::string BackupFile::prettyText() const {
-    json::PrettyWriter writer;
+    json::PrettyWriter writer(false, expectedTextBytes(*this));
     try {
         writer.beginObject();
         writer.key("events");
@@ -28,7 +53,8 @@ std::string BackupFile::prettyText() const {
         for (const BackupEvent& record : events) record.write(writer);
         writer.endArray();
         writer.key("exportedAt");
-        writer.value(json::internetDateTimeValue(exportedAt));
+        const auto exportedText = json::internetDateTimeValueCharacters(exportedAt);
+        writer.string({exportedText.data(), exportedText.size()});
         if (settings) {
             writer.key("settings");
             writer.beginObject();
@@ -39,7 +65,7 @@ std::string BackupFile::prettyText() const {
             writer.endObject();
         }
         writer.key("version");
-        writer.value(version);
+        writer.integer(version);
         writer.endObject();
     } catch (const std::exception&) {
         // The value is built first and written after, so a failure there comes first: let it.

@@ -1,5 +1,6 @@
 #include "KelvoCore/Sync/BackupFileReader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -18,6 +19,9 @@ constexpr std::size_t containerBytes = 64;
 constexpr std::size_t elementBytes = 32;
 constexpr std::size_t memberBytes = 96;
 constexpr std::size_t textBytes = 48;
+
+// Written as tightly as can be, a record's required members take 316 bytes of text.
+constexpr std::size_t shortestRecordBytes = 300;
 
 // The record's members, in the order `BackupEvent::fromJson` reads them.
 enum Member : int {
@@ -61,13 +65,13 @@ struct Scalar {
     std::int64_t integer = 0;
     std::uint64_t unsignedInteger = 0;
     double floating = 0;
-    std::string* text = nullptr;
+    std::string_view text = {};
 };
 
 // The readers of `json::ObjectReader`, for the values they accept without fault; absent otherwise.
 std::optional<std::string> textOf(const Scalar& value) {
     if (value.kind != Scalar::Kind::text) return std::nullopt;
-    return std::move(*value.text);
+    return std::string(value.text);
 }
 
 std::optional<std::int64_t> integerOf(const Scalar& value) {
@@ -90,13 +94,14 @@ std::optional<double> numberOf(const Scalar& value) {
 
 std::optional<Date> dateOf(const Scalar& value) {
     if (value.kind != Scalar::Kind::text) return std::nullopt;
-    return parseInternetDateTime(*value.text);
+    return parseInternetDateTime(value.text);
 }
 
 // Where the reader is in a backup document.
 class Handler : public json::EventHandler {
 public:
-    Handler(std::size_t budget, std::size_t maximumEvents) : budget_(budget), maximumEvents_(maximumEvents) {}
+    Handler(std::size_t budget, std::size_t maximumEvents, std::size_t documentBytes)
+        : budget_(budget), maximumEvents_(maximumEvents), documentBytes_(documentBytes) {}
 
     BackupFile file;
 
@@ -112,7 +117,7 @@ public:
         return scalar({.kind = Scalar::Kind::unsignedInteger, .unsignedInteger = value});
     }
     bool floating(double value) override { return scalar({.kind = Scalar::Kind::floating, .floating = value}); }
-    bool string(std::string& value) override { return scalar({.kind = Scalar::Kind::text, .text = &value}); }
+    bool string(std::string_view value) override { return scalar({.kind = Scalar::Kind::text, .text = value}); }
 
     bool beginObject() override {
         if (skipping_ > 0) {
@@ -153,6 +158,8 @@ public:
         if (place_ == Place::root && pendingRoot_ == RootMember::events) {
             place_ = Place::events;
             hasEvents_ = true;
+            // Room for as many records as the text can hold, so that they are not moved as it grows.
+            file.events.reserve(std::min(maximumEvents_, documentBytes_ / shortestRecordBytes));
             return charge(containerBytes);
         }
         // A container where a scalar is read fails the reader; elsewhere it is not read.
@@ -187,13 +194,12 @@ public:
         return true;
     }
 
-    bool key(std::string& key) override {
+    bool key(std::string_view key) override {
         if (skipping_ > 0) return true;
         if (place_ == Place::record) {
             pendingMember_ = memberCount;
-            const int guess = nextInKeyOrder[static_cast<std::size_t>(lastMember_)];
-            for (int step = 0; step < memberCount; ++step) {
-                const int member = (guess + step) % memberCount;
+            int member = nextInKeyOrder[static_cast<std::size_t>(lastMember_)];
+            for (int step = 0; step < memberCount; ++step, member = member + 1 == memberCount ? 0 : member + 1) {
                 if (memberNames[static_cast<std::size_t>(member)] != key) continue;
                 lastMember_ = member;
                 if (seen_ & 1u << member) return false;
@@ -204,7 +210,7 @@ public:
             return true;
         }
         if (place_ == Place::settings) {
-            settingsKey_ = std::move(key);
+            settingsKey_ = key;
             return charge(memberBytes + settingsKey_.size());
         }
         pendingRoot_ = key == "version"      ? RootMember::version
@@ -244,7 +250,7 @@ private:
                             : place_ == Place::record ? pendingMember_ != memberCount
                                                       : true;
         if (!isRead) return true;
-        if (value.kind == Scalar::Kind::text && !charge(textBytes + value.text->size())) return false;
+        if (value.kind == Scalar::Kind::text && !charge(textBytes + value.text.size())) return false;
         switch (place_) {
             case Place::root: return rootScalar(value);
             case Place::record: return recordScalar(value);
@@ -308,7 +314,7 @@ private:
         switch (pendingMember_) {
             case id: {
                 if (value.kind != Scalar::Kind::text) return false;
-                return put(record.id, UUID::parse(*value.text));
+                return put(record.id, UUID::parse(value.text));
             }
             case name: return put(record.name, textOf(value));
             case calendarKind: return put(record.calendarKind, textOf(value));
@@ -337,6 +343,7 @@ private:
 
     std::size_t budget_;
     std::size_t maximumEvents_;
+    std::size_t documentBytes_;
     std::size_t built_ = 0;
     // Depth inside a value that is not read; zero while reading.
     int skipping_ = 0;
@@ -357,7 +364,7 @@ private:
 
 std::optional<BackupFile> BackupFileReader::read(std::string_view text, std::size_t maximumBuiltBytes,
                                                  std::size_t maximumEvents) {
-    Handler handler(maximumBuiltBytes, maximumEvents);
+    Handler handler(maximumBuiltBytes, maximumEvents, text.size());
     if (!json::EventReader::read(text, handler) || !handler.isComplete()) return std::nullopt;
     return std::move(handler.file);
 }
