@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DayFixtures.hpp"
+#include "KelvoCore/Dates/EventDates.hpp"
 #include "KelvoCore/Engine/EventSorting.hpp"
 #include "KelvoCore/Model/EventIdentity.hpp"
 #include "KelvoCore/Engine/EventListSnapshot.hpp"
@@ -219,6 +222,58 @@ TEST(EventListSnapshotEqualityTests, TenThousandRandomDaysListAsTheirOwnCountdow
     }
     // The set is worth its time only when most days have a countdown.
     EXPECT_GT(counted, static_cast<std::size_t>(dayCount) * 6 / 10);
+}
+
+// The day's fields as the date logic sees them, with the repetition read from the string alone.
+EventDates readFromString(const Event& day) {
+    return EventDates{
+        .calendarKind = day.calendarKind(),
+        .targetDate = day.targetDate(),
+        .lunarMonth = day.lunarMonth(),
+        .lunarDay = day.lunarDay(),
+        .isLeapMonth = day.isLeapMonth(),
+        .recurrenceRaw = day.recurrenceRaw(),
+        .startDate = day.startDate(),
+        .createdAt = day.createdAt(),
+        .dateTimeZoneID = day.dateTimeZoneID() ? std::optional<std::string_view>(*day.dateTimeZoneID()) : std::nullopt,
+    };
+}
+
+// A day keeps its repetition read: every setter that changes the string, and every copy, must
+// leave it as the string reads. Twins arrive at the same string from another repetition.
+TEST(EventListSnapshotEqualityTests, KeptRepetitionReadsAsItsString) {
+    std::mt19937 random(20261217);
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (const Scene& scene : scenes) {
+        const TimeZone zone = testing::zone(scene.zone);
+        SCOPED_TRACE(scene.zone);
+        std::vector<EventReference> days;
+        std::vector<EventReference> twins;
+        for (int number = 0; number < 400; ++number) {
+            const Event day = randomDay(random, number, scene);
+            Event twin = day;
+            switch (pick(0, 3)) {
+                case 0: twin.setSolarTerm(SolarTerm::allCases()[static_cast<std::size_t>(pick(0, 23))]); break;
+                case 1: twin.setWeekdayRule(YearlyWeekdayRule{pick(1, 12), pick(1, 5), pick(1, 7)}); break;
+                case 2:
+                    twin.setRecurrence(Recurrence::monthly);
+                    twin.setMonthlyPolicy(MonthlyPolicy::monthEnd);
+                    break;
+                default: twin.setRecurrenceRaw("Weekly"); break;
+            }
+            twin.setRecurrenceRaw(day.recurrenceRaw());
+            const Event copied = twin;
+            for (const Event* kept : std::initializer_list<const Event*>{&day, &twin, &copied}) {
+                EXPECT_TRUE(kept->schedule(zone) == readFromString(*kept).schedule(zone)) << describe(*kept);
+            }
+            days.push_back(std::make_shared<const Event>(day));
+            twins.push_back(std::make_shared<const Event>(copied));
+        }
+        const EventListSnapshot snapshot(days, SortMode::daysAsc, scene.now, zone, std::nullopt);
+        const EventListSnapshot twinSnapshot(twins, SortMode::daysAsc, scene.now, zone, std::nullopt);
+        EXPECT_EQ(mismatchesOf(twinSnapshot.countdowns(), snapshot.countdowns(), days), 0);
+        EXPECT_EQ(idsOf(twinSnapshot.ordered()), idsOf(snapshot.ordered()));
+    }
 }
 
 }  // namespace

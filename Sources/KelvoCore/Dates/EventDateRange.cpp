@@ -35,25 +35,19 @@ std::optional<DateComponents> readFields(std::string_view text) {
 
 }  // namespace
 
-bool EventDateRange::contains(Date date, const TimeZone& timeZone) {
-    if (!date.isFinite()) return false;
-    // Asked several times for every occurrence: the range's two ends are found once per zone, the
-    // first instant of year 1 and the first of the year after the last. Each thread remembers the
-    // zone it asked about last, so that a list of days in one zone does not take the lock.
-    struct Bounds {
-        Date first;
-        Date end;
-    };
+EventDateRange::Span EventDateRange::span(const TimeZone& timeZone) {
+    // Asked for many days at once: the range's two ends are found once per zone. Each thread
+    // remembers the zone it asked about last, so that a list of days in one zone does not take the lock.
     static std::mutex mutex;
-    static std::map<std::string, Bounds, std::less<>> known;
-    thread_local std::optional<std::pair<std::string, Bounds>> last;
-    if (last && last->first == timeZone.identifier()) return last->second.first <= date && date < last->second.end;
-    std::optional<Bounds> bounds;
+    static std::map<std::string, Span, std::less<>> known;
+    thread_local std::optional<std::pair<std::string, Span>> last;
+    if (last && last->first == timeZone.identifier()) return last->second;
+    std::optional<Span> span;
     {
         std::lock_guard lock(mutex);
-        if (const auto found = known.find(timeZone.identifier()); found != known.end()) bounds = found->second;
+        if (const auto found = known.find(timeZone.identifier()); found != known.end()) span = found->second;
     }
-    if (!bounds) {
+    if (!span) {
         const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
         DateComponents start;
         start.era = 1;
@@ -61,12 +55,16 @@ bool EventDateRange::contains(Date date, const TimeZone& timeZone) {
         DateComponents after;
         after.year = maximumYear + 1;
         // Both days exist in every zone: a failure here is a programming error.
-        bounds = Bounds{calendar.date(start).value(), calendar.date(after).value()};
+        span = Span{calendar.date(start).value(), calendar.date(after).value()};
         std::lock_guard lock(mutex);
-        if (known.size() < 1024) known.emplace(timeZone.identifier(), *bounds);
+        if (known.size() < 1024) known.emplace(timeZone.identifier(), *span);
     }
-    last.emplace(timeZone.identifier(), *bounds);
-    return bounds->first <= date && date < bounds->end;
+    last.emplace(timeZone.identifier(), *span);
+    return *span;
+}
+
+bool EventDateRange::contains(Date date, const TimeZone& timeZone) {
+    return date.isFinite() && span(timeZone).contains(date);
 }
 
 Date EventDateRange::lastDay(const TimeZone& timeZone) {

@@ -18,6 +18,13 @@ public:
     // The one text shown for any date outside the range.
     static constexpr std::string_view message = "日期不能晚于 2100 年 12 月 31 日（农历 2100 年腊月初一）";
 
+    // The range in one zone as its two instants, for callers that ask about many dates at once.
+    struct Span {
+        Date first;  // the first instant of year 1
+        Date end;    // the first instant of the year after the last
+        bool contains(Date date) const { return date.isFinite() && first <= date && date < end; }
+    };
+    static Span span(const TimeZone& timeZone);
     static bool contains(Date date, const TimeZone& timeZone);
     // 2100-12-31 00:00 in the zone.
     static Date lastDay(const TimeZone& timeZone);

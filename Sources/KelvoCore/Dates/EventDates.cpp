@@ -82,7 +82,7 @@ std::optional<Date> EventDates::anchor(const TimeZone& timeZone) const {
     return anchorWith(*this, SolarTerm::fromRecurrenceRaw(recurrenceRaw), Recurrence::decode(recurrenceRaw), timeZone);
 }
 
-std::optional<Schedule> EventDates::schedule(const TimeZone& timeZone) const {
+std::optional<Schedule> EventDates::repetitionRule(std::string_view recurrenceRaw) {
     // The rule and the term decide the kind the way decoding does, so the string is read once.
     const auto weekdayRule = YearlyWeekdayRule::fromRawValue(recurrenceRaw);
     const auto solarTerm = SolarTerm::fromRecurrenceRaw(recurrenceRaw);
@@ -93,9 +93,25 @@ std::optional<Schedule> EventDates::schedule(const TimeZone& timeZone) const {
     // The bare "yearlyWeekday" and "solarTerm" keep their kind but name no date.
     if (startsWith(recurrenceRaw, Recurrence::yearlyWeekday) && !weekdayRule) return std::nullopt;
     if (startsWith(recurrenceRaw, Recurrence::solarTerm) && !solarTerm) return std::nullopt;
-    const auto anchor = anchorWith(*this, solarTerm, recurrence, timeZone);
+    return Schedule{
+        .recurrence = *recurrence,
+        .weekdayRule = weekdayRule,
+        .solarTerm = solarTerm,
+        .leapDayPolicy = LeapDayPolicy::fromRecurrenceRaw(recurrenceRaw),
+        .monthlyPolicy = MonthlyPolicy::fromRecurrenceRaw(recurrenceRaw),
+    };
+}
+
+std::optional<Schedule> EventDates::schedule(const TimeZone& timeZone) const {
+    std::optional<Schedule> read;
+    const std::optional<Schedule>& rule = repetition ? *repetition : (read = repetitionRule(recurrenceRaw));
+    if (!rule) return std::nullopt;
+    const auto anchor = anchorWith(*this, rule->solarTerm, rule->recurrence, timeZone);
     if (!anchor) return std::nullopt;
-    return anchoredSchedule(*this, *recurrence, *anchor, weekdayRule, solarTerm);
+    Schedule anchored = *rule;
+    anchored.solarTarget = anchor;
+    anchored.lunar = lunarComponents();
+    return anchored;
 }
 
 std::optional<Date> EventDates::nextDate(Date now, const TimeZone& timeZone) const {

@@ -32,6 +32,12 @@ struct EventDates {
     std::optional<Date> startDate;
     Date createdAt;
     std::optional<std::string_view> dateTimeZoneID;
+    // `repetitionRule(recurrenceRaw)` where the holder keeps it; read from the string otherwise.
+    const std::optional<Schedule>* repetition = nullptr;
+
+    // What the repetition string says apart from its anchors: the kind with its rule, term and
+    // policies, absent where `schedule` is. Depends on the string alone, so a holder may keep it.
+    static std::optional<Schedule> repetitionRule(std::string_view recurrenceRaw);
 
     // Month, day and leap flag of a lunar day that has both month and day, with year 0 and no
     // era: the year comes from whoever resolves the date.

@@ -24,6 +24,7 @@ ListCountdowns::ListCountdowns(Date now, const TimeZone& timeZone) : now_(now), 
     if (!now.isFinite()) return;
     today_ = clock_.dayNumber(now);
     byRule_ = today_ >= firstSupportedDay && today_ <= lastSupportedDay;
+    if (byRule_) range_ = EventDateRange::span(timeZone);
     zoneJumpsDays_ = clock_.mayJumpDaysBetween(firstSupportedDay - daysBeforeSearch, lastSupportedDay + daysAfterSearch);
 }
 
@@ -37,11 +38,10 @@ std::optional<CountdownResult> ListCountdowns::countdown(const Event& event) con
 ListCountdowns::NextDay ListCountdowns::nextDay(const Event& event) const {
     constexpr NextDay unsure{true, std::nullopt};
     if (!byRule_) return unsure;
-    const TimeZone& zone = clock_.timeZone();
-    auto schedule = event.schedule(zone);
+    auto schedule = event.schedule(clock_.timeZone());
     if (!schedule) return {};
     if (!schedule->solarTarget) return unsure;
-    if (!EventDateRange::contains(*schedule->solarTarget, zone)) return {};
+    if (!range_.contains(*schedule->solarTarget)) return {};
     const std::int64_t targetDay = clock_.dayNumber(*schedule->solarTarget);
 
     std::int64_t day = targetDay;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "KelvoCore/Dates/CountdownResult.hpp"
+#include "KelvoCore/Dates/EventDateRange.hpp"
 #include "KelvoCore/Engine/LocalDayClock.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Date.hpp"
@@ -32,6 +33,7 @@ private:
 
     Date now_;
     LocalDayClock clock_;
+    EventDateRange::Span range_{};
     std::int64_t today_ = 0;
     // Day numbers answer only for a finite now inside the supported range.
     bool byRule_ = false;

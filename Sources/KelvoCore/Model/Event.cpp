@@ -19,6 +19,7 @@ Event::Event(Date createdAt)
       calendarKindRaw_("solar"),
       targetDate_(Date::fromSecondsSince1970(0)),
       recurrenceRaw_("none"),
+      repetition_(EventDates::repetitionRule(recurrenceRaw_)),
       displayUnitRaw_("day"),
       createdAt_(createdAt),
       reminderEnabled_(false),
@@ -35,6 +36,7 @@ Event::Event(Arguments arguments)
       lunarDay_(arguments.lunarDay),
       isLeapMonth_(arguments.isLeapMonth),
       recurrenceRaw_(rawString(arguments.recurrence.rawValue())),
+      repetition_(EventDates::repetitionRule(recurrenceRaw_)),
       startDate_(arguments.startDate),
       dateTimeZoneID_(std::move(arguments.dateTimeZoneID)),
       displayUnitRaw_(rawString(arguments.displayUnit.rawValue())),
@@ -64,8 +66,17 @@ Recurrence Event::recurrence() const {
     return Recurrence::decode(recurrenceRaw_).value_or(Recurrence::none);
 }
 
+void Event::storeRecurrenceRaw(std::string raw) {
+    recurrenceRaw_ = std::move(raw);
+    repetition_ = EventDates::repetitionRule(recurrenceRaw_);
+}
+
+void Event::setRecurrenceRaw(std::string raw) {
+    storeRecurrenceRaw(std::move(raw));
+}
+
 void Event::setRecurrence(Recurrence recurrence) {
-    recurrenceRaw_ = rawString(recurrence.rawValue());
+    storeRecurrenceRaw(rawString(recurrence.rawValue()));
 }
 
 MonthlyPolicy Event::monthlyPolicy() const {
@@ -73,7 +84,7 @@ MonthlyPolicy Event::monthlyPolicy() const {
 }
 
 void Event::setMonthlyPolicy(MonthlyPolicy policy) {
-    if (recurrence() == Recurrence::monthly) recurrenceRaw_ = rawString(policy.recurrenceRaw());
+    if (recurrence() == Recurrence::monthly) storeRecurrenceRaw(rawString(policy.recurrenceRaw()));
 }
 
 LeapDayPolicy Event::leapDayPolicy() const {
@@ -81,7 +92,7 @@ LeapDayPolicy Event::leapDayPolicy() const {
 }
 
 void Event::setLeapDayPolicy(LeapDayPolicy policy) {
-    if (recurrence() == Recurrence::yearly) recurrenceRaw_ = rawString(policy.recurrenceRaw());
+    if (recurrence() == Recurrence::yearly) storeRecurrenceRaw(rawString(policy.recurrenceRaw()));
 }
 
 std::optional<YearlyWeekdayRule> Event::weekdayRule() const {
@@ -89,7 +100,7 @@ std::optional<YearlyWeekdayRule> Event::weekdayRule() const {
 }
 
 void Event::setWeekdayRule(const std::optional<YearlyWeekdayRule>& rule) {
-    recurrenceRaw_ = rule ? rule->rawValue() : rawString(Recurrence(Recurrence::none).rawValue());
+    storeRecurrenceRaw(rule ? rule->rawValue() : rawString(Recurrence(Recurrence::none).rawValue()));
 }
 
 std::optional<SolarTerm> Event::solarTerm() const {
@@ -97,7 +108,7 @@ std::optional<SolarTerm> Event::solarTerm() const {
 }
 
 void Event::setSolarTerm(std::optional<SolarTerm> term) {
-    recurrenceRaw_ = term ? term->recurrenceRaw() : rawString(Recurrence(Recurrence::none).rawValue());
+    storeRecurrenceRaw(term ? term->recurrenceRaw() : rawString(Recurrence(Recurrence::none).rawValue()));
 }
 
 DisplayUnit Event::displayUnit() const {
@@ -177,6 +188,7 @@ EventDates Event::dates() const {
         .startDate = startDate_,
         .createdAt = createdAt_,
         .dateTimeZoneID = dateTimeZoneID_ ? std::optional<std::string_view>(*dateTimeZoneID_) : std::nullopt,
+        .repetition = &repetition_,
     };
 }
 

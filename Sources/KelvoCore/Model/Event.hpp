@@ -83,7 +83,7 @@ public:
     std::optional<bool> isLeapMonth() const { return isLeapMonth_; }
     void setIsLeapMonth(std::optional<bool> isLeapMonth) { isLeapMonth_ = isLeapMonth; }
     const std::string& recurrenceRaw() const { return recurrenceRaw_; }
-    void setRecurrenceRaw(std::string raw) { recurrenceRaw_ = std::move(raw); }
+    void setRecurrenceRaw(std::string raw);
     // Absent means the progress span starts at the creation date.
     std::optional<Date> startDate() const { return startDate_; }
     void setStartDate(std::optional<Date> date) { startDate_ = date; }
@@ -185,6 +185,8 @@ public:
 
 private:
     EventDates dates() const;
+    // Every change of the repetition string goes through here, so its reading stays its own.
+    void storeRecurrenceRaw(std::string raw);
 
     // What the day list reads for every day on every tick comes first, so that it shares a few
     // cache lines instead of being spread over the whole record.
@@ -195,6 +197,9 @@ private:
     std::optional<std::int64_t> lunarDay_;
     std::optional<bool> isLeapMonth_;
     std::string recurrenceRaw_;
+    // `EventDates::repetitionRule(recurrenceRaw_)`, read when the string changes instead of on
+    // every tick.
+    std::optional<Schedule> repetition_;
     std::optional<Date> startDate_;
     std::optional<std::string> dateTimeZoneID_;
     std::string displayUnitRaw_;
