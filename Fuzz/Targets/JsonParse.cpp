@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "FuzzInput.hpp"
 #include "KelvoCore/Support/Json.hpp"
@@ -15,8 +16,8 @@ public:
     bool signedInteger(std::int64_t) override { return true; }
     bool unsignedInteger(std::uint64_t) override { return true; }
     bool floating(double) override { return true; }
-    bool string(std::string&) override { return true; }
-    bool key(std::string&) override { return true; }
+    bool string(std::string_view) override { return true; }
+    bool key(std::string_view) override { return true; }
     bool beginObject() override { return true; }
     bool endObject() override { return true; }
     bool beginArray() override { return true; }
