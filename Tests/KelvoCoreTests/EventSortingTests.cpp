@@ -140,6 +140,35 @@ TEST(EventSortingTests, LargeRandomListsSortAsThePlaceComparisonOrdersThem) {
     }
 }
 
+TEST(EventSortingTests, ListsOfNearbyCountsSortAsThePlaceComparisonOrdersThem) {
+    // Counts within a few years of today, as real lists have them; many equal counts and creation
+    // times, and lists made only of upcoming, only of past or only of days without countdown.
+    const double createdSeconds[] = {0.0, -0.0, 7.5e8, 7.5e8 + 1, -6.3e10};
+    std::mt19937 random(11);
+    const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const struct {
+        int size;
+        int lowest;
+        int highest;
+        int percentWithout;
+    } lists[] = {{64, -3, 3, 20},   {65, 0, 400, 0},          {1000, -400, 400, 10}, {1000, -36500, -1, 0},
+                 {1000, 0, 0, 100}, {20000, -30000, 9000, 5}, {20000, -2, 2, 30},    {5000, -2000000, 100, 0}};
+    for (const auto& list : lists) {
+        Fixture fixture;
+        for (int index = 0; index < list.size; ++index) {
+            const bool has = number(1, 100) > list.percentWithout;
+            fixture.add(std::to_string(index), has ? std::optional(number(list.lowest, list.highest)) : std::nullopt,
+                        Date(createdSeconds[number(0, std::size(createdSeconds) - 1)]));
+        }
+        for (const SortMode mode : SortMode::allCases()) {
+            SCOPED_TRACE(std::to_string(list.size) + " days in " + std::to_string(list.lowest) + "…" +
+                         std::to_string(list.highest) + ", " + std::string(mode.rawValue()));
+            EXPECT_EQ(namesOf(EventSorting::sorted(fixture.days, mode, fixture.countdowns, std::nullopt)),
+                      orderByComparison(fixture, mode));
+        }
+    }
+}
+
 TEST(EventSortingTests, PinnedDayFirstEvenWithoutCountdownAndRepeatedIdsOnce) {
     Fixture fixture;
     fixture.add("10", 10);

@@ -88,14 +88,19 @@ struct SortKey {
 // Day counts beyond this (none a calendar gives) are left to `comesBefore`.
 constexpr std::int64_t largestKeyedDays = std::int64_t{1} << 40;
 
+// A rank's top bits say whether the day has a countdown and whether it is past; these groups lie
+// far apart, while within each the day counts of a real list span a few tens of thousands.
+constexpr int rankGroupShift = 42;
+constexpr int rankGroupCount = 4;
+
 // Days with a countdown first, upcoming before past, then the day count in the direction it is
 // read in.
 std::optional<std::uint64_t> rankOf(const EventSorting::Place& place, SortMode mode) {
     if (place.days < -largestKeyedDays || place.days > largestKeyedDays) return std::nullopt;
     const bool descending = place.isPast || mode == SortMode::daysDesc;
     const std::int64_t days = descending ? -place.days : place.days;
-    return (std::uint64_t{!place.hasCountdown} << 43) | (std::uint64_t{place.isPast} << 42) |
-           static_cast<std::uint64_t>(days + (std::int64_t{1} << 41));
+    return (std::uint64_t{!place.hasCountdown} << (rankGroupShift + 1)) |
+           (std::uint64_t{place.isPast} << rankGroupShift) | static_cast<std::uint64_t>(days + (std::int64_t{1} << 41));
 }
 
 // The instant's bits turned so that unsigned order is the order of the seconds; both zeros are
@@ -105,6 +110,57 @@ std::optional<std::uint64_t> orderedBitsOf(Date date) {
     if (std::isnan(seconds)) return std::nullopt;
     const auto bits = std::bit_cast<std::uint64_t>(seconds);
     return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+bool keyComesBefore(const SortKey& a, const SortKey& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.created != b.created) return a.created < b.created;
+    return a.index < b.index;
+}
+
+// Sorts by one bucket per rank, each bucket then by creation and input position: linear in the
+// days where a comparison sort is not. False, leaving the keys as they were, when the ranks spread
+// over too many buckets for that to pay.
+bool sortByBuckets(std::vector<SortKey>& keys) {
+    if (keys.size() < 64 || keys.size() > UINT32_MAX) return false;
+    constexpr std::uint64_t offsetMask = (std::uint64_t{1} << rankGroupShift) - 1;
+    std::uint64_t lowest[rankGroupCount];
+    std::uint64_t highest[rankGroupCount];
+    std::fill(std::begin(lowest), std::end(lowest), UINT64_MAX);
+    std::fill(std::begin(highest), std::end(highest), 0);
+    for (const SortKey& key : keys) {
+        const std::uint64_t group = key.rank >> rankGroupShift;
+        const std::uint64_t offset = key.rank & offsetMask;
+        lowest[group] = std::min(lowest[group], offset);
+        highest[group] = std::max(highest[group], offset);
+    }
+    const std::uint64_t bucketLimit = 8 * keys.size() + 1024;
+    std::uint64_t firstBucket[rankGroupCount];
+    std::uint64_t bucketCount = 0;
+    for (int group = 0; group < rankGroupCount; ++group) {
+        firstBucket[group] = bucketCount;
+        if (lowest[group] <= highest[group]) bucketCount += highest[group] - lowest[group] + 1;
+        if (bucketCount > bucketLimit) return false;
+    }
+    const auto bucketOf = [&](const SortKey& key) {
+        const std::uint64_t group = key.rank >> rankGroupShift;
+        return firstBucket[group] + (key.rank & offsetMask) - lowest[group];
+    };
+
+    // Counts become each bucket's end, then its start as the keys are dealt out from the back.
+    std::vector<std::uint32_t> ends(bucketCount, 0);
+    for (const SortKey& key : keys) ++ends[bucketOf(key)];
+    std::uint32_t total = 0;
+    for (std::uint32_t& end : ends) end = total += end;
+    std::vector<SortKey> dealt(keys.size());
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) dealt[--ends[bucketOf(*key)]] = *key;
+    for (std::size_t bucket = 0; bucket < ends.size(); ++bucket) {
+        const std::uint32_t first = ends[bucket];
+        const std::uint32_t last = bucket + 1 < ends.size() ? ends[bucket + 1] : total;
+        if (last - first > 1) std::sort(dealt.begin() + first, dealt.begin() + last, keyComesBefore);
+    }
+    keys = std::move(dealt);
+    return true;
 }
 
 }  // namespace
@@ -123,11 +179,7 @@ void EventSorting::sortPlaces(std::vector<Place>& places, SortMode mode) {
         }
         keys.push_back({*rank, *created, place.index, position});
     }
-    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-        if (a.rank != b.rank) return a.rank < b.rank;
-        if (a.created != b.created) return a.created < b.created;
-        return a.index < b.index;
-    });
+    if (!sortByBuckets(keys)) std::sort(keys.begin(), keys.end(), keyComesBefore);
     std::vector<Place> sorted;
     sorted.reserve(places.size());
     for (const SortKey& key : keys) sorted.push_back(places[key.position]);
