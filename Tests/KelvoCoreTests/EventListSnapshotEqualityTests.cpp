@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -10,10 +11,12 @@
 #include <vector>
 
 #include "DayFixtures.hpp"
+#include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Dates/EventDates.hpp"
+#include "KelvoCore/Dates/HKOLunarCalendar.hpp"
+#include "KelvoCore/Engine/EventListSnapshot.hpp"
 #include "KelvoCore/Engine/EventSorting.hpp"
 #include "KelvoCore/Model/EventIdentity.hpp"
-#include "KelvoCore/Engine/EventListSnapshot.hpp"
 
 namespace kelvo {
 namespace {
@@ -222,6 +225,61 @@ TEST(EventListSnapshotEqualityTests, TenThousandRandomDaysListAsTheirOwnCountdow
     }
     // The set is worth its time only when most days have a countdown.
     EXPECT_GT(counted, static_cast<std::size_t>(dayCount) * 6 / 10);
+}
+
+// Targets either side of a local midnight where a year or a lunar year turns, where the year an
+// anchor is read in changes: solar terms and lunar dates there list as their own countdowns do.
+TEST(EventListSnapshotEqualityTests, AnchorsAtTheTurnOfTheirYearsListAsTheirOwnCountdownsDo) {
+    std::vector<std::int64_t> turns;
+    for (const int year : {1901, 1902, 1950, 2024, 2025, 2099, 2100}) turns.push_back(daysFromCivil(year, 1, 1));
+    for (const HKOLunarCalendar::Month& month : HKOLunarCalendar::months()) {
+        const bool sampled = month.solarYear % 23 == 0 || month.solarYear == 1901 || month.solarYear == 2100;
+        if (month.number == 1 && !month.isLeap && sampled) turns.push_back(month.start);
+    }
+    const struct {
+        int month;
+        int day;
+        bool isLeapMonth;
+        Recurrence recurrence;
+    } lunarDates[] = {{12, 30, false, Recurrence::lunarYearly}, {12, 29, false, Recurrence::none},
+                      {1, 1, false, Recurrence::lunarYearly},   {1, 1, false, Recurrence::weekly},
+                      {6, 30, true, Recurrence::lunarYearly},   {4, 1, true, Recurrence::none}};
+    for (const char* name : {"Asia/Shanghai", "America/New_York", "UTC"}) {
+        SCOPED_TRACE(name);
+        const TimeZone zone = testing::zone(name);
+        const Calendar& calendar = DateEngine::gregorianCalendar(zone);
+        std::vector<EventReference> days;
+        const auto add = [&](Event day, bool hasOwnZone) {
+            if (hasOwnZone) day.setDateTimeZoneID(name);
+            days.push_back(std::make_shared<const Event>(std::move(day)));
+        };
+        for (const std::int64_t turn : turns) {
+            const std::optional<Date> midnight = calendar.startOfExistingDay(civilFromDays(turn));
+            ASSERT_TRUE(midnight);
+            for (const double offset : {-1800.0, 1800.0}) {
+                const Date target = midnight->addingTimeInterval(offset);
+                for (const SolarTerm term : SolarTerm::allCases()) {
+                    Event day = testing::makeDay(static_cast<int>(days.size()) + 1, "节气", target);
+                    day.setSolarTerm(term);
+                    add(std::move(day), days.size() % 2 == 0);
+                }
+                for (const auto& lunar : lunarDates) {
+                    Event day = testing::makeDay(static_cast<int>(days.size()) + 1, "农历", target, lunar.recurrence);
+                    day.setCalendarKind(CalendarKind::lunar);
+                    day.setLunarMonth(lunar.month);
+                    day.setLunarDay(lunar.day);
+                    day.setIsLeapMonth(lunar.isLeapMonth);
+                    add(std::move(day), days.size() % 2 == 0);
+                }
+            }
+        }
+        for (const Date now :
+             {utcDate(1901, 3, 1), utcDate(1950, 1, 1), utcDate(2024, 12, 31, 20), utcDate(2100, 6, 1)}) {
+            SCOPED_TRACE(std::to_string(now.timeIntervalSince1970()));
+            const EventListSnapshot snapshot(days, SortMode::daysAsc, now, zone, std::nullopt);
+            EXPECT_EQ(mismatchesOf(snapshot.countdowns(), referenceCountdowns(days, now, zone), days), 0);
+        }
+    }
 }
 
 // The day's fields as the date logic sees them, with the repetition read from the string alone.

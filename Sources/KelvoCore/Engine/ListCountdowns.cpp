@@ -38,15 +38,14 @@ std::optional<CountdownResult> ListCountdowns::countdown(const Event& event) con
 ListCountdowns::NextDay ListCountdowns::nextDay(const Event& event) const {
     constexpr NextDay unsure{true, std::nullopt};
     if (!byRule_) return unsure;
-    auto schedule = event.schedule(clock_.timeZone());
-    if (!schedule) return {};
-    if (!schedule->solarTarget) return unsure;
-    if (!range_.contains(*schedule->solarTarget)) return {};
-    const std::int64_t targetDay = clock_.dayNumber(*schedule->solarTarget);
+    Anchored anchored = this->anchored(event);
+    if (anchored.isUnsure) return unsure;
+    if (!anchored.schedule) return {};
+    const std::int64_t targetDay = anchored.targetDay;
 
     std::int64_t day = targetDay;
-    if (schedule->recurrence != Recurrence::none) {
-        const OccurrenceRule rule(std::move(*schedule), targetDay, clock_);
+    if (anchored.schedule->recurrence != Recurrence::none) {
+        const OccurrenceRule rule(std::move(*anchored.schedule), targetDay, clock_);
         const OccurrenceRule::Answer answer = rule.next(today_);
         if (answer.kind == OccurrenceRule::Answer::Kind::unsure) return unsure;
         // How far a search without a day went is not known here.
@@ -58,6 +57,47 @@ ListCountdowns::NextDay ListCountdowns::nextDay(const Event& event) const {
         return unsure;
     }
     return {false, day};
+}
+
+ListCountdowns::Anchored ListCountdowns::anchored(const Event& event) const {
+    const std::optional<Schedule>& rule = event.repetitionRule();
+    if (!rule) return {};
+    // A lunar or solar-term anchor read through dates costs more than the rest of the day; on day
+    // numbers it is exact wherever every day of the zone exists and the target is read in it.
+    const std::optional<LunarComponents> lunar = event.lunarComponents();
+    const auto& ownZone = event.dateTimeZoneID();
+    if ((rule->solarTerm || lunar) && !zoneJumpsDays_ && (!ownZone || *ownZone == clock_.timeZone().identifier()) &&
+        range_.contains(event.targetDate())) {
+        return anchoredByDay(event, *rule, lunar);
+    }
+    auto schedule = event.schedule(clock_.timeZone());
+    if (!schedule) return {};
+    if (!schedule->solarTarget) return {true, std::nullopt, 0};
+    if (!range_.contains(*schedule->solarTarget)) return {};
+    const std::int64_t targetDay = clock_.dayNumber(*schedule->solarTarget);
+    return {false, std::move(schedule), targetDay};
+}
+
+ListCountdowns::Anchored ListCountdowns::anchoredByDay(const Event& event, const Schedule& rule,
+                                                       const std::optional<LunarComponents>& lunar) const {
+    // The target's year, or lunar year, is read in the list's zone, which is the day's own.
+    const std::int64_t ownDay = clock_.dayNumber(event.targetDate());
+    std::int64_t anchorDay = 0;
+    if (rule.solarTerm) {
+        const std::optional<Date> instant = rule.solarTerm->instant(civilFromDays(ownDay).year);
+        if (!instant) return {};
+        anchorDay = clock_.dayNumber(*instant);
+    } else {
+        const OccurrenceRule::Answer answer =
+            OccurrenceRule::lunarAnchor(*lunar, rule.recurrence == Recurrence::lunarYearly, ownDay);
+        if (answer.kind == OccurrenceRule::Answer::Kind::unsure) return {true, std::nullopt, 0};
+        if (answer.kind == OccurrenceRule::Answer::Kind::noDay) return {};
+        anchorDay = answer.day;
+    }
+    if (anchorDay < firstSupportedDay || anchorDay > lastSupportedDay) return {};
+    Schedule schedule = rule;
+    schedule.lunar = lunar;
+    return {false, std::move(schedule), anchorDay};
 }
 
 }  // namespace kelvo

@@ -5,6 +5,7 @@
 
 #include "KelvoCore/Dates/CountdownResult.hpp"
 #include "KelvoCore/Dates/EventDateRange.hpp"
+#include "KelvoCore/Dates/Schedule.hpp"
 #include "KelvoCore/Engine/LocalDayClock.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Date.hpp"
@@ -30,6 +31,16 @@ private:
         std::optional<std::int64_t> day;
     };
     NextDay nextDay(const Event& event) const;
+    // The day's schedule and the day number of its solar target; absent for none; unsure asks the
+    // day itself.
+    struct Anchored {
+        bool isUnsure = false;
+        std::optional<Schedule> schedule;
+        std::int64_t targetDay = 0;
+    };
+    Anchored anchored(const Event& event) const;
+    // Lunar and solar-term anchors on day numbers, for a day read in the list's zone.
+    Anchored anchoredByDay(const Event& event, const Schedule& rule, const std::optional<LunarComponents>& lunar) const;
 
     Date now_;
     LocalDayClock clock_;

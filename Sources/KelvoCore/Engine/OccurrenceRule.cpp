@@ -1,6 +1,7 @@
 #include "KelvoCore/Engine/OccurrenceRule.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "KelvoCore/Dates/EventDateRange.hpp"
@@ -58,7 +59,48 @@ Answer tableDay(int solarYear, int month, bool isLeapMonth, int day) {
     return found(dayNumber);
 }
 
+bool isLunarDate(const LunarComponents& lunar) {
+    return lunar.month >= 1 && lunar.month <= 12 && lunar.day >= 1 && lunar.day <= 30;
+}
+
+// The solar year of the lunar year holding the day; absent outside the month table.
+std::optional<int> lunarYearHolding(std::int64_t day) {
+    if (day < HKOLunarCalendar::firstDay || day > HKOLunarCalendar::lastDay) return std::nullopt;
+    const auto& months = HKOLunarCalendar::months();
+    const auto containing =
+        std::upper_bound(months.begin(), months.end(), day,
+                         [](std::int64_t value, const HKOLunarCalendar::Month& month) { return value < month.start; });
+    if (containing == months.begin()) return std::nullopt;
+    return (containing - 1)->solarYear;
+}
+
+// The lunar date in one lunar year as its yearly repetition reads it: a leap-month day falls in
+// the ordinary month in years without that leap month, and the month's last day stands in for a
+// day 30 it does not have.
+Answer yearlyLunarDay(const LunarComponents& lunar, int year) {
+    bool isLeapMonth = false;
+    if (lunar.isLeapMonth) {
+        const Answer leapMonth = tableDay(year, lunar.month, true, 1);
+        if (leapMonth.kind == Answer::Kind::unsure) return unsure();
+        isLeapMonth = leapMonth.kind == Answer::Kind::day;
+    }
+    for (int day = lunar.day; day >= 1; --day) {
+        const Answer date = tableDay(year, lunar.month, isLeapMonth, day);
+        if (date.kind != Answer::Kind::noDay) return date;
+    }
+    return noDay();
+}
+
 }  // namespace
+
+OccurrenceRule::Answer OccurrenceRule::lunarAnchor(const LunarComponents& lunar, bool asOccurrence,
+                                                   std::int64_t targetDay) {
+    if (!isLunarDate(lunar)) return noDay();
+    const std::optional<int> year = lunarYearHolding(targetDay);
+    if (!year) return unsure();
+    if (asOccurrence) return yearlyLunarDay(lunar, *year);
+    return tableDay(*year, lunar.month, lunar.isLeapMonth, lunar.day);
+}
 
 OccurrenceRule::OccurrenceRule(Schedule schedule, std::int64_t targetDay, const LocalDayClock& clock)
     : schedule_(std::move(schedule)), targetDay_(targetDay), target_(civilFromDays(targetDay)), clock_(&clock) {}
@@ -120,33 +162,13 @@ OccurrenceRule::Answer OccurrenceRule::yearly(std::int64_t start) const {
 
 OccurrenceRule::Answer OccurrenceRule::lunarYearly(std::int64_t baseDay) const {
     const auto& lunar = schedule_.lunar;
-    if (!lunar || lunar->month < 1 || lunar->month > 12 || lunar->day < 1 || lunar->day > 30) return noDay();
-    if (baseDay < HKOLunarCalendar::firstDay || baseDay > HKOLunarCalendar::lastDay) return unsure();
-    const auto& months = HKOLunarCalendar::months();
-    const auto containing = std::upper_bound(months.begin(), months.end(), baseDay,
-                                             [](std::int64_t day, const HKOLunarCalendar::Month& month) {
-                                                 return day < month.start;
-                                             });
-    if (containing == months.begin()) return unsure();
-    const int baseYear = (containing - 1)->solarYear;
-
+    if (!lunar || !isLunarDate(*lunar)) return noDay();
+    const std::optional<int> baseYear = lunarYearHolding(baseDay);
+    if (!baseYear) return unsure();
     for (int years = 0; years < lunarYearSearchLimit; ++years) {
-        const int year = baseYear + years;
-        // A leap-month day falls in the ordinary month in years without that leap month.
-        bool isLeapMonth = false;
-        if (lunar->isLeapMonth) {
-            const Answer leapMonth = tableDay(year, lunar->month, true, 1);
-            if (leapMonth.kind == Answer::Kind::unsure) return unsure();
-            isLeapMonth = leapMonth.kind == Answer::Kind::day;
-        }
-        // The month's last day stands in for a day 30 it does not have.
-        for (int day = lunar->day; day >= 1; --day) {
-            const Answer date = tableDay(year, lunar->month, isLeapMonth, day);
-            if (date.kind == Answer::Kind::unsure) return unsure();
-            if (date.kind == Answer::Kind::noDay) continue;
-            if (date.day >= baseDay) return date;
-            break;
-        }
+        const Answer date = yearlyLunarDay(*lunar, *baseYear + years);
+        if (date.kind == Answer::Kind::unsure) return unsure();
+        if (date.kind == Answer::Kind::day && date.day >= baseDay) return date;
     }
     return noDay();
 }

@@ -29,6 +29,12 @@ public:
     // The first occurrence on or after `baseDay`; unsure for a schedule that does not repeat.
     Answer next(std::int64_t baseDay) const;
 
+    // The day a lunar date is anchored on: the stored month and day in the lunar year holding
+    // `targetDay`, as `DateEngine::gregorianDate` finds it; `asOccurrence` reads them as a yearly
+    // lunar repetition does (the ordinary month for a leap month the year lacks, the month's last
+    // day for a day it lacks). Unsure outside the month table.
+    static Answer lunarAnchor(const LunarComponents& lunar, bool asOccurrence, std::int64_t targetDay);
+
 private:
     Answer monthly(std::int64_t start) const;
     Answer yearly(std::int64_t start) const;

@@ -153,6 +153,9 @@ public:
     // The calendar day `date` has in the day's own zone, as the start of that day in `timeZone`;
     // `date` unchanged without a known own zone or when it is `timeZone`.
     Date calendarDate(Date date, const TimeZone& timeZone) const;
+    // What the repetition string says apart from its anchors, as `EventDates::repetitionRule`
+    // reads it; kept as the string changes.
+    const std::optional<Schedule>& repetitionRule() const { return repetition_; }
     // The solar date the repetition is anchored on: the solar term's day in the target's year,
     // the target's calendar day, or the stored lunar date in the target's lunar year.
     std::optional<Date> dateAnchor(const TimeZone& timeZone) const;
