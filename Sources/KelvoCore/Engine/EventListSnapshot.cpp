@@ -1,5 +1,6 @@
 #include "KelvoCore/Engine/EventListSnapshot.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "KelvoCore/Engine/ListCountdowns.hpp"
@@ -7,6 +8,20 @@
 #include "KelvoCore/Support/Unicode.hpp"
 
 namespace kelvo {
+namespace {
+
+// Days lie wherever the heap put them, so the walk asks for a day's fields a few days ahead of
+// using them instead of waiting on each in turn.
+constexpr std::size_t prefetchDistance = 4;
+// What the list reads of a day sits at its front: the id through the display unit.
+constexpr std::size_t listFieldBytes = std::min<std::size_t>(sizeof(Event), 384);
+
+void prefetchListFields(const Event& day) {
+    const char* first = reinterpret_cast<const char*>(&day);
+    for (std::size_t offset = 0; offset < listFieldBytes; offset += 64) __builtin_prefetch(first + offset);
+}
+
+}  // namespace
 
 EventListSnapshot::EventListSnapshot(const std::vector<EventReference>& events, SortMode mode, Date now,
                                      const TimeZone& timeZone, const std::optional<UUID>& pinnedID) {
@@ -21,6 +36,7 @@ EventListSnapshot::EventListSnapshot(const std::vector<EventReference>& events, 
     std::optional<std::size_t> pinnedIndex;
     const ListCountdowns list(now, timeZone);
     for (std::size_t index = 0; index < days.size(); ++index) {
+        if (index + prefetchDistance < days.size()) prefetchListFields(*days[index + prefetchDistance]);
         const Event& day = *days[index];
         std::optional<CountdownResult> countdown = list.countdown(day);
         if (!countdown) {
