@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,7 +97,7 @@ inline EventReference shared(Event event) { return std::make_shared<const Event>
 // A date far beyond the supported range: a day on it has no next date.
 constexpr Date beyondRange = utcDate(2150, 1, 1);
 
-inline std::vector<std::string> namesOf(const std::vector<EventReference>& days) {
+inline std::vector<std::string> namesOf(std::span<const EventReference> days) {
     std::vector<std::string> names;
     for (const EventReference& day : days) names.push_back(day->name());
     return names;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,7 +102,7 @@ Event randomDay(std::mt19937& random, int number, const Scene& scene) {
     return day;
 }
 
-std::vector<std::string> idsOf(const std::vector<EventReference>& days) {
+std::vector<std::string> idsOf(std::span<const EventReference> days) {
     std::vector<std::string> ids;
     for (const EventReference& day : days) ids.push_back(day->id().uuidString());
     return ids;

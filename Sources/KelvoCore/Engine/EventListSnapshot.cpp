@@ -61,30 +61,29 @@ EventListSnapshot::EventListSnapshot(const std::vector<EventReference>& events, 
     EventSorting::sortPlaces(places, mode);
     for (const EventSorting::Place& place : places) ordered_.push_back(std::move(days[place.index]));
 
-    // Positions in `ordered_`; the places follow the pinned day.
-    const std::size_t firstPlace = pinned_ ? 1 : 0;
-    std::optional<std::size_t> featuredPosition;
+    // The featured day: the pinned one, else the first due today or later, else the first with a
+    // countdown. The sort puts days with a countdown first and upcoming ones before past ones, so
+    // it is the first day; only a creation time that is not a number leaves the order loose
+    // enough for it not to be, and then it is moved to the front.
     if (pinned_) {
-        featuredPosition = 0;
-    } else {
-        std::optional<std::size_t> firstWithCountdown;
-        for (std::size_t position = 0; position < places.size(); ++position) {
-            const EventSorting::Place& place = places[position];
-            if (!place.hasCountdown) continue;
-            if (!place.isPast) {
-                featuredPosition = position + firstPlace;
-                break;
-            }
-            if (!firstWithCountdown) firstWithCountdown = position + firstPlace;
+        featured_ = pinned_;
+        return;
+    }
+    std::optional<std::size_t> featuredPosition;
+    for (std::size_t position = 0; position < places.size(); ++position) {
+        const EventSorting::Place& place = places[position];
+        if (!place.hasCountdown) continue;
+        if (!place.isPast) {
+            featuredPosition = position;
+            break;
         }
-        if (!featuredPosition) featuredPosition = firstWithCountdown;
+        if (!featuredPosition) featuredPosition = position;
     }
-    if (featuredPosition) featured_ = ordered_[*featuredPosition];
-
-    remaining_.reserve(ordered_.size());
-    for (std::size_t position = 0; position < ordered_.size(); ++position) {
-        if (position != featuredPosition) remaining_.push_back(ordered_[position]);
-    }
+    if (!featuredPosition) return;
+    const auto first = ordered_.begin();
+    std::rotate(first, first + static_cast<std::ptrdiff_t>(*featuredPosition),
+                first + static_cast<std::ptrdiff_t>(*featuredPosition) + 1);
+    featured_ = ordered_.front();
 }
 
 EventReference EventListSnapshot::pinned(const std::vector<EventReference>& events) const {

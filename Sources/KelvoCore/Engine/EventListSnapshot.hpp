@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -28,8 +29,10 @@ public:
     const EventReference& featured() const { return featured_; }
     // The honoured pin (then first in `ordered` and featured), else null.
     const EventReference& pinned() const { return pinned_; }
-    // `ordered` without the featured day.
-    const std::vector<EventReference>& remaining() const { return remaining_; }
+    // `ordered` without the featured day, which when there is one comes first in it.
+    std::span<const EventReference> remaining() const {
+        return featured_ ? std::span(ordered_).subspan(1) : std::span(ordered_);
+    }
     // Days due today.
     int todayCount() const { return todayCount_; }
     const CountdownMap& countdowns() const { return countdowns_; }
@@ -46,7 +49,6 @@ private:
     std::vector<EventReference> ordered_;
     EventReference featured_;
     EventReference pinned_;
-    std::vector<EventReference> remaining_;
     int todayCount_ = 0;
     CountdownMap countdowns_;
 };
