@@ -62,12 +62,14 @@ ListCountdowns::NextDay ListCountdowns::nextDay(const Event& event) const {
 ListCountdowns::Anchored ListCountdowns::anchored(const Event& event) const {
     const std::optional<Schedule>& rule = event.repetitionRule();
     if (!rule) return {};
-    // A lunar or solar-term anchor read through dates costs more than the rest of the day; on day
-    // numbers it is exact wherever every day of the zone exists and the target is read in it.
+    // Read through dates, an anchor costs more than the rest of the day. On day numbers it is exact
+    // for a target read in the list's zone: a plain target is its own day, and lunar and
+    // solar-term anchors need every day of the zone to exist as well.
     const std::optional<LunarComponents> lunar = event.lunarComponents();
     const auto& ownZone = event.dateTimeZoneID();
-    if ((rule->solarTerm || lunar) && !zoneJumpsDays_ && (!ownZone || *ownZone == clock_.timeZone().identifier()) &&
-        range_.contains(event.targetDate())) {
+    const bool readInListZone = !ownZone || *ownZone == clock_.timeZone().identifier();
+    const bool anchorsOnTarget = !rule->solarTerm && !lunar;
+    if (readInListZone && (anchorsOnTarget || !zoneJumpsDays_) && range_.contains(event.targetDate())) {
         return anchoredByDay(event, *rule, lunar);
     }
     auto schedule = event.schedule(clock_.timeZone());
@@ -80,19 +82,21 @@ ListCountdowns::Anchored ListCountdowns::anchored(const Event& event) const {
 
 ListCountdowns::Anchored ListCountdowns::anchoredByDay(const Event& event, const Schedule& rule,
                                                        const std::optional<LunarComponents>& lunar) const {
-    // The target's year, or lunar year, is read in the list's zone, which is the day's own.
+    // The target's day, year or lunar year is read in the list's zone, which is the day's own.
     const std::int64_t ownDay = clock_.dayNumber(event.targetDate());
     std::int64_t anchorDay = 0;
     if (rule.solarTerm) {
         const std::optional<Date> instant = rule.solarTerm->instant(civilFromDays(ownDay).year);
         if (!instant) return {};
         anchorDay = clock_.dayNumber(*instant);
-    } else {
+    } else if (lunar) {
         const OccurrenceRule::Answer answer =
             OccurrenceRule::lunarAnchor(*lunar, rule.recurrence == Recurrence::lunarYearly, ownDay);
         if (answer.kind == OccurrenceRule::Answer::Kind::unsure) return {true, std::nullopt, 0};
         if (answer.kind == OccurrenceRule::Answer::Kind::noDay) return {};
         anchorDay = answer.day;
+    } else {
+        anchorDay = ownDay;
     }
     if (anchorDay < firstSupportedDay || anchorDay > lastSupportedDay) return {};
     Schedule schedule = rule;

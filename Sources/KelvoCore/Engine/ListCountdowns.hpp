@@ -39,7 +39,7 @@ private:
         std::int64_t targetDay = 0;
     };
     Anchored anchored(const Event& event) const;
-    // Lunar and solar-term anchors on day numbers, for a day read in the list's zone.
+    // The anchor on day numbers, for a target read in the list's zone.
     Anchored anchoredByDay(const Event& event, const Schedule& rule, const std::optional<LunarComponents>& lunar) const;
 
     Date now_;
