@@ -154,10 +154,12 @@ bool sortByBuckets(std::vector<SortKey>& keys) {
     for (std::uint32_t& end : ends) end = total += end;
     std::vector<SortKey> dealt(keys.size());
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) dealt[--ends[bucketOf(*key)]] = *key;
-    for (std::size_t bucket = 0; bucket < ends.size(); ++bucket) {
-        const std::uint32_t first = ends[bucket];
-        const std::uint32_t last = bucket + 1 < ends.size() ? ends[bucket + 1] : total;
-        if (last - first > 1) std::sort(dealt.begin() + first, dealt.begin() + last, keyComesBefore);
+    // Each run of one rank is one bucket; most hold a single day.
+    for (auto first = dealt.begin(); first != dealt.end();) {
+        auto last = first + 1;
+        while (last != dealt.end() && last->rank == first->rank) ++last;
+        if (last - first > 1) std::sort(first, last, keyComesBefore);
+        first = last;
     }
     keys = std::move(dealt);
     return true;
