@@ -10,10 +10,10 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include "Kelvo/Services/BackupService.hpp"
-#include "Kelvo/Services/DataController.hpp"
-#include "Kelvo/Services/IconStore.hpp"
-#include "Kelvo/Services/StoreBackupRevisions.hpp"
+#include "Kelvo/Services/Appearance/IconStore.hpp"
+#include "Kelvo/Services/Backup/BackupService.hpp"
+#include "Kelvo/Services/Backup/StoreBackupRevisions.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"

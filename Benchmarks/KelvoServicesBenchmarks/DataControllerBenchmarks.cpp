@@ -5,14 +5,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Kelvo/Services/ConflictCenter.hpp"
-#include "Kelvo/Services/ConflictStoreReads.hpp"
-#include "Kelvo/Services/DataController.hpp"
-#include "Kelvo/Services/IconStore.hpp"
-#include "Kelvo/Services/SyncStatusService.hpp"
-#include "KelvoPlatform/ManualScheduler.hpp"
+#include "Kelvo/Services/Appearance/IconStore.hpp"
+#include "Kelvo/Services/Store/ConflictStoreReads.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
+#include "Kelvo/Services/Sync/ConflictCenter.hpp"
+#include "Kelvo/Services/Sync/SyncStatusService.hpp"
 #include "KelvoCore/Model/EventAttachment.hpp"
 #include "KelvoCore/Sync/EventRevision.hpp"
+#include "KelvoPlatform/ManualScheduler.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"

@@ -9,7 +9,7 @@
 #include <QColor>
 #include <QImage>
 
-#include "Kelvo/Services/IconStore.hpp"
+#include "Kelvo/Services/Appearance/IconStore.hpp"
 
 namespace kelvo {
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Kelvo/Services/MenuBarLabelModel.hpp"
+#include "Kelvo/Services/MenuBar/MenuBarLabelModel.hpp"
 #include "KelvoCore/Support/InternetDateTime.hpp"
 
 namespace kelvo {

@@ -8,7 +8,7 @@
 #include <QDBusConnection>
 
 #include "../KelvoCoreBenchmarks/MixedDays.hpp"
-#include "Kelvo/Services/NotificationService.hpp"
+#include "Kelvo/Services/Reminders/NotificationService.hpp"
 #include "KelvoCore/Engine/ReminderPlanner.hpp"
 #include "KelvoPlatform/ManualScheduler.hpp"
 #include "KelvoPlatform/Notifications/FakeNotificationCenter.hpp"

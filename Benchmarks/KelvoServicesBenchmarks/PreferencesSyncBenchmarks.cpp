@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Kelvo/Services/PreferencesSync.hpp"
+#include "Kelvo/Services/Sync/PreferencesSync.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 #include "KelvoPlatform/ManualScheduler.hpp"
 

@@ -18,10 +18,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "Kelvo/Services/ShareCardRenderer.hpp"
-#include "Kelvo/Services/ThemeStore.hpp"
-#include "Kelvo/Services/WidgetSync.hpp"
-#include "Kelvo/Services/WidgetSyncNeighbours.hpp"
+#include "Kelvo/Services/Appearance/ThemeStore.hpp"
+#include "Kelvo/Services/Publishing/ShareCardRenderer.hpp"
+#include "Kelvo/Services/Publishing/WidgetSync.hpp"
+#include "Kelvo/Services/Publishing/WidgetSyncNeighbours.hpp"
 #include "KelvoCore/Engine/EventShareSnapshot.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoPlatform/ManualScheduler.hpp"

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Kelvo/Services/AppRuntime.hpp"
-#include "Kelvo/Services/SyncArchive.hpp"
+#include "Kelvo/Services/Account/SyncArchive.hpp"
+#include "Kelvo/Services/Shell/AppRuntime.hpp"
 #include "KelvoCore/Model/EventAttachment.hpp"
 #include "KelvoCore/Sync/EventRevision.hpp"
 #include "KelvoCore/Themes/CustomThemeLibrary.hpp"

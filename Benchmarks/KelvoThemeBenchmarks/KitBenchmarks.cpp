@@ -7,9 +7,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "Kelvo/Theme/BadgeModel.hpp"
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KEventCard.hpp"
+#include "Kelvo/Theme/Days/BadgeModel.hpp"
+#include "Kelvo/Theme/Days/KEventCard.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "KelvoCore/Support/CivilDate.hpp"
 
 namespace kelvo {

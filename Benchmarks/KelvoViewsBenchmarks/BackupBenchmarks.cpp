@@ -13,11 +13,11 @@
 #include <QImage>
 #include <QTimer>
 
-#include "FakeFileDialogs.hpp"
-#include "Kelvo/Services/BackupService.hpp"
-#include "Kelvo/Views/BackupCommands.hpp"
-#include "TemporaryFolder.hpp"
 #include "BenchmarkApplication.hpp"
+#include "FakeFileDialogs.hpp"
+#include "Kelvo/Services/Backup/BackupService.hpp"
+#include "Kelvo/Views/List/BackupCommands.hpp"
+#include "TemporaryFolder.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {

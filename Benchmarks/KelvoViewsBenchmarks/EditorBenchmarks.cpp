@@ -8,7 +8,7 @@
 
 #include "BenchmarkApplication.hpp"
 #include "FakeFileDialogs.hpp"
-#include "Kelvo/Services/AppClock.hpp"
+#include "Kelvo/Services/Shell/AppClock.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"

@@ -7,12 +7,12 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KScrollView.hpp"
-#include "Kelvo/Views/EventListRows.hpp"
-#include "Kelvo/Views/EventListView.hpp"
-#include "Kelvo/Views/ListPageView.hpp"
 #include "BenchmarkApplication.hpp"
+#include "Kelvo/Theme/Containers/KScrollView.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Views/List/EventListRows.hpp"
+#include "Kelvo/Views/List/ListPageView.hpp"
+#include "Kelvo/Views/MainWindow/EventListView.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {

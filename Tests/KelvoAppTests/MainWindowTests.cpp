@@ -8,9 +8,9 @@
 
 #include "Kelvo/KelvoApp/MainWindow.hpp"
 #include "Kelvo/KelvoApp/ReadyContent.hpp"
-#include "Kelvo/Theme/KAlertContent.hpp"
-#include "Kelvo/Theme/KOverlayHost.hpp"
-#include "Kelvo/Theme/KParagraph.hpp"
+#include "Kelvo/Theme/Overlays/KAlertContent.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
+#include "Kelvo/Theme/Text/KParagraph.hpp"
 #include "ShellHarness.hpp"
 
 namespace kelvo {

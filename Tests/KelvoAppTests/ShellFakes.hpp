@@ -9,8 +9,8 @@
 #include "Kelvo/KelvoApp/LaunchStore.hpp"
 #include "Kelvo/KelvoApp/StartupGate.hpp"
 #include "Kelvo/KelvoApp/TrayPresence.hpp"
-#include "Kelvo/Services/AppRouter.hpp"
-#include "Kelvo/Services/AppTermination.hpp"
+#include "Kelvo/Services/Shell/AppRouter.hpp"
+#include "Kelvo/Services/Shell/AppTermination.hpp"
 #include "KelvoPlatform/BundleInfo.hpp"
 
 namespace kelvo::testing {

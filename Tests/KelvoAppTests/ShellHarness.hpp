@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 
 #include "Kelvo/KelvoApp/AppDelegate.hpp"
-#include "Kelvo/Services/MainWindowController.hpp"
+#include "Kelvo/Services/Shell/MainWindowController.hpp"
 #include "KelvoPlatform/ActivationPolicy.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
 #include "ShellFakes.hpp"

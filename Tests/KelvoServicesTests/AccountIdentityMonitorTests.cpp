@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Kelvo/Services/AccountIdentityMonitor.hpp"
+#include "Kelvo/Services/Account/AccountIdentityMonitor.hpp"
 
 namespace kelvo {
 namespace {

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 
 #include "AccountTestSupport.hpp"
-#include "Kelvo/Services/AppBootstrap.hpp"
+#include "Kelvo/Services/Account/AppBootstrap.hpp"
 
 namespace kelvo {
 namespace {

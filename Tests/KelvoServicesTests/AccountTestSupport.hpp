@@ -13,9 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "Kelvo/Services/AccountGuard.hpp"
-#include "Kelvo/Services/ApplicationTerminator.hpp"
-#include "Kelvo/Services/CloudAccountAccess.hpp"
+#include "Kelvo/Services/Account/AccountGuard.hpp"
+#include "Kelvo/Services/Account/CloudAccountAccess.hpp"
+#include "Kelvo/Services/Shell/ApplicationTerminator.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
 #include "KelvoPlatform/BundleInfo.hpp"

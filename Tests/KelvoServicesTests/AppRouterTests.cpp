@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QWidget>
 
-#include "Kelvo/Services/AppRouter.hpp"
+#include "Kelvo/Services/Shell/AppRouter.hpp"
 #include "WindowTestSupport.hpp"
 
 namespace kelvo {

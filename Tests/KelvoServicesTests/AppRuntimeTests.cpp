@@ -7,7 +7,7 @@
 
 #include <QTemporaryDir>
 
-#include "Kelvo/Services/AppRuntime.hpp"
+#include "Kelvo/Services/Shell/AppRuntime.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
 #include "KelvoPlatform/BundleInfo.hpp"
 

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QSignalSpy>
 
-#include "Kelvo/Services/AppClock.hpp"
-#include "Kelvo/Services/AppSurface.hpp"
-#include "Kelvo/Services/ThemeStore.hpp"
+#include "Kelvo/Services/Appearance/ThemeStore.hpp"
+#include "Kelvo/Services/Shell/AppClock.hpp"
+#include "Kelvo/Services/Shell/AppSurface.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoPlatform/Appearance/SystemAppearance.hpp"
 #include "KelvoPlatform/SystemEvents/SystemEvents.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kelvo/Services/AppTermination.hpp"
+#include "Kelvo/Services/Shell/AppTermination.hpp"
 
 namespace kelvo {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kelvo/Services/AppTimeZone.hpp"
+#include "Kelvo/Services/Shell/AppTimeZone.hpp"
 
 namespace kelvo {
 namespace {

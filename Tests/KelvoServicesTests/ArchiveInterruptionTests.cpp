@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "Kelvo/Services/SyncArchive.hpp"
+#include "Kelvo/Services/Account/SyncArchive.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "SyncArchiveTestSupport.hpp"
 #include "TemporaryFolder.hpp"

@@ -6,7 +6,7 @@
 
 #include "BackupTestSupport.hpp"
 #include "IconTestImages.hpp"
-#include "Kelvo/Services/AppRuntime.hpp"
+#include "Kelvo/Services/Shell/AppRuntime.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoCore/Sync/BackupCodec.hpp"
 

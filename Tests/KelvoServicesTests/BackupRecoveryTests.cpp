@@ -2,9 +2,9 @@
 
 #include "BackupTestSupport.hpp"
 #include "IconTestImages.hpp"
-#include "Kelvo/Services/AccountGuard.hpp"
-#include "Kelvo/Services/PinStore.hpp"
-#include "Kelvo/Services/RecoveryBackupMerge.hpp"
+#include "Kelvo/Services/Account/AccountGuard.hpp"
+#include "Kelvo/Services/Backup/RecoveryBackupMerge.hpp"
+#include "Kelvo/Services/Sync/PinStore.hpp"
 #include "KelvoCore/Support/Json.hpp"
 
 namespace kelvo::testing {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Kelvo/Services/BackupService.hpp"
-#include "Kelvo/Services/StoreBackupRevisions.hpp"
+#include "Kelvo/Services/Backup/BackupService.hpp"
+#include "Kelvo/Services/Backup/StoreBackupRevisions.hpp"
 #include "KelvoCore/Support/Base64.hpp"
 #include "WriteTestSupport.hpp"
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "Kelvo/Services/ConflictCenter.hpp"
-#include "Kelvo/Services/DataController.hpp"
-#include "Kelvo/Services/IconStore.hpp"
-#include "Kelvo/Services/RevisionStore.hpp"
-#include "KelvoCore/Support/Digest.hpp"
-#include "KelvoPlatform/ManualScheduler.hpp"
 #include "ClockTestSupport.hpp"
 #include "IconTestImages.hpp"
+#include "Kelvo/Services/Appearance/IconStore.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
+#include "Kelvo/Services/Store/RevisionStore.hpp"
+#include "Kelvo/Services/Sync/ConflictCenter.hpp"
+#include "KelvoCore/Support/Digest.hpp"
+#include "KelvoPlatform/ManualScheduler.hpp"
 #include "StoreTestSupport.hpp"
 #include "TemporaryFolder.hpp"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Kelvo/Services/DataController.hpp"
-#include "Kelvo/Services/FolderCloudSyncAccess.hpp"
-#include "Kelvo/Services/RecoveryStoreName.hpp"
-#include "Kelvo/Services/SyncStatusService.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
+#include "Kelvo/Services/Store/RecoveryStoreName.hpp"
+#include "Kelvo/Services/Sync/FolderCloudSyncAccess.hpp"
+#include "Kelvo/Services/Sync/SyncStatusService.hpp"
 #include "KelvoPlatform/FolderCloud/SignedInState.hpp"
 #include "KelvoPlatform/ManualScheduler.hpp"
 #include "StoreLaunch.hpp"

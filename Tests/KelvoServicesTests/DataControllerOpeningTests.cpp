@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "Kelvo/Services/CloudSyncMode.hpp"
-#include "Kelvo/Services/DataController.hpp"
-#include "Kelvo/Services/RecoveryStoreName.hpp"
+#include "Kelvo/Services/Account/CloudSyncMode.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
+#include "Kelvo/Services/Store/RecoveryStoreName.hpp"
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoPlatform/ModelStore/Sqlite/SqliteConnection.hpp"
 #include "ScopedEnvironment.hpp"

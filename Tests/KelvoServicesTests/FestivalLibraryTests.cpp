@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 
-#include "Kelvo/Services/FestivalLibrary.hpp"
+#include "Kelvo/Services/Appearance/FestivalLibrary.hpp"
 #include "KelvoCore/Editing/FestivalStore.hpp"
 
 namespace kelvo {

@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include "IconTestImages.hpp"
-#include "Kelvo/Services/AccountSession.hpp"
-#include "Kelvo/Services/IconStore.hpp"
-#include "KelvoPlatform/AppPaths.hpp"
+#include "Kelvo/Services/Account/AccountSession.hpp"
+#include "Kelvo/Services/Appearance/IconStore.hpp"
 #include "KelvoCore/Support/FileError.hpp"
+#include "KelvoPlatform/AppPaths.hpp"
 #include "StoreTestSupport.hpp"
 #include "TemporaryFolder.hpp"
 

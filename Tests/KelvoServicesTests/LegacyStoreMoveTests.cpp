@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FileMode.hpp"
-#include "Kelvo/Services/SyncArchive.hpp"
+#include "Kelvo/Services/Account/SyncArchive.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoPlatform/ModelStore/Schemas/FrozenSchemaScripts.hpp"
 #include "KelvoPlatform/ModelStore/Sqlite/SqliteConnection.hpp"

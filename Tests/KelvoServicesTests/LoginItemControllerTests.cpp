@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-#include "Kelvo/Services/LoginItemController.hpp"
-#include "Kelvo/Services/PreviewLoginItemService.hpp"
+#include "Kelvo/Services/Shell/LoginItemController.hpp"
+#include "Kelvo/Services/Shell/PreviewLoginItemService.hpp"
 
 namespace kelvo {
 namespace {

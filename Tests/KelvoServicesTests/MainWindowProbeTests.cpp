@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-#include "Kelvo/Services/MainWindowProbe.hpp"
+#include "Kelvo/Services/Shell/MainWindowProbe.hpp"
 
 namespace kelvo {
 namespace {

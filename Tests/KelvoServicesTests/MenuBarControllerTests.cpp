@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QScreen>
 
 #include "ClockTestSupport.hpp"
-#include "Kelvo/Services/MenuBarController.hpp"
-#include "Kelvo/Services/MenuBarLabelModel.hpp"
+#include "Kelvo/Services/MenuBar/MenuBarController.hpp"
+#include "Kelvo/Services/MenuBar/MenuBarLabelModel.hpp"
 #include "KelvoPlatform/Appearance/SystemAppearance.hpp"
 #include "KelvoPlatform/Tray/PanelTint.hpp"
 #include "TrayTestSupport.hpp"
@@ -164,22 +162,6 @@ TEST_F(MenuBarControllerTest, TheClickThatClosedThePanelOutsideDoesNotReopenIt) 
     monotonic += std::chrono::milliseconds(1);
     item->click(QPoint(700, 0));
     EXPECT_TRUE(controller->isPanelShown());
-}
-
-TEST_F(MenuBarControllerTest, ThePlaceholderPanelOffersTheWindowAndTheQuit) {
-    std::vector<std::string> calls;
-    controller->setShowMain([&] { calls.push_back("showMain"); });
-    controller->setQuit([&] { calls.push_back("quit"); });
-    controller->start();
-    PanelWindow* panel = controller->panel();
-    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("labelText"))->text(), QStringLiteral("春节 · 12天"));
-    EXPECT_EQ(panel->background(), panel->content()->palette().color(QPalette::Window))
-        << "the panel is painted in the colour its content reports";
-    panel->findChild<QPushButton*>(QStringLiteral("openWindow"))->click();
-    const auto quit = panel->findChild<QPushButton*>(QStringLiteral("quit"));
-    EXPECT_EQ(quit->text(), QStringLiteral("完全退出Kelvo"));
-    quit->click();
-    EXPECT_EQ(calls, (std::vector<std::string>{"showMain", "quit"}));
 }
 
 TEST(PanelWindowTests, PlacementStaysInsideTheAvailableArea) {

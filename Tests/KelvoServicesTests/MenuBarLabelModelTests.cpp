@@ -2,7 +2,7 @@
 
 #include <QSignalSpy>
 
-#include "Kelvo/Services/MenuBarLabelModel.hpp"
+#include "Kelvo/Services/MenuBar/MenuBarLabelModel.hpp"
 #include "KelvoCore/Support/InternetDateTime.hpp"
 #include "TrayTestSupport.hpp"
 

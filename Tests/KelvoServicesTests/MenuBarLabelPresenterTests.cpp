@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Kelvo/Services/MenuBarLabelPresenter.hpp"
-#include "Kelvo/Services/StatusItemImageRenderer.hpp"
+#include "Kelvo/Services/MenuBar/MenuBarLabelPresenter.hpp"
+#include "Kelvo/Services/MenuBar/StatusItemImageRenderer.hpp"
 #include "TrayTestSupport.hpp"
 
 namespace kelvo {

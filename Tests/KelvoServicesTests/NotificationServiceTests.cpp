@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Kelvo/Services/NotificationService.hpp"
+#include "Kelvo/Services/Reminders/NotificationService.hpp"
 #include "KelvoPlatform/ManualScheduler.hpp"
 #include "KelvoPlatform/Notifications/FakeNotificationCenter.hpp"
 #include "NumberedID.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kelvo/Services/NotificationSettingsLink.hpp"
+#include "Kelvo/Services/Reminders/NotificationSettingsLink.hpp"
 #include "ScopedEnvironment.hpp"
 
 namespace kelvo {

@@ -4,7 +4,7 @@
 
 #include "AccountTestSupport.hpp"
 #include "FileMode.hpp"
-#include "Kelvo/Services/PinStore.hpp"
+#include "Kelvo/Services/Sync/PinStore.hpp"
 
 namespace kelvo {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Kelvo/Services/FolderCloudPreferencesStorage.hpp"
+#include "Kelvo/Services/Sync/FolderCloudPreferencesStorage.hpp"
 #include "KelvoPlatform/FolderCloud/CloudKeyValueStore.hpp"
 #include "KelvoPlatform/FolderCloud/SignedInState.hpp"
 #include "PreferencesSyncTestSupport.hpp"

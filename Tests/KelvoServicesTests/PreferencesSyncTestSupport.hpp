@@ -11,9 +11,9 @@
 #include <QObject>
 #include <QPointer>
 
-#include "Kelvo/Services/PreferencesCloudStorage.hpp"
-#include "Kelvo/Services/PreferencesSync.hpp"
-#include "Kelvo/Services/PreferencesSyncNeighbours.hpp"
+#include "Kelvo/Services/Sync/PreferencesCloudStorage.hpp"
+#include "Kelvo/Services/Sync/PreferencesSync.hpp"
+#include "Kelvo/Services/Sync/PreferencesSyncNeighbours.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 #include "KelvoPlatform/ManualScheduler.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"

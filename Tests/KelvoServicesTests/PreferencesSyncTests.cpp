@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "AccountTestSupport.hpp"
-#include "PreferencesSyncTestSupport.hpp"
-#include "Kelvo/Services/ThemeStore.hpp"
+#include "Kelvo/Services/Appearance/ThemeStore.hpp"
 #include "KelvoPlatform/FolderCloud/PropertyListSize.hpp"
+#include "PreferencesSyncTestSupport.hpp"
 
 namespace kelvo::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kelvo/Services/RecoveryStoreName.hpp"
+#include "Kelvo/Services/Store/RecoveryStoreName.hpp"
 #include "KelvoPlatform/ModelStore/Sqlite/SqliteConnection.hpp"
 #include "WriteTestSupport.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kelvo/Services/RevisionStore.hpp"
+#include "Kelvo/Services/Store/RevisionStore.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
 #include "StoreTestSupport.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AccountTestSupport.hpp"
-#include "Kelvo/Services/SyncedPreferences.hpp"
+#include "Kelvo/Services/Sync/SyncedPreferences.hpp"
 
 namespace kelvo {
 namespace {

@@ -8,8 +8,8 @@
 #include <QImageReader>
 
 #include "IconTestImages.hpp"
-#include "Kelvo/Services/IconStore.hpp"
-#include "Kelvo/Services/ShareCardRenderer.hpp"
+#include "Kelvo/Services/Appearance/IconStore.hpp"
+#include "Kelvo/Services/Publishing/ShareCardRenderer.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "ShareCardTestSupport.hpp"
 #include "TemporaryFolder.hpp"

@@ -11,7 +11,7 @@
 #include <QPromise>
 #include <QTest>
 
-#include "Kelvo/Services/ShareCardSession.hpp"
+#include "Kelvo/Services/Publishing/ShareCardSession.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/FileError.hpp"
 #include "ShareCardTestSupport.hpp"

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QPainter>
 
-#include "Kelvo/Services/ShareCardRenderer.hpp"
+#include "Kelvo/Services/Publishing/ShareCardRenderer.hpp"
 #include "KelvoCore/Engine/EventShareSnapshot.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"

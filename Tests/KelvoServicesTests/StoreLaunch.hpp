@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "Kelvo/Services/CloudSyncMode.hpp"
-#include "Kelvo/Services/DataController.hpp"
+#include "Kelvo/Services/Account/CloudSyncMode.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
 #include "StoreTestSupport.hpp"
 #include "TemporaryFolder.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "Kelvo/Services/StoreMaintenance.hpp"
+#include "Kelvo/Services/Store/StoreMaintenance.hpp"
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoPlatform/ModelStore/Schemas/FrozenSchemaScripts.hpp"
 #include "KelvoPlatform/ModelStore/Sqlite/SqliteConnection.hpp"

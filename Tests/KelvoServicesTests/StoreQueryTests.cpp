@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kelvo/Services/DataController.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
 #include "StoreTestSupport.hpp"
 #include "TemporaryFolder.hpp"
 

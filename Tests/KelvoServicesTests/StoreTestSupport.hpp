@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Kelvo/Services/IconFiles.hpp"
-#include "Kelvo/Services/StoreNeighbours.hpp"
+#include "Kelvo/Services/Store/IconFiles.hpp"
+#include "Kelvo/Services/Store/StoreNeighbours.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/FileError.hpp"

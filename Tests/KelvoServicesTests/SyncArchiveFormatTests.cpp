@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kelvo/Services/SyncArchive.hpp"
+#include "Kelvo/Services/Account/SyncArchive.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "SyncArchiveTestSupport.hpp"
 

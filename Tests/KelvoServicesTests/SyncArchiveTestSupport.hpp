@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "Kelvo/Services/AppRuntime.hpp"
-#include "Kelvo/Services/SyncArchive.hpp"
+#include "Kelvo/Services/Account/SyncArchive.hpp"
+#include "Kelvo/Services/Shell/AppRuntime.hpp"
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoCore/Themes/CustomThemeLibrary.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"

@@ -6,7 +6,7 @@
 #include <sys/resource.h>
 
 #include "FileMode.hpp"
-#include "Kelvo/Services/SyncArchive.hpp"
+#include "Kelvo/Services/Account/SyncArchive.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "SyncArchiveTestSupport.hpp"

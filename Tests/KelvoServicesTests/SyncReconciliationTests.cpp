@@ -3,7 +3,7 @@
 #include <functional>
 #include <set>
 
-#include "Kelvo/Services/DataController.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
 #include "KelvoCore/Model/EventAttachment.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentRowMapping.hpp"

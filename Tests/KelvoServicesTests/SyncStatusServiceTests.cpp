@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Kelvo/Services/SyncStatusService.hpp"
+#include "Kelvo/Services/Sync/SyncStatusService.hpp"
 #include "KelvoPlatform/ManualScheduler.hpp"
 #include "StoreTestSupport.hpp"
 #include "SyncStatusTestSupport.hpp"

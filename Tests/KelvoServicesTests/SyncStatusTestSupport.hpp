@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Kelvo/Services/SyncStatusNeighbours.hpp"
+#include "Kelvo/Services/Sync/SyncStatusNeighbours.hpp"
 #include "KelvoPlatform/Scheduler.hpp"
 
 namespace kelvo::testing {

@@ -7,7 +7,7 @@
 
 #include <unicode/locid.h>
 
-#include "Kelvo/Services/SyncStatusService.hpp"
+#include "Kelvo/Services/Sync/SyncStatusService.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
 #include "StoreTestSupport.hpp"
 

@@ -4,8 +4,8 @@
 
 #include <QSignalSpy>
 
-#include "Kelvo/Services/AccountSession.hpp"
-#include "Kelvo/Services/ThemeStore.hpp"
+#include "Kelvo/Services/Account/AccountSession.hpp"
+#include "Kelvo/Services/Appearance/ThemeStore.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/FileError.hpp"
 #include "KelvoCore/Support/Json.hpp"

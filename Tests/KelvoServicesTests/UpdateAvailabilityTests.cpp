@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Kelvo/Services/UpdateController.hpp"
+#include "Kelvo/Services/Updates/UpdateController.hpp"
 #include "KelvoPlatform/Updates/FeedUpdater.hpp"
 #include "TemporaryFolder.hpp"
 #include "UpdateTestSupport.hpp"

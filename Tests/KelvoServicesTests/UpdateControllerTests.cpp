@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Kelvo/Services/UpdateController.hpp"
+#include "Kelvo/Services/Updates/UpdateController.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoPlatform/Updates/StandardUpdateWindow.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Kelvo/Services/UpdateWindowPositioner.hpp"
+#include "Kelvo/Services/Updates/UpdateWindowPositioner.hpp"
 #include "KelvoPlatform/Updates/UpdateWindows.hpp"
 
 namespace kelvo {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "Kelvo/Services/WidgetIconBudget.hpp"
+#include "Kelvo/Services/Publishing/WidgetIconBudget.hpp"
 
 namespace kelvo {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "Kelvo/Services/OverlayWindows.hpp"
+#include "Kelvo/Services/Shell/OverlayWindows.hpp"
 
 namespace kelvo::testing {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Kelvo/Services/DataController.hpp"
-#include "Kelvo/Services/IconStore.hpp"
+#include "Kelvo/Services/Appearance/IconStore.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Sync/RevisionGraph.hpp"
 #include "StoreTestSupport.hpp"

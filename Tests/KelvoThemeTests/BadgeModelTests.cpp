@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "Kelvo/Theme/BadgeModel.hpp"
-#include "Kelvo/Theme/CountdownBadgeView.hpp"
+#include "Kelvo/Theme/Days/BadgeModel.hpp"
+#include "Kelvo/Theme/Days/CountdownBadgeView.hpp"
 #include "KitFixtures.hpp"
 
 namespace kelvo {

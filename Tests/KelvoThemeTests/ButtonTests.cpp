@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "Kelvo/Theme/KButton.hpp"
-#include "Kelvo/Theme/KIconButton.hpp"
-#include "Kelvo/Theme/KPlainButton.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Theme/Controls/KButton.hpp"
+#include "Kelvo/Theme/Controls/KIconButton.hpp"
+#include "Kelvo/Theme/Controls/KPlainButton.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
 #include "KitFixtures.hpp"
 
 namespace kelvo {

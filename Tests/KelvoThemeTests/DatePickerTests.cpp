@@ -4,12 +4,12 @@
 #include <QLayout>
 #include <QTest>
 
-#include "Kelvo/Theme/CalendarPickerView.hpp"
-#include "Kelvo/Theme/DatePickerModel.hpp"
-#include "Kelvo/Theme/KDateField.hpp"
-#include "Kelvo/Theme/KIconButton.hpp"
-#include "Kelvo/Theme/KLineEdit.hpp"
-#include "Kelvo/Theme/KText.hpp"
+#include "Kelvo/Theme/Controls/KIconButton.hpp"
+#include "Kelvo/Theme/Days/CalendarPickerView.hpp"
+#include "Kelvo/Theme/Days/DatePickerModel.hpp"
+#include "Kelvo/Theme/Days/KDateField.hpp"
+#include "Kelvo/Theme/Text/KLineEdit.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KitFixtures.hpp"
 

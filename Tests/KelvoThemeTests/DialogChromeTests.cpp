@@ -3,16 +3,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "Kelvo/Theme/KActionMenu.hpp"
-#include "Kelvo/Theme/KAlertContent.hpp"
-#include "Kelvo/Theme/KDialogHeader.hpp"
-#include "Kelvo/Theme/KIconButton.hpp"
-#include "Kelvo/Theme/KOverlayModifiers.hpp"
-#include "Kelvo/Theme/KParagraph.hpp"
-#include "Kelvo/Theme/KPopoverContent.hpp"
-#include "Kelvo/Theme/KSymbolImage.hpp"
-#include "Kelvo/Theme/KText.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Theme/Controls/KIconButton.hpp"
+#include "Kelvo/Theme/Controls/KSymbolImage.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
+#include "Kelvo/Theme/Overlays/KActionMenu.hpp"
+#include "Kelvo/Theme/Overlays/KAlertContent.hpp"
+#include "Kelvo/Theme/Overlays/KDialogHeader.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayModifiers.hpp"
+#include "Kelvo/Theme/Overlays/KPopoverContent.hpp"
+#include "Kelvo/Theme/Text/KParagraph.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
 #include "OverlayFixtures.hpp"
 
 namespace kelvo {

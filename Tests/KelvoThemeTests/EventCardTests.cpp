@@ -3,10 +3,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "Kelvo/Theme/CountdownBadgeView.hpp"
-#include "Kelvo/Theme/KEventCard.hpp"
-#include "Kelvo/Theme/KPlainButton.hpp"
-#include "Kelvo/Theme/KText.hpp"
+#include "Kelvo/Theme/Controls/KPlainButton.hpp"
+#include "Kelvo/Theme/Days/CountdownBadgeView.hpp"
+#include "Kelvo/Theme/Days/KEventCard.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
 #include "KitFixtures.hpp"
 
 namespace kelvo {

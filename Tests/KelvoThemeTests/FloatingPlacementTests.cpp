@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Kelvo/Theme/KFloatingWindowController.hpp"
-#include "Kelvo/Theme/KFloatingWindowPlacement.hpp"
+#include "Kelvo/Theme/Overlays/KFloatingWindowController.hpp"
+#include "Kelvo/Theme/Overlays/KFloatingWindowPlacement.hpp"
 #include "OverlayFixtures.hpp"
 
 namespace kelvo {

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KButton.hpp"
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KSurface.hpp"
-#include "Kelvo/Theme/KToggle.hpp"
+#include "Kelvo/Theme/Containers/KSurface.hpp"
+#include "Kelvo/Theme/Controls/KButton.hpp"
+#include "Kelvo/Theme/Controls/KToggle.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "KitFixtures.hpp"
 
 namespace kelvo {

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/CivilDate.hpp"
 

@@ -3,13 +3,13 @@
 #include <QAbstractButton>
 #include <QScrollArea>
 
-#include "Kelvo/Theme/KAccessible.hpp"
-#include "Kelvo/Theme/KMenuField.hpp"
-#include "Kelvo/Theme/KOverlayModifiers.hpp"
-#include "Kelvo/Theme/KPopoverContent.hpp"
-#include "Kelvo/Theme/KSymbolImage.hpp"
-#include "Kelvo/Theme/KText.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Theme/Controls/KMenuField.hpp"
+#include "Kelvo/Theme/Controls/KSymbolImage.hpp"
+#include "Kelvo/Theme/Environment/KAccessible.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayModifiers.hpp"
+#include "Kelvo/Theme/Overlays/KPopoverContent.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
 #include "OverlayFixtures.hpp"
 
 namespace kelvo {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KOverlayHost.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
 #include "KitFixtures.hpp"
 
 namespace kelvo::testing {

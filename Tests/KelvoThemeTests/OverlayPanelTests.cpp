@@ -4,11 +4,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KLineEdit.hpp"
-#include "Kelvo/Theme/KPanelRoot.hpp"
-#include "Kelvo/Theme/KPresentation.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
+#include "Kelvo/Theme/Overlays/KPanelRoot.hpp"
+#include "Kelvo/Theme/Overlays/KPresentation.hpp"
+#include "Kelvo/Theme/Text/KLineEdit.hpp"
 #include "OverlayFixtures.hpp"
 
 namespace kelvo {

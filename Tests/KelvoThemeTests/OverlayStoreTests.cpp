@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QWidget>
 
-#include "Kelvo/Theme/KOverlayStore.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayStore.hpp"
 #include "OverlayFixtures.hpp"
 
 namespace kelvo {

@@ -4,9 +4,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "Kelvo/Theme/KPill.hpp"
-#include "Kelvo/Theme/KPillSelector.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Theme/Controls/KPill.hpp"
+#include "Kelvo/Theme/Controls/KPillSelector.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
 #include "KitFixtures.hpp"
 
 namespace kelvo {

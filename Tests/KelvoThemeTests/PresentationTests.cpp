@@ -2,9 +2,9 @@
 
 #include <QLabel>
 
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KItemPresentation.hpp"
-#include "Kelvo/Theme/KPresentation.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Overlays/KItemPresentation.hpp"
+#include "Kelvo/Theme/Overlays/KPresentation.hpp"
 #include "OverlayFixtures.hpp"
 
 namespace kelvo {

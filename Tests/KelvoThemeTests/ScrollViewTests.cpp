@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KScrollView.hpp"
-#include "Kelvo/Theme/KThinScroller.hpp"
-#include "Kelvo/Theme/OverlayScrollStyle.hpp"
+#include "Kelvo/Theme/Containers/KScrollView.hpp"
+#include "Kelvo/Theme/Containers/KThinScroller.hpp"
+#include "Kelvo/Theme/Containers/OverlayScrollStyle.hpp"
 #include "KitFixtures.hpp"
 
 namespace kelvo {

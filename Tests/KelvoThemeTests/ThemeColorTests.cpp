@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
 #include "KitFixtures.hpp"
 
 namespace kelvo {

@@ -3,12 +3,12 @@
 #include <QLayout>
 #include <QPainter>
 
-#include "Kelvo/Theme/KField.hpp"
-#include "Kelvo/Theme/KIconTile.hpp"
-#include "Kelvo/Theme/KNumberBadge.hpp"
-#include "Kelvo/Theme/KSectionHeader.hpp"
-#include "Kelvo/Theme/KSurface.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Theme/Containers/KSurface.hpp"
+#include "Kelvo/Theme/Controls/KField.hpp"
+#include "Kelvo/Theme/Controls/KSectionHeader.hpp"
+#include "Kelvo/Theme/Days/KIconTile.hpp"
+#include "Kelvo/Theme/Days/KNumberBadge.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
 #include "KitFixtures.hpp"
 
 namespace kelvo {

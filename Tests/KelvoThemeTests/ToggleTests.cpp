@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "Kelvo/Theme/KToggle.hpp"
+#include "Kelvo/Theme/Controls/KToggle.hpp"
 #include "KitFixtures.hpp"
 
 namespace kelvo {

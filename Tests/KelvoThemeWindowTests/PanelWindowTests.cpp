@@ -4,10 +4,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KLineEdit.hpp"
-#include "Kelvo/Theme/KOverlayHost.hpp"
-#include "Kelvo/Theme/KPresentation.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
+#include "Kelvo/Theme/Overlays/KPresentation.hpp"
+#include "Kelvo/Theme/Text/KLineEdit.hpp"
 
 namespace kelvo {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "FakeFileDialogs.hpp"
 #include "FakeViewBackups.hpp"
-#include "Kelvo/Views/BackupCommands.hpp"
+#include "Kelvo/Views/List/BackupCommands.hpp"
 #include "TemporaryFolder.hpp"
 #include "ViewsHarness.hpp"
 

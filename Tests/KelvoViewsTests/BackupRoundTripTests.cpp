@@ -4,8 +4,8 @@
 
 #include "../KelvoServicesTests/BackupTestSupport.hpp"
 #include "FakeFileDialogs.hpp"
-#include "Kelvo/Views/BackupCommands.hpp"
-#include "Kelvo/Views/LiveViewServices.hpp"
+#include "Kelvo/Views/List/BackupCommands.hpp"
+#include "Kelvo/Views/MainWindow/LiveViewServices.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {

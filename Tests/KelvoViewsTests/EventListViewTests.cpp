@@ -7,26 +7,26 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KAlertContent.hpp"
-#include "Kelvo/Theme/KButton.hpp"
-#include "Kelvo/Theme/KDialogButton.hpp"
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KEventCard.hpp"
-#include "Kelvo/Theme/KIconButton.hpp"
-#include "Kelvo/Theme/KLineEdit.hpp"
-#include "Kelvo/Theme/KOverlayHost.hpp"
-#include "Kelvo/Theme/KPillSelector.hpp"
-#include "Kelvo/Theme/KPlainButton.hpp"
-#include "Kelvo/Theme/KScrollView.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
-#include "Kelvo/Views/EmptyStates.hpp"
-#include "Kelvo/Views/EventHeroCard.hpp"
-#include "Kelvo/Views/EventListRow.hpp"
-#include "Kelvo/Views/EventListView.hpp"
-#include "Kelvo/Views/ListPageView.hpp"
-#include "Kelvo/Views/MainTopBar.hpp"
-#include "Kelvo/Views/RouterErrorAlert.hpp"
-#include "Kelvo/Views/SearchField.hpp"
+#include "Kelvo/Theme/Containers/KScrollView.hpp"
+#include "Kelvo/Theme/Controls/KButton.hpp"
+#include "Kelvo/Theme/Controls/KIconButton.hpp"
+#include "Kelvo/Theme/Controls/KPillSelector.hpp"
+#include "Kelvo/Theme/Controls/KPlainButton.hpp"
+#include "Kelvo/Theme/Days/KEventCard.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
+#include "Kelvo/Theme/Overlays/KAlertContent.hpp"
+#include "Kelvo/Theme/Overlays/KDialogButton.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
+#include "Kelvo/Theme/Text/KLineEdit.hpp"
+#include "Kelvo/Views/List/EmptyStates.hpp"
+#include "Kelvo/Views/List/EventHeroCard.hpp"
+#include "Kelvo/Views/List/EventListRow.hpp"
+#include "Kelvo/Views/List/ListPageView.hpp"
+#include "Kelvo/Views/MainWindow/EventListView.hpp"
+#include "Kelvo/Views/MainWindow/MainTopBar.hpp"
+#include "Kelvo/Views/MainWindow/RouterErrorAlert.hpp"
+#include "Kelvo/Views/MainWindow/SearchField.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {
@@ -208,6 +208,15 @@ TEST(EventListViewTests, ClosingTheBackupAlertClearsItsText) {
     settle();
     EXPECT_EQ(shown.view->model().message(), std::nullopt);
     EXPECT_TRUE(shown.host->store().entries().empty());
+}
+
+// The window's root presents the router's errors (the fixture stands in for it); the list adds no
+// second alert of its own.
+TEST(EventListViewTests, ARouterErrorShowsOneAlert) {
+    ShownList shown;
+    shown.router.setError(QStringLiteral("这个日子已移除或移入回收站。"));
+    settle();
+    EXPECT_EQ(shown.overlayTitles(), std::vector<QString>{QStringLiteral("操作未完成")});
 }
 
 TEST(EventListViewTests, OnlyTheRowsNearTheViewExistAndTheyAreReboundWhileScrolling) {

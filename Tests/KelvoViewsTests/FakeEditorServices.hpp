@@ -9,7 +9,7 @@
 
 #include <QApplication>
 
-#include "Kelvo/Services/AppClock.hpp"
+#include "Kelvo/Services/Shell/AppClock.hpp"
 #include "Kelvo/Views/Editor/EditorServices.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"

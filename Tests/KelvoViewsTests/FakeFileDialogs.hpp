@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "Kelvo/Views/FileDialogs.hpp"
+#include "Kelvo/Views/MainWindow/FileDialogs.hpp"
 
 namespace kelvo::test {
 

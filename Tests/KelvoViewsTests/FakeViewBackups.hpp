@@ -10,8 +10,8 @@
 #include <QFuture>
 #include <QPromise>
 
-#include "Kelvo/Services/BackupService.hpp"
-#include "Kelvo/Views/ViewBackups.hpp"
+#include "Kelvo/Services/Backup/BackupService.hpp"
+#include "Kelvo/Views/List/ViewBackups.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 
 namespace kelvo::test {

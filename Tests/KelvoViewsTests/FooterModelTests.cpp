@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kelvo/Views/FooterModel.hpp"
+#include "Kelvo/Views/List/FooterModel.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Kelvo/Views/ListPageModel.hpp"
+#include "Kelvo/Views/List/ListPageModel.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {

@@ -2,7 +2,7 @@
 
 #include <QSignalSpy>
 
-#include "Kelvo/Views/MainWindowModel.hpp"
+#include "Kelvo/Views/MainWindow/MainWindowModel.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KOverlayHost.hpp"
-#include "Kelvo/Views/KOverlayWindowsAdapter.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
+#include "Kelvo/Views/MainWindow/KOverlayWindowsAdapter.hpp"
 
 namespace kelvo {
 namespace {

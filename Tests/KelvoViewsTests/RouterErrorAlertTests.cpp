@@ -4,12 +4,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KAlertContent.hpp"
-#include "Kelvo/Theme/KDialogHeader.hpp"
-#include "Kelvo/Theme/KIconButton.hpp"
-#include "Kelvo/Theme/KOverlayHost.hpp"
-#include "Kelvo/Theme/KParagraph.hpp"
-#include "Kelvo/Views/RouterErrorAlert.hpp"
+#include "Kelvo/Theme/Controls/KIconButton.hpp"
+#include "Kelvo/Theme/Overlays/KAlertContent.hpp"
+#include "Kelvo/Theme/Overlays/KDialogHeader.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
+#include "Kelvo/Theme/Text/KParagraph.hpp"
+#include "Kelvo/Views/MainWindow/RouterErrorAlert.hpp"
 
 namespace kelvo {
 namespace {

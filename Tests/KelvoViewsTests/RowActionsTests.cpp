@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Kelvo/Views/MainWindowModel.hpp"
-#include "Kelvo/Views/RowActions.hpp"
+#include "Kelvo/Views/List/RowActions.hpp"
+#include "Kelvo/Views/MainWindow/MainWindowModel.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {

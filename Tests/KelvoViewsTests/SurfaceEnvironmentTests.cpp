@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <QMainWindow>
 
-#include "Kelvo/Services/AppClock.hpp"
-#include "Kelvo/Services/AppSurface.hpp"
-#include "Kelvo/Services/ThemeStore.hpp"
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Views/SurfaceEnvironment.hpp"
+#include "Kelvo/Services/Appearance/ThemeStore.hpp"
+#include "Kelvo/Services/Shell/AppClock.hpp"
+#include "Kelvo/Services/Shell/AppSurface.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Views/MainWindow/SurfaceEnvironment.hpp"
 #include "KelvoPlatform/Appearance/SystemAppearance.hpp"
 #include "KelvoPlatform/SystemEvents/SystemEvents.hpp"
 #include "TemporaryFolder.hpp"

@@ -9,7 +9,7 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
-#include "Kelvo/Views/ViewServices.hpp"
+#include "Kelvo/Views/MainWindow/ViewServices.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/CivilDate.hpp"

@@ -5,7 +5,7 @@
 #include <QDBusMessage>
 #include <QSignalSpy>
 
-#include "Kelvo/Services/AppClock.hpp"
+#include "Kelvo/Services/Shell/AppClock.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoPlatform/SystemEvents/LinuxSystemEvents.hpp"
 #include "TemporaryFolder.hpp"

@@ -15,9 +15,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "Kelvo/Services/ThemeStore.hpp"
-#include "Kelvo/Services/WidgetSync.hpp"
-#include "Kelvo/Services/WidgetSyncNeighbours.hpp"
+#include "Kelvo/Services/Appearance/ThemeStore.hpp"
+#include "Kelvo/Services/Publishing/WidgetSync.hpp"
+#include "Kelvo/Services/Publishing/WidgetSyncNeighbours.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/FileError.hpp"
 #include "KelvoPlatform/BundleInfo.hpp"

@@ -10,10 +10,10 @@
 
 
 #include "FakeDesktop.hpp"
-#include "Kelvo/Services/AppClock.hpp"
-#include "Kelvo/Services/AppSurface.hpp"
-#include "Kelvo/Services/MenuBarController.hpp"
-#include "Kelvo/Services/ThemeStore.hpp"
+#include "Kelvo/Services/Appearance/ThemeStore.hpp"
+#include "Kelvo/Services/MenuBar/MenuBarController.hpp"
+#include "Kelvo/Services/Shell/AppClock.hpp"
+#include "Kelvo/Services/Shell/AppSurface.hpp"
 #include "KelvoPlatform/Appearance/PortalSystemAppearance.hpp"
 #include "KelvoPlatform/SystemEvents/SystemEvents.hpp"
 #include "KelvoPlatform/Tray/StatusNotifierItem.hpp"

@@ -9,16 +9,16 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "Kelvo/Services/AppClock.hpp"
-#include "Kelvo/Theme/CalendarPickerView.hpp"
-#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Services/Shell/AppClock.hpp"
+#include "Kelvo/Theme/Days/CalendarPickerView.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
+#include "Kelvo/Views/Editor/DisplayFields.hpp"
 #include "Kelvo/Views/Editor/EditorFold.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
-#include "Kelvo/Views/FileDialogs.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
-#include "Kelvo/Views/Editor/DisplayFields.hpp"
 #include "Kelvo/Views/Editor/LunarFields.hpp"
 #include "Kelvo/Views/Editor/WeekdayFields.hpp"
+#include "Kelvo/Views/MainWindow/FileDialogs.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Clock.hpp"

@@ -12,14 +12,14 @@
 
 #include "FakeFileDialogs.hpp"
 #include "FakeViewBackups.hpp"
-#include "Kelvo/Theme/KActionMenu.hpp"
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KFloatingWindow.hpp"
-#include "Kelvo/Theme/KOverlayHost.hpp"
-#include "Kelvo/Views/BackupCommands.hpp"
-#include "Kelvo/Views/EventListView.hpp"
-#include "Kelvo/Views/FooterBar.hpp"
-#include "Kelvo/Views/ListPageView.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Overlays/KActionMenu.hpp"
+#include "Kelvo/Theme/Overlays/KFloatingWindow.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
+#include "Kelvo/Views/List/BackupCommands.hpp"
+#include "Kelvo/Views/List/FooterBar.hpp"
+#include "Kelvo/Views/List/ListPageView.hpp"
+#include "Kelvo/Views/MainWindow/EventListView.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo::footersheet {

@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KLineEdit.hpp"
-#include "Kelvo/Views/EventListView.hpp"
-#include "Kelvo/Views/MainTopBar.hpp"
-#include "Kelvo/Views/SearchField.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Text/KLineEdit.hpp"
+#include "Kelvo/Views/MainWindow/EventListView.hpp"
+#include "Kelvo/Views/MainWindow/MainTopBar.hpp"
+#include "Kelvo/Views/MainWindow/SearchField.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo::mainwindowsheet {

@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QPainter>
 
-#include "Kelvo/Services/AppClock.hpp"
-#include "Kelvo/Services/AppSurface.hpp"
-#include "Kelvo/Services/MenuBarLabelModel.hpp"
-#include "Kelvo/Services/MenuBarLabelPresenter.hpp"
-#include "Kelvo/Services/MenuBarPanelPlaceholder.hpp"
-#include "Kelvo/Services/ThemeStore.hpp"
+#include "Kelvo/Services/Appearance/ThemeStore.hpp"
+#include "Kelvo/Services/MenuBar/MenuBarLabelModel.hpp"
+#include "Kelvo/Services/MenuBar/MenuBarLabelPresenter.hpp"
+#include "Kelvo/Services/Shell/AppClock.hpp"
+#include "Kelvo/Services/Shell/AppSurface.hpp"
+#include "Kelvo/Views/MenuBar/MenuBarPanelStandIn.hpp"
 #include "KelvoCore/Support/InternetDateTime.hpp"
 #include "KelvoPlatform/Appearance/SystemAppearance.hpp"
 #include "KelvoPlatform/SystemEvents/SystemEvents.hpp"
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     for (const bool dark : {false, true}) {
         SystemAppearance appearance(dark);
         QColor background;
-        auto* content = new MenuBarPanelPlaceholder(labels, {.showMain = {}, .quit = {}, .onBackgroundChange = [&](QColor c) { background = c; }});
+        auto* content = new MenuBarPanelStandIn(labels, {.showMain = {}, .quit = {}, .onBackgroundChange = [&](QColor c) { background = c; }});
         AppSurface surface(content, {themes, defaults, clock, appearance});
         surface.resize(surface.sizeHint());
         QImage image(surface.size() * 2, QImage::Format_ARGB32);

@@ -9,15 +9,15 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KActionMenu.hpp"
-#include "Kelvo/Theme/KButton.hpp"
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KFloatingWindow.hpp"
-#include "Kelvo/Theme/KMenuField.hpp"
-#include "Kelvo/Theme/KOverlayHost.hpp"
-#include "Kelvo/Theme/KOverlayModifiers.hpp"
-#include "Kelvo/Theme/KText.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Theme/Controls/KButton.hpp"
+#include "Kelvo/Theme/Controls/KMenuField.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
+#include "Kelvo/Theme/Overlays/KActionMenu.hpp"
+#include "Kelvo/Theme/Overlays/KFloatingWindow.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayModifiers.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
 
 namespace kelvo::viewsheet {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Kelvo/KelvoApp/StartupGate.hpp"
-#include "Kelvo/Services/AccountGuard.hpp"
-#include "Kelvo/Services/AppBootstrap.hpp"
+#include "Kelvo/Services/Account/AccountGuard.hpp"
+#include "Kelvo/Services/Account/AppBootstrap.hpp"
 
 namespace kelvo {
 

@@ -9,7 +9,7 @@
 
 #include "Kelvo/KelvoApp/AppServices.hpp"
 #include "Kelvo/KelvoApp/StartupGate.hpp"
-#include "Kelvo/Services/AppRouter.hpp"
+#include "Kelvo/Services/Shell/AppRouter.hpp"
 
 namespace kelvo {
 

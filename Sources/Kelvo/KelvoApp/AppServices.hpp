@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "Kelvo/Services/CloudSyncMode.hpp"
+#include "Kelvo/Services/Account/CloudSyncMode.hpp"
 
 namespace kelvo {
 

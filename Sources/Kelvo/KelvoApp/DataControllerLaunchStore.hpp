@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Kelvo/KelvoApp/LaunchStore.hpp"
-#include "Kelvo/Services/DataController.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
 
 namespace kelvo {
 

@@ -8,7 +8,7 @@
 
 #include "Kelvo/KelvoApp/LaunchStore.hpp"
 #include "Kelvo/KelvoApp/StartupGate.hpp"
-#include "Kelvo/Services/AppRouter.hpp"
+#include "Kelvo/Services/Shell/AppRouter.hpp"
 
 namespace kelvo {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
-#include "Kelvo/Views/EventListView.hpp"
+#include "Kelvo/Views/MainWindow/EventListView.hpp"
 
 namespace kelvo {
 namespace {

@@ -4,26 +4,27 @@
 #include <QDBusConnection>
 #include <QSessionManager>
 
+#include "Kelvo/KelvoApp/AccountStartupGate.hpp"
 #include "Kelvo/KelvoApp/DataControllerLaunchStore.hpp"
 #include "Kelvo/KelvoApp/FirstFrameTrace.hpp"
-#include "Kelvo/KelvoApp/AccountStartupGate.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/KelvoApp/ReadyContent.hpp"
 #include "Kelvo/KelvoApp/StatusItemPresence.hpp"
-#include "Kelvo/Services/AppBootstrap.hpp"
-#include "Kelvo/Services/AppClock.hpp"
-#include "Kelvo/Services/AccountGuard.hpp"
-#include "Kelvo/Services/ConflictCenter.hpp"
-#include "Kelvo/Services/SyncStatusService.hpp"
-#include "Kelvo/Services/MenuBarLabelModel.hpp"
-#include "Kelvo/Services/NotificationService.hpp"
-#include "Kelvo/Services/PreferencesSync.hpp"
-#include "Kelvo/Services/UpdateController.hpp"
-#include "Kelvo/Services/WidgetSync.hpp"
-#include "Kelvo/Services/AppRuntime.hpp"
-#include "Kelvo/Services/DataController.hpp"
-#include "Kelvo/Views/EventListView.hpp"
-#include "Kelvo/Services/MainWindowProbe.hpp"
+#include "Kelvo/Services/Account/AccountGuard.hpp"
+#include "Kelvo/Services/Account/AppBootstrap.hpp"
+#include "Kelvo/Services/MenuBar/MenuBarLabelModel.hpp"
+#include "Kelvo/Services/Publishing/WidgetSync.hpp"
+#include "Kelvo/Services/Reminders/NotificationService.hpp"
+#include "Kelvo/Services/Shell/AppClock.hpp"
+#include "Kelvo/Services/Shell/AppRuntime.hpp"
+#include "Kelvo/Services/Shell/MainWindowProbe.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
+#include "Kelvo/Services/Sync/ConflictCenter.hpp"
+#include "Kelvo/Services/Sync/PreferencesSync.hpp"
+#include "Kelvo/Services/Sync/SyncStatusService.hpp"
+#include "Kelvo/Services/Updates/UpdateController.hpp"
+#include "Kelvo/Views/MainWindow/EventListView.hpp"
+#include "Kelvo/Views/MenuBar/MenuBarPanelStandIn.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 
 namespace kelvo {
@@ -110,6 +111,7 @@ AppServices KelvoApplication::services() {
 void KelvoApplication::connectServices() {
     MenuBarController& menuBar = MenuBarController::shared();
     menuBar.setShowMain([] { AppRouter::shared().showMain(); });
+    menuBar.setPanelContentFactory(makeMenuBarPanelStandIn);
     // The panel's own quit really quits, unlike the menu command, which may only return to the tray.
     menuBar.setQuit([this] {
         AppTermination::shared().explicitQuitRequested = true;

@@ -11,7 +11,7 @@
 #include "Kelvo/KelvoApp/MainWindow.hpp"
 #include "Kelvo/KelvoApp/StartupGate.hpp"
 #include "Kelvo/KelvoApp/TrayPresence.hpp"
-#include "Kelvo/Views/LiveEventListServices.hpp"
+#include "Kelvo/Views/MainWindow/LiveEventListServices.hpp"
 #include "KelvoPlatform/Desktop/ShutdownWatch.hpp"
 #include "KelvoPlatform/Desktop/SingleInstance.hpp"
 #include "KelvoPlatform/Desktop/TerminationSignals.hpp"

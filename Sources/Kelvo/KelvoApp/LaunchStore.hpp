@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "Kelvo/Services/CloudSyncMode.hpp"
+#include "Kelvo/Services/Account/CloudSyncMode.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 

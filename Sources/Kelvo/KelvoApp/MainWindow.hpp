@@ -7,7 +7,7 @@
 #include <QStackedWidget>
 
 #include "Kelvo/KelvoApp/StartupGate.hpp"
-#include "Kelvo/Services/AppRouter.hpp"
+#include "Kelvo/Services/Shell/AppRouter.hpp"
 
 namespace kelvo {
 

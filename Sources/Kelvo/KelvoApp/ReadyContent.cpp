@@ -1,11 +1,11 @@
 #include "Kelvo/KelvoApp/ReadyContent.hpp"
 
-#include "Kelvo/Services/AppSurface.hpp"
-#include "Kelvo/Services/IconStore.hpp"
-#include "Kelvo/Theme/KOverlayHost.hpp"
-#include "Kelvo/Views/KOverlayWindowsAdapter.hpp"
-#include "Kelvo/Views/RouterErrorAlert.hpp"
-#include "Kelvo/Views/SurfaceEnvironment.hpp"
+#include "Kelvo/Services/Appearance/IconStore.hpp"
+#include "Kelvo/Services/Shell/AppSurface.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
+#include "Kelvo/Views/MainWindow/KOverlayWindowsAdapter.hpp"
+#include "Kelvo/Views/MainWindow/RouterErrorAlert.hpp"
+#include "Kelvo/Views/MainWindow/SurfaceEnvironment.hpp"
 
 namespace kelvo {
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "Kelvo/Services/AppRouter.hpp"
-#include "Kelvo/Services/MainWindowController.hpp"
+#include "Kelvo/Services/Shell/AppRouter.hpp"
+#include "Kelvo/Services/Shell/MainWindowController.hpp"
 
 namespace kelvo {
 

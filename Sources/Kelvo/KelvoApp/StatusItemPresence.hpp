@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Kelvo/KelvoApp/TrayPresence.hpp"
-#include "Kelvo/Services/MenuBarController.hpp"
+#include "Kelvo/Services/MenuBar/MenuBarController.hpp"
 
 namespace kelvo {
 

@@ -6,7 +6,7 @@
 
 #include "Kelvo/KelvoApp/KelvoApplication.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
-#include "Kelvo/Services/AppRuntime.hpp"
+#include "Kelvo/Services/Shell/AppRuntime.hpp"
 #include "KelvoCore/WidgetArchive/WidgetDeepLink.hpp"
 #include "KelvoFiles/HomeFolders.hpp"
 #include "KelvoPlatform/AppPaths.hpp"

@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "Kelvo/Services/FolderCloudAccountAccess.hpp"
-#include "Kelvo/Services/IconStore.hpp"
-#include "Kelvo/Services/SyncArchive.hpp"
-#include "KelvoCore/Themes/CustomThemeLibrary.hpp"
+#include "Kelvo/Services/Account/FolderCloudAccountAccess.hpp"
+#include "Kelvo/Services/Account/SyncArchive.hpp"
+#include "Kelvo/Services/Appearance/IconStore.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Clock.hpp"
+#include "KelvoCore/Themes/CustomThemeLibrary.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 

@@ -7,11 +7,11 @@
 
 #include <QObject>
 
-#include "Kelvo/Services/AccountGuard.hpp"
-#include "Kelvo/Services/AppBootstrap.hpp"
-#include "Kelvo/Services/ApplicationTerminator.hpp"
-#include "Kelvo/Services/DataController.hpp"
-#include "Kelvo/Services/SyncArchive.hpp"
+#include "Kelvo/Services/Account/AccountGuard.hpp"
+#include "Kelvo/Services/Account/AppBootstrap.hpp"
+#include "Kelvo/Services/Account/SyncArchive.hpp"
+#include "Kelvo/Services/Shell/ApplicationTerminator.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoPlatform/FolderCloud/StoreMirror.hpp"
 #include "KelvoPlatform/QtScheduler.hpp"

@@ -1,7 +1,7 @@
 #include "PeerPreferences.hpp"
 
-#include "Kelvo/Services/FolderCloudPreferencesStorage.hpp"
-#include "Kelvo/Services/SyncedPreferences.hpp"
+#include "Kelvo/Services/Sync/FolderCloudPreferencesStorage.hpp"
+#include "Kelvo/Services/Sync/SyncedPreferences.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoFiles/AtomicFile.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"

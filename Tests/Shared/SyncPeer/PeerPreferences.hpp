@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "Kelvo/Services/AccountGuard.hpp"
-#include "Kelvo/Services/PreferencesSync.hpp"
-#include "Kelvo/Services/ThemeStore.hpp"
+#include "Kelvo/Services/Account/AccountGuard.hpp"
+#include "Kelvo/Services/Appearance/ThemeStore.hpp"
+#include "Kelvo/Services/Sync/PreferencesSync.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoPlatform/FolderCloud/FolderCloudConfiguration.hpp"
 #include "KelvoPlatform/Scheduler.hpp"

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "Kelvo/Services/AccountGuard.hpp"
-#include "Kelvo/Services/ConflictCenter.hpp"
-#include "Kelvo/Services/DataController.hpp"
-#include "Kelvo/Services/ConflictStoreReads.hpp"
-#include "Kelvo/Services/FolderCloudSyncAccess.hpp"
-#include "Kelvo/Services/SyncStatusService.hpp"
+#include "Kelvo/Services/Account/AccountGuard.hpp"
+#include "Kelvo/Services/Store/ConflictStoreReads.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
+#include "Kelvo/Services/Sync/ConflictCenter.hpp"
+#include "Kelvo/Services/Sync/FolderCloudSyncAccess.hpp"
+#include "Kelvo/Services/Sync/SyncStatusService.hpp"
 #include "KelvoCore/Support/Json.hpp"
 
 namespace kelvo {

@@ -1,8 +1,8 @@
 #include "SyncPeer.hpp"
 
-#include "Kelvo/Services/AppRuntime.hpp"
-#include "Kelvo/Services/PinStore.hpp"
-#include "Kelvo/Services/SyncArchive.hpp"
+#include "Kelvo/Services/Account/SyncArchive.hpp"
+#include "Kelvo/Services/Shell/AppRuntime.hpp"
+#include "Kelvo/Services/Sync/PinStore.hpp"
 #include "KelvoCore/Themes/CustomThemeLibrary.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
 

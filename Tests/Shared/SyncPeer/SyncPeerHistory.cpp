@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "Kelvo/Services/DataController.hpp"
-#include "Kelvo/Services/RevisionStore.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
+#include "Kelvo/Services/Store/RevisionStore.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"

@@ -5,8 +5,8 @@
 
 #include <QImage>
 
-#include "Kelvo/Services/DataController.hpp"
-#include "Kelvo/Services/IconStore.hpp"
+#include "Kelvo/Services/Appearance/IconStore.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/RevisionGraph.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"

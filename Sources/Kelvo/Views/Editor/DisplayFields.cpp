@@ -2,12 +2,12 @@
 
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KDateField.hpp"
-#include "Kelvo/Theme/KField.hpp"
-#include "Kelvo/Theme/KMenuField.hpp"
-#include "Kelvo/Theme/KPillSelector.hpp"
-#include "Kelvo/Theme/KText.hpp"
-#include "Kelvo/Theme/KToggle.hpp"
+#include "Kelvo/Theme/Controls/KField.hpp"
+#include "Kelvo/Theme/Controls/KMenuField.hpp"
+#include "Kelvo/Theme/Controls/KPillSelector.hpp"
+#include "Kelvo/Theme/Controls/KToggle.hpp"
+#include "Kelvo/Theme/Days/KDateField.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/Editor/DisplayFieldRules.hpp"
 #include "Kelvo/Views/Editor/EditorBinding.hpp"
 

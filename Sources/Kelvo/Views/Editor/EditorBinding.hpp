@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Kelvo/Theme/KBinding.hpp"
+#include "Kelvo/Theme/Environment/KBinding.hpp"
 #include "Kelvo/Views/Editor/EditorModel.hpp"
 
 namespace kelvo {

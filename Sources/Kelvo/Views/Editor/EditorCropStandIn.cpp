@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 
-#include "Kelvo/Theme/KButton.hpp"
+#include "Kelvo/Theme/Controls/KButton.hpp"
 #include "KelvoCore/Editing/ImageCropMath.hpp"
 
 namespace kelvo {

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
 
 namespace kelvo {
 

@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KPlainButton.hpp"
-#include "Kelvo/Theme/KSymbolImage.hpp"
-#include "Kelvo/Theme/KText.hpp"
+#include "Kelvo/Theme/Controls/KPlainButton.hpp"
+#include "Kelvo/Theme/Controls/KSymbolImage.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/Editor/EditorDivider.hpp"
 
 namespace kelvo {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "Kelvo/Theme/KIconTile.hpp"
+#include "Kelvo/Theme/Days/KIconTile.hpp"
 #include "KelvoCore/Editing/EventDraft.hpp"
 #include "KelvoCore/Model/EventIcon.hpp"
 

@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 #include <QPainter>
 
-#include "Kelvo/Theme/KAccessible.hpp"
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KIconTile.hpp"
-#include "Kelvo/Theme/KPlainButton.hpp"
-#include "Kelvo/Theme/KText.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Theme/Controls/KPlainButton.hpp"
+#include "Kelvo/Theme/Days/KIconTile.hpp"
+#include "Kelvo/Theme/Environment/KAccessible.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
 
 namespace kelvo {
 namespace {
@@ -69,7 +69,7 @@ private:
 }  // namespace
 
 EditorIconPickerStandIn::EditorIconPickerStandIn(std::function<void(std::optional<EventIcon>)> select, QWidget* parent)
-    : QWidget(parent) {
+    : IconPickerView(parent) {
     setObjectName(QStringLiteral("iconPicker"));
     automatic_ = new PickerTile(EventIcon::calendar, QStringLiteral("自动匹配"));
     automatic_->setObjectName(QStringLiteral("automaticIcon"));
@@ -111,6 +111,10 @@ void EditorIconPickerStandIn::present(std::optional<EventIcon> selection, EventI
 bool EditorIconPickerStandIn::isMarked(const KPlainButton* tile) {
     const auto* pickerTile = dynamic_cast<const PickerTile*>(tile);
     return pickerTile && pickerTile->marked();
+}
+
+IconPickerView* makeIconPickerStandIn(std::function<void(std::optional<EventIcon>)> select) {
+    return new EditorIconPickerStandIn(std::move(select));
 }
 
 }  // namespace kelvo

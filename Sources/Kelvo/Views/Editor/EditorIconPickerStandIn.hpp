@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "Kelvo/Views/Editor/EditorViewFactories.hpp"
 #include "KelvoCore/Model/EventIcon.hpp"
 
 namespace kelvo {
@@ -16,7 +17,7 @@ class KPlainButton;
 // Stands in for the preset-icon picker until it comes: the automatic entry, then every preset in
 // rows of tiles. It marks what it is told and reports a tile's click as the chosen icon, none
 // standing for the automatic entry.
-class EditorIconPickerStandIn : public QWidget {
+class EditorIconPickerStandIn : public IconPickerView {
     Q_OBJECT
 
 public:
@@ -25,9 +26,7 @@ public:
     static constexpr int columns = 10;
     static constexpr qreal tileSide = 28;
 
-    // The marked preset (none for no preset), the icon the automatic entry shows, and whether the
-    // automatic entry is the current choice.
-    void present(std::optional<EventIcon> selection, EventIcon automaticIcon, bool automaticMarked);
+    void present(std::optional<EventIcon> selection, EventIcon automaticIcon, bool automaticMarked) override;
 
     KPlainButton* automaticEntry() const { return automatic_; }
     KPlainButton* presetTile(EventIcon icon) const { return presets_[static_cast<std::size_t>(icon.index())]; }
@@ -39,5 +38,8 @@ private:
     // In case order.
     std::vector<KPlainButton*> presets_;
 };
+
+// The picker factory's default.
+IconPickerView* makeIconPickerStandIn(std::function<void(std::optional<EventIcon>)> select);
 
 }  // namespace kelvo

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "Kelvo/Theme/KEnv.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Views/Editor/EditorIconChoice.hpp"
 #include "Kelvo/Views/Editor/EditorModel.hpp"
 

@@ -8,9 +8,9 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "Kelvo/Services/IconStore.hpp"
+#include "Kelvo/Services/Appearance/IconStore.hpp"
 #include "Kelvo/Views/Editor/EditorModel.hpp"
-#include "Kelvo/Views/FileDialogs.hpp"
+#include "Kelvo/Views/MainWindow/FileDialogs.hpp"
 
 namespace kelvo {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "Kelvo/Services/AppClock.hpp"
+#include "Kelvo/Services/Shell/AppClock.hpp"
 #include "Kelvo/Views/Editor/ReminderTimeText.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Dates/EventDateRange.hpp"

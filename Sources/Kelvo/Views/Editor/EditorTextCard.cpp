@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KEntryLook.hpp"
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KRoundedFill.hpp"
-#include "Kelvo/Theme/KTypography.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Environment/KRoundedFill.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
+#include "Kelvo/Theme/Text/KEntryLook.hpp"
+#include "Kelvo/Theme/Text/KTypography.hpp"
 
 namespace kelvo {
 

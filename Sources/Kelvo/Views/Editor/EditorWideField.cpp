@@ -2,7 +2,7 @@
 
 #include <QLayout>
 
-#include "Kelvo/Theme/KField.hpp"
+#include "Kelvo/Theme/Controls/KField.hpp"
 
 namespace kelvo {
 

@@ -1,13 +1,13 @@
 #include "Kelvo/Views/Editor/EventEditorPresentation.hpp"
 
-#include "Kelvo/Theme/KItemPresentation.hpp"
+#include "Kelvo/Theme/Overlays/KItemPresentation.hpp"
 
 namespace kelvo {
 
 KPresenter* presentEventEditor(QWidget* presenter, KBinding<std::optional<EditorRoute>> route, EditorServices& services,
-                               FileDialogs& fileDialogs, IconCropperFactory cropper) {
+                               FileDialogs& fileDialogs, EditorViewFactories factories) {
     return new KItemPresentation<EditorRoute>(
-        presenter, route, QStringLiteral("编辑日子"), [route, &services, &fileDialogs, cropper](const EditorRoute& shown) {
+        presenter, route, QStringLiteral("编辑日子"), [route, &services, &fileDialogs, factories](const EditorRoute& shown) {
             const UUID id = shown.id;
             auto* editor = makeEventEditor(
                 shown, services, fileDialogs,
@@ -15,7 +15,7 @@ KPresenter* presentEventEditor(QWidget* presenter, KBinding<std::optional<Editor
                     const auto current = route.get();
                     if (current && current->id == id) route.set(std::nullopt);
                 },
-                nullptr, cropper);
+                nullptr, factories);
             // The route goes when the overlay goes, however it is closed; a save still waiting for
             // the permission answer goes with it.
             route.onChange(editor, [route, id, editor] {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "Kelvo/Services/AppRouter.hpp"
-#include "Kelvo/Theme/KBinding.hpp"
+#include "Kelvo/Services/Shell/AppRouter.hpp"
+#include "Kelvo/Theme/Environment/KBinding.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
 
 namespace kelvo {
@@ -13,6 +13,6 @@ class KPresenter;
 // The editor as a kit overlay of `presenter` while the binding holds a route; a new route opens a
 // new editor, and closing the editor clears its own route only.
 KPresenter* presentEventEditor(QWidget* presenter, KBinding<std::optional<EditorRoute>> route, EditorServices& services,
-                               FileDialogs& fileDialogs, IconCropperFactory cropper = {});
+                               FileDialogs& fileDialogs, EditorViewFactories factories = {});
 
 }  // namespace kelvo

@@ -10,23 +10,23 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KButton.hpp"
-#include "Kelvo/Theme/KDateField.hpp"
-#include "Kelvo/Theme/KEntryLook.hpp"
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KField.hpp"
-#include "Kelvo/Theme/KFieldFace.hpp"
-#include "Kelvo/Theme/KIconButton.hpp"
-#include "Kelvo/Theme/KItemPresentation.hpp"
-#include "Kelvo/Theme/KMenuField.hpp"
-#include "Kelvo/Theme/KParagraph.hpp"
-#include "Kelvo/Theme/KPillSelector.hpp"
-#include "Kelvo/Theme/KPlainTextEdit.hpp"
-#include "Kelvo/Theme/KRoundedFill.hpp"
-#include "Kelvo/Theme/KScrollView.hpp"
-#include "Kelvo/Theme/KSectionHeader.hpp"
-#include "Kelvo/Theme/KText.hpp"
-#include "Kelvo/Theme/KTypography.hpp"
+#include "Kelvo/Theme/Containers/KScrollView.hpp"
+#include "Kelvo/Theme/Controls/KButton.hpp"
+#include "Kelvo/Theme/Controls/KField.hpp"
+#include "Kelvo/Theme/Controls/KFieldFace.hpp"
+#include "Kelvo/Theme/Controls/KIconButton.hpp"
+#include "Kelvo/Theme/Controls/KMenuField.hpp"
+#include "Kelvo/Theme/Controls/KPillSelector.hpp"
+#include "Kelvo/Theme/Controls/KSectionHeader.hpp"
+#include "Kelvo/Theme/Days/KDateField.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Environment/KRoundedFill.hpp"
+#include "Kelvo/Theme/Overlays/KItemPresentation.hpp"
+#include "Kelvo/Theme/Text/KEntryLook.hpp"
+#include "Kelvo/Theme/Text/KParagraph.hpp"
+#include "Kelvo/Theme/Text/KPlainTextEdit.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
+#include "Kelvo/Theme/Text/KTypography.hpp"
 #include "Kelvo/Views/Editor/DisplayFields.hpp"
 #include "Kelvo/Views/Editor/EditorBinding.hpp"
 #include "Kelvo/Views/Editor/EditorCropStandIn.hpp"
@@ -144,9 +144,10 @@ protected:
 
 }  // namespace
 
-EventEditorView::EventEditorView(EditorModel* model, FileDialogs& fileDialogs, IconCropperFactory cropper,
+EventEditorView::EventEditorView(EditorModel* model, FileDialogs& fileDialogs, EditorViewFactories factories,
                                  QWidget* parent)
-    : QWidget(parent), model_(model), cropper_(cropper ? std::move(cropper) : IconCropperFactory(makeCropStandIn)) {
+    : QWidget(parent), model_(model),
+      cropper_(factories.cropper ? std::move(factories.cropper) : IconCropperFactory(makeCropStandIn)) {
     model_->setParent(this);
     setObjectName(QStringLiteral("eventEditor"));
     auto* layout = new QVBoxLayout(this);
@@ -168,7 +169,7 @@ EventEditorView::EventEditorView(EditorModel* model, FileDialogs& fileDialogs, I
 
     reminderFields_ = new ReminderFields(model_);
     reminderFold_->content()->layout()->addWidget(reminderFields_);
-    extraFields_ = new ExtraFields(model_, fileDialogs);
+    extraFields_ = new ExtraFields(model_, fileDialogs, std::move(factories.iconPicker));
     extrasFold_->content()->layout()->addWidget(extraFields_);
 
     new KItemPresentation<CropSource>(
@@ -465,11 +466,11 @@ void EventEditorView::keyPressEvent(QKeyEvent* event) {
 }
 
 EventEditorView* makeEventEditor(const EditorRoute& route, EditorServices& services, FileDialogs& fileDialogs,
-                                 std::function<void()> dismiss, QWidget* parent, IconCropperFactory cropper) {
+                                 std::function<void()> dismiss, QWidget* parent, EditorViewFactories factories) {
     std::shared_ptr<ModelObject> event;
     if (route.eventID) event = services.event(*route.eventID);
     auto* model = new EditorModel(services, event, event ? std::nullopt : route.initialDate, std::move(dismiss));
-    return new EventEditorView(model, fileDialogs, std::move(cropper), parent);
+    return new EventEditorView(model, fileDialogs, std::move(factories), parent);
 }
 
 }  // namespace kelvo

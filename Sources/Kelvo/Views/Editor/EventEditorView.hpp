@@ -6,8 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Kelvo/Services/AppRouter.hpp"
+#include "Kelvo/Services/Shell/AppRouter.hpp"
 #include "Kelvo/Views/Editor/EditorModel.hpp"
+#include "Kelvo/Views/Editor/EditorViewFactories.hpp"
 
 class QVBoxLayout;
 
@@ -25,10 +26,6 @@ class KPlainTextEdit;
 class KText;
 class ReminderFields;
 
-// Builds the crop sheet's content for an opened image: it answers with the cropped image or cancels.
-using IconCropperFactory =
-    std::function<QWidget*(const QImage& image, std::function<void(const QImage&)> cropped, std::function<void()> cancel)>;
-
 // The dialog in which a day is created or changed, over its EditorModel: header, the rows with the
 // preview beside them, the validation and error lines, and the footer with "取消" and "完成".
 // Return saves from anywhere but the note; Esc and every close dismiss the same entry once.
@@ -37,8 +34,8 @@ class EventEditorView : public QWidget {
 
 public:
     // Takes the model over. `fileDialogs` picks the icon's picture and must outlive the dialog.
-    // `cropper`: none for the stand-in that keeps the centre square.
-    EventEditorView(EditorModel* model, FileDialogs& fileDialogs, IconCropperFactory cropper = {},
+    // `factories`: the icon picker and the cropper; their stand-ins where empty.
+    EventEditorView(EditorModel* model, FileDialogs& fileDialogs, EditorViewFactories factories = {},
                     QWidget* parent = nullptr);
 
     static constexpr qreal maximumWidth = 650;
@@ -124,6 +121,6 @@ private:
 // The entry the main window's editor overlay calls for a route: an existing day's editor, or a new
 // day's when the route names none or its day is gone. `dismiss` closes the overlay.
 EventEditorView* makeEventEditor(const EditorRoute& route, EditorServices& services, FileDialogs& fileDialogs,
-                                 std::function<void()> dismiss, QWidget* parent = nullptr, IconCropperFactory cropper = {});
+                                 std::function<void()> dismiss, QWidget* parent = nullptr, EditorViewFactories factories = {});
 
 }  // namespace kelvo

@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KButton.hpp"
-#include "Kelvo/Theme/KField.hpp"
-#include "Kelvo/Theme/KPlainTextEdit.hpp"
-#include "Kelvo/Theme/KText.hpp"
+#include "Kelvo/Theme/Controls/KButton.hpp"
+#include "Kelvo/Theme/Controls/KField.hpp"
+#include "Kelvo/Theme/Text/KPlainTextEdit.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/Editor/EditorIconChoice.hpp"
 #include "Kelvo/Views/Editor/EditorIconPickerStandIn.hpp"
 #include "Kelvo/Views/Editor/EditorIconPreview.hpp"
@@ -17,11 +17,11 @@
 
 namespace kelvo {
 
-ExtraFields::ExtraFields(EditorModel* model, FileDialogs& dialogs, QWidget* parent)
+ExtraFields::ExtraFields(EditorModel* model, FileDialogs& dialogs, IconPickerFactory iconPicker, QWidget* parent)
     : QWidget(parent),
       model_(model),
       imagePicker_(new EditorImagePicker(model, dialogs, this)),
-      picker_(new EditorIconPickerStandIn([model](std::optional<EventIcon> icon) { model->chooseIcon(icon); })),
+      picker_((iconPicker ? iconPicker : makeIconPickerStandIn)([model](std::optional<EventIcon> icon) { model->chooseIcon(icon); })),
       preview_(new EditorIconPreview(model, previewSide)),
       choiceTitle_(new KText(QString(), 12, QFont::Medium, ThemeColorSlot::textPrimary)),
       chooseImage_(new KGhostButton(QStringLiteral("选择图片"))),
@@ -79,5 +79,7 @@ void ExtraFields::refresh() {
     const QString note = QString::fromStdString(model_->draft().note());
     if (note_->toPlainText() != note) note_->setPlainText(note);
 }
+
+EditorIconPickerStandIn* ExtraFields::picker() const { return qobject_cast<EditorIconPickerStandIn*>(picker_); }
 
 }  // namespace kelvo

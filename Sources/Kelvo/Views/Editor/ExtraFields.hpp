@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "Kelvo/Views/Editor/EditorViewFactories.hpp"
+
 namespace kelvo {
 
 class EditorIconPickerStandIn;
@@ -19,12 +21,15 @@ class ExtraFields : public QWidget {
     Q_OBJECT
 
 public:
-    ExtraFields(EditorModel* model, FileDialogs& dialogs, QWidget* parent = nullptr);
+    // `iconPicker`: none for the stand-in.
+    ExtraFields(EditorModel* model, FileDialogs& dialogs, IconPickerFactory iconPicker = {}, QWidget* parent = nullptr);
 
     static constexpr qreal previewSide = 40;
     static constexpr int noteHeight = 85;
 
-    EditorIconPickerStandIn* picker() const { return picker_; }
+    IconPickerView* iconPicker() const { return picker_; }
+    // The stand-in, while it is the picker shown.
+    EditorIconPickerStandIn* picker() const;
     EditorIconPreview* preview() const { return preview_; }
     KText* choiceTitle() const { return choiceTitle_; }
     KButton* chooseImageButton() const { return chooseImage_; }
@@ -36,7 +41,7 @@ private:
 
     EditorModel* model_;
     EditorImagePicker* imagePicker_;
-    EditorIconPickerStandIn* picker_;
+    IconPickerView* picker_;
     EditorIconPreview* preview_;
     KText* choiceTitle_;
     KButton* chooseImage_;

@@ -5,10 +5,10 @@
 
 #include <QPainter>
 
-#include "Kelvo/Theme/KEnv.hpp"
-#include "Kelvo/Theme/KRoundedFill.hpp"
-#include "Kelvo/Theme/KTypography.hpp"
-#include "Kelvo/Theme/ThemeColor.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Environment/KRoundedFill.hpp"
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
+#include "Kelvo/Theme/Text/KTypography.hpp"
 #include "KelvoIconLibrary/TextFitting.hpp"
 
 namespace kelvo {

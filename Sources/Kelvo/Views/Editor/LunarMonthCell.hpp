@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Kelvo/Theme/KAccessible.hpp"
-#include "Kelvo/Theme/KPlainButton.hpp"
+#include "Kelvo/Theme/Controls/KPlainButton.hpp"
+#include "Kelvo/Theme/Environment/KAccessible.hpp"
 #include "KelvoIconLibrary/TextStyle.hpp"
 
 namespace kelvo {

@@ -4,12 +4,12 @@
 
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/CountdownBadgeView.hpp"
-#include "Kelvo/Theme/KNumberBadge.hpp"
-#include "Kelvo/Theme/KParagraph.hpp"
-#include "Kelvo/Theme/KText.hpp"
-#include "Kelvo/Theme/KToggle.hpp"
-#include "Kelvo/Theme/KTypography.hpp"
+#include "Kelvo/Theme/Controls/KToggle.hpp"
+#include "Kelvo/Theme/Days/CountdownBadgeView.hpp"
+#include "Kelvo/Theme/Days/KNumberBadge.hpp"
+#include "Kelvo/Theme/Text/KParagraph.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
+#include "Kelvo/Theme/Text/KTypography.hpp"
 #include "Kelvo/Views/Editor/EditorBinding.hpp"
 #include "Kelvo/Views/Editor/EditorIconPreview.hpp"
 #include "Kelvo/Views/Editor/PreviewCardRules.hpp"

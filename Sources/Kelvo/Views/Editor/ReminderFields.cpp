@@ -4,11 +4,11 @@
 
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KField.hpp"
-#include "Kelvo/Theme/KLineEdit.hpp"
-#include "Kelvo/Theme/KPillSelector.hpp"
-#include "Kelvo/Theme/KText.hpp"
-#include "Kelvo/Theme/KToggle.hpp"
+#include "Kelvo/Theme/Controls/KField.hpp"
+#include "Kelvo/Theme/Controls/KPillSelector.hpp"
+#include "Kelvo/Theme/Controls/KToggle.hpp"
+#include "Kelvo/Theme/Text/KLineEdit.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/Editor/EditorModel.hpp"
 #include "Kelvo/Views/Editor/EditorTextCard.hpp"
 #include "Kelvo/Views/Editor/EditorWideField.hpp"

@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "Kelvo/Services/AppClock.hpp"
-#include "Kelvo/Services/AppTimeZone.hpp"
-#include "Kelvo/Services/DataController.hpp"
-#include "Kelvo/Services/NotificationService.hpp"
+#include "Kelvo/Services/Reminders/NotificationService.hpp"
+#include "Kelvo/Services/Shell/AppClock.hpp"
+#include "Kelvo/Services/Shell/AppTimeZone.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 
 namespace kelvo {

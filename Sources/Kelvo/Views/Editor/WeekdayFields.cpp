@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "Kelvo/Theme/KMenuField.hpp"
-#include "Kelvo/Theme/KParagraph.hpp"
+#include "Kelvo/Theme/Controls/KMenuField.hpp"
+#include "Kelvo/Theme/Text/KParagraph.hpp"
 #include "Kelvo/Views/Editor/EditorBinding.hpp"
 #include "Kelvo/Views/Editor/WeekdayFieldRules.hpp"
 

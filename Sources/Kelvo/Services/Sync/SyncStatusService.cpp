@@ -1,0 +1,136 @@
+#include "Kelvo/Services/Sync/SyncStatusService.hpp"
+
+#include <exception>
+
+#include <QPointer>
+
+namespace kelvo {
+
+SyncStatusService::SyncStatusService(Neighbours neighbours, QObject* parent)
+    : QObject(parent), neighbours_(std::move(neighbours)) {}
+
+SyncStatusService::~SyncStatusService() { stop(); }
+
+void SyncStatusService::start(const CloudSyncMode& mode) {
+    stop();
+    if (mode.isDisabled()) {
+        setState(State::disabled());
+        return;
+    }
+    checkAccount(mode, false);
+    const std::uint64_t startGeneration = generation_;
+    QPointer<SyncStatusService> self(this);
+    observers_.push_back(neighbours_.notifications.observeRemoteChange([self, startGeneration] {
+        if (!self) return;
+        self->neighbours_.scheduler.post([self, startGeneration] {
+            if (self && self->generation_ == startGeneration) self->scheduleRefresh();
+        });
+    }));
+    observers_.push_back(neighbours_.notifications.observeExchangeEvent([self, startGeneration](const CloudExchangeEvent& event) {
+        if (self) self->exchangeEnded(startGeneration, event);
+    }));
+}
+
+void SyncStatusService::stop() {
+    ++generation_;
+    for (const SyncNotificationSource::Token token : observers_) neighbours_.notifications.removeObserver(token);
+    observers_.clear();
+    if (refreshTask_) neighbours_.scheduler.cancel(*refreshTask_);
+    refreshTask_.reset();
+}
+
+void SyncStatusService::exchangeEnded(std::uint64_t startGeneration, const CloudExchangeEvent& event) {
+    // An event without an end belongs to an exchange still running; the kind of exchange does not matter.
+    if (!event.endDate) return;
+    const Date end = *event.endDate;
+    const bool succeeded = event.succeeded;
+    const std::string reason = event.error ? sanitized(*event.error) : "请稍后检查账号、网络和存储空间";
+    QPointer<SyncStatusService> self(this);
+    neighbours_.scheduler.post([self, startGeneration, end, succeeded, reason] {
+        if (!self || self->generation_ != startGeneration || self->pausedByAccountSwitch()) return;
+        self->setState(succeeded ? State::lastExchange(end) : State::exchangeFailure(reason));
+        if (succeeded) self->scheduleRefresh();
+    });
+}
+
+void SyncStatusService::scheduleRefresh() {
+    if (refreshTask_) neighbours_.scheduler.cancel(*refreshTask_);
+    const std::uint64_t refreshGeneration = generation_;
+    QPointer<SyncStatusService> self(this);
+    refreshTask_ = neighbours_.scheduler.postAfter(refreshDelay, [self, refreshGeneration] {
+        if (self) self->refresh(refreshGeneration);
+    });
+}
+
+void SyncStatusService::refresh(std::uint64_t refreshGeneration) {
+    if (generation_ != refreshGeneration || pausedByAccountSwitch()) return;
+    std::int64_t fingerprint = 0;
+    try {
+        ModelContext& context = neighbours_.mainContext();
+        neighbours_.reconcileSyncedState(context, neighbours_.now());
+        fingerprint = contentFingerprint(context);
+    } catch (const std::exception&) {
+        // The context is not rolled back here: the next trigger reconciles again.
+        setState(State::exchangeFailure("本机数据处理失败，请保留副本并重试"));
+        return;
+    }
+    if (lastFingerprint_ == fingerprint) return;
+    lastFingerprint_ = fingerprint;
+    neighbours_.dataChanged();
+}
+
+void SyncStatusService::checkAccount(const CloudSyncMode& mode, bool manual) {
+    if (mode.isDisabled()) return;
+    setState(State::checking());
+    const std::uint64_t checkGeneration = generation_;
+    const std::string containerID = *mode.containerID();
+    QPointer<SyncStatusService> self(this);
+    // The check is never cancelled; a stop only makes its result drop.
+    neighbours_.scheduler.post([self, containerID, checkGeneration, manual] {
+        if (!self) return;
+        self->neighbours_.account.accountStatus(containerID, [self, containerID, checkGeneration, manual](
+                                                                 CloudAccountStatus status, std::optional<CloudError> error) {
+            if (!self) return;
+            if (error) return self->checkFailed(checkGeneration, manual, error);
+            if (self->generation_ != checkGeneration) return;
+            if (status != CloudAccountStatus::available) return self->finishCheck(manual, accountState(status, std::nullopt));
+            self->neighbours_.account.userRecordID(containerID, [self, checkGeneration, manual](
+                                                                    std::optional<std::string> recordName,
+                                                                    std::optional<CloudError> error) {
+                if (!self) return;
+                // An answer with neither a record nor an error counts as a failure without an error.
+                if (error || !recordName) return self->checkFailed(checkGeneration, manual, error);
+                if (self->generation_ != checkGeneration) return;
+                const std::optional<std::string> verified = self->neighbours_.verifiedAccount();
+                if (!verified || *verified != *recordName) {
+                    // The guard stops this service and ends the run; the state stays at checking.
+                    self->neighbours_.accountDidChange();
+                    return;
+                }
+                self->finishCheck(manual, accountState(CloudAccountStatus::available, std::nullopt));
+            });
+        });
+    });
+}
+
+void SyncStatusService::checkFailed(std::uint64_t checkGeneration, bool manual, const std::optional<CloudError>& error) {
+    if (generation_ != checkGeneration) return;
+    finishCheck(manual, State::accountUnavailable(error ? sanitized(*error) : unavailableReason));
+}
+
+void SyncStatusService::finishCheck(bool manual, State state) {
+    if (!manual) return setState(std::move(state));
+    lastCheckedAt_ = neighbours_.now();
+    state_ = std::move(state);
+    emit changed();
+}
+
+bool SyncStatusService::pausedByAccountSwitch() const { return neighbours_.defaults.boolean("syncPausedByAccountSwitch"); }
+
+void SyncStatusService::setState(State state) {
+    if (state_ == state) return;
+    state_ = std::move(state);
+    emit changed();
+}
+
+}  // namespace kelvo

@@ -1,0 +1,50 @@
+#include "Kelvo/Theme/Controls/KPlainButton.hpp"
+
+#include <QGraphicsOpacityEffect>
+
+namespace kelvo {
+
+KPlainButton::KPlainButton(QWidget* parent) : QAbstractButton(parent) {
+    connect(this, &QAbstractButton::pressed, this, &KPlainButton::applyContentOpacity);
+    connect(this, &QAbstractButton::released, this, &KPlainButton::applyContentOpacity);
+}
+
+void KPlainButton::setContent(QWidget* content) {
+    if (content_) content_->deleteLater();
+    content_ = content;
+    if (!content) return;
+    content->setParent(this);
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    content->setGeometry(rect());
+    content->show();
+    updateGeometry();
+}
+
+QSize KPlainButton::sizeHint() const { return content_ ? content_->sizeHint() : QSize(0, 0); }
+
+QSize KPlainButton::minimumSizeHint() const { return content_ ? content_->minimumSizeHint() : QSize(0, 0); }
+
+qreal KPlainButton::contentOpacity() const { return isDown() ? pressedOpacity : 1.0; }
+
+void KPlainButton::paintEvent(QPaintEvent*) {}
+
+void KPlainButton::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    if (content_) content_->setGeometry(rect());
+}
+
+bool KPlainButton::hitButton(const QPoint& position) const { return rect().contains(position); }
+
+void KPlainButton::applyContentOpacity() {
+    if (!content_) return;
+    const qreal opacity = contentOpacity();
+    if (opacity >= 1) {
+        content_->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(content_);
+    effect->setOpacity(opacity);
+    content_->setGraphicsEffect(effect);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,22 @@
+#include "Kelvo/Theme/Overlays/KFloatingWindowPlacement.hpp"
+
+#include <algorithm>
+
+namespace kelvo {
+
+QRectF KFloatingWindowPlacement::initialFrame(const QSizeF& size, const QRectF& parent, const QRectF& visibleFrame) {
+    const qreal w = std::min(size.width(), std::max<qreal>(visibleFrame.width() - 2 * margin, 1));
+    const qreal h = std::min(size.height(), std::max<qreal>(visibleFrame.height() - 2 * margin, 1));
+    const QPointF centre = parent.center();
+    const qreal right = visibleFrame.x() + visibleFrame.width();
+    const qreal bottom = visibleFrame.y() + visibleFrame.height();
+    const qreal x = std::min(std::max(centre.x() - w / 2, visibleFrame.x() + margin), right - w - margin);
+    const qreal y = std::max(std::min(centre.y() - h / 2, bottom - h - margin), visibleFrame.y() + margin);
+    return {x, y, w, h};
+}
+
+QSizeF KFloatingWindowPlacement::availableSize(const QRectF& visibleFrame) {
+    return {std::max<qreal>(visibleFrame.width() - 48, 1), std::max<qreal>(visibleFrame.height() - 70, 1)};
+}
+
+}  // namespace kelvo

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "Kelvo/Services/Account/AccountGuard.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
+#include "Kelvo/Services/Sync/ConflictCenter.hpp"
+#include "Kelvo/Services/Sync/PinStore.hpp"
+#include "Kelvo/Views/MainWindow/ViewServices.hpp"
+
+namespace kelvo {
+
+// The views' interfaces on the application's own services.
+
+class LiveViewStore : public ViewStore {
+public:
+    explicit LiveViewStore(DataController& controller) : controller_(controller) {}
+
+    ModelContext& mainContext() override { return controller_.container().mainContext(); }
+    std::optional<std::string> startupError() const override { return controller_.startupError(); }
+    void remove(const std::shared_ptr<ModelObject>& row, ModelContext& context, QUndoStack& undo) override {
+        controller_.remove(row, context, &undo);
+    }
+
+private:
+    DataController& controller_;
+};
+
+class LiveViewPins : public ViewPins {
+public:
+    explicit LiveViewPins(PinStore& pins);
+
+    std::optional<UUID> pinnedID() const override { return pins_.pinnedID(); }
+    void toggle(const UUID& id) override { pins_.toggle(id); }
+
+private:
+    PinStore& pins_;
+};
+
+// The guard announces no change of its message; it is read again at each tick and data change of
+// the clock and after each retry.
+class LiveViewWriteGuard : public ViewWriteGuard {
+public:
+    LiveViewWriteGuard(AccountGuard& guard, AppClock& clock);
+
+    void requireWritableSession() const override { guard_.requireWritableSession(); }
+    std::optional<QString> identityCheckMessage() const override { return shown_; }
+    void retryAccountVerificationIfNeeded(std::function<void()> done) override;
+
+private:
+    void reread();
+
+    AccountGuard& guard_;
+    std::optional<QString> shown_;
+};
+
+// The conflict center's counts, for the main window's banners.
+class LiveViewConflicts : public ViewConflicts {
+public:
+    explicit LiveViewConflicts(ConflictCenter& center);
+
+    int groupCount() const override { return static_cast<int>(center_.conflictCount()); }
+    int duplicateGroupCount() const override { return static_cast<int>(center_.duplicateCount()); }
+    int unsupportedCount() const override { return static_cast<int>(center_.unsupportedCount()); }
+
+private:
+    ConflictCenter& center_;
+};
+
+}  // namespace kelvo

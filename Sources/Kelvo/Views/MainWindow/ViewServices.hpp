@@ -1,0 +1,118 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QString>
+
+#include "Kelvo/Services/Shell/AppClock.hpp"
+#include "Kelvo/Services/Shell/AppRouter.hpp"
+#include "KelvoCore/Model/Event.hpp"
+#include "KelvoCore/Support/UUID.hpp"
+#include "KelvoPlatform/ModelStore/ModelContext.hpp"
+#include "KelvoPlatform/UserDefaults.hpp"
+
+class QUndoStack;
+class QWidget;
+
+namespace kelvo {
+
+class FileDialogs;
+class ViewBackups;
+
+// The store owner as the main window's views use it.
+class ViewStore {
+public:
+    virtual ~ViewStore() = default;
+
+    virtual ModelContext& mainContext() = 0;
+    virtual std::optional<std::string> startupError() const = 0;
+    // Moves the day to the trash, with its undo step on `undo`; throws with the sentence the user reads.
+    virtual void remove(const std::shared_ptr<ModelObject>& row, ModelContext& context, QUndoStack& undo) = 0;
+};
+
+// The one pinned day.
+class ViewPins : public QObject {
+    Q_OBJECT
+
+public:
+    virtual std::optional<UUID> pinnedID() const = 0;
+    bool isPinned(const UUID& id) const { return pinnedID() == id; }
+    // Pins the day, or clears the pin when it is the pinned one.
+    virtual void toggle(const UUID& id) = 0;
+
+signals:
+    void pinnedIDChanged();
+};
+
+// The write guard and the account check the main window shows.
+class ViewWriteGuard : public QObject {
+    Q_OBJECT
+
+public:
+    // Throws EventValidationError with the sentence the user reads while writes are paused.
+    virtual void requireWritableSession() const = 0;
+    virtual std::optional<QString> identityCheckMessage() const = 0;
+    virtual void retryAccountVerificationIfNeeded(std::function<void()> done) = 0;
+
+signals:
+    void identityCheckMessageChanged();
+};
+
+// What the sync repairs hold for the main window: days with competing versions, groups of
+// suspected duplicates, and days with unreadable history.
+class ViewConflicts : public QObject {
+    Q_OBJECT
+
+public:
+    virtual int groupCount() const = 0;
+    virtual int duplicateGroupCount() const = 0;
+    virtual int unsupportedCount() const = 0;
+
+signals:
+    void changed();
+};
+
+// The contents the main window shows but other views provide; each builds a new widget.
+struct ViewContents {
+    // The editor for a route, with the day it edits (none for a new day or a day that has gone).
+    std::function<QWidget*(const EditorRoute& route, const EventReference& day)> editor;
+    std::function<QWidget*()> festivals;
+    std::function<QWidget*()> trash;
+    std::function<QWidget*()> settings;
+    std::function<QWidget*()> conflicts;
+    std::function<QWidget*()> duplicates;
+    // The page of the selected day, at the occurrence picked in the calendar.
+    std::function<QWidget*(const EventReference& day, std::optional<Date> occurrence)> detail;
+    // The month calendar, with the search text it filters by.
+    std::function<QWidget*()> calendar;
+    // The bar under the list with the number of days it shows.
+    std::function<QWidget*(int count)> footer;
+    // The page shown while the store failed to open, with the failure's text.
+    std::function<QWidget*(const QString& error)> recovery;
+};
+
+// Everything the main window's views take; each reference outlives the views.
+struct ViewServices {
+    ViewStore& store;
+    ViewPins& pins;
+    ViewWriteGuard& guard;
+    ViewConflicts& conflicts;
+    AppRouter& router;
+    AppClock& clock;
+    UserDefaults& defaults;
+    QUndoStack& undo;
+    // Triggers the window's one new-day command.
+    std::function<void()> newDay;
+    std::function<void()> closeTrayPanel;
+    ViewContents contents;
+    // With both, the window makes its own footer and recovery page, which export, import and
+    // recover through them; without, those come from `contents`.
+    ViewBackups* backups = nullptr;
+    FileDialogs* dialogs = nullptr;
+};
+
+}  // namespace kelvo
