@@ -60,8 +60,9 @@ public:
         // The shell notes Kelvo's own process id, then becomes Kelvo, so a stop reaches Kelvo and
         // not the bus's runner.
         process_.start(QStringLiteral(KELVO_DBUS_RUN_SESSION),
-                       {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("echo $$ > \"$0\"; exec \"$1\""), path("kelvo.pid"), QStringLiteral(KELVO_PROGRAM)});
+                       {QStringLiteral("--config-file=" KELVO_TEST_SESSION_BUS_CONFIG), QStringLiteral("--"),
+                        QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; exec \"$1\""),
+                        path("kelvo.pid"), QStringLiteral(KELVO_PROGRAM)});
         ASSERT_TRUE(process_.waitForStarted());
     }
 
