@@ -14,8 +14,8 @@ bool DisplayFieldRules::unitEnabled(const EditorModel& model, DisplayUnit unit) 
 bool DisplayFieldRules::showsStart(const EditorModel& model) { return model.draft().displayStyle().needsStartDate(); }
 
 std::string_view DisplayFieldRules::startNote(const EditorModel& model) {
-    if (model.draft().recurrence() == Recurrence::none) return "不设置时从创建当天开始。";
-    return "首次使用所选起点，之后进度随周期重置。";
+    if (model.draft().recurrence() == Recurrence::none) return EditorTexts::oneOffStartNote;
+    return EditorTexts::repeatingStartNote;
 }
 
 }  // namespace kelvo

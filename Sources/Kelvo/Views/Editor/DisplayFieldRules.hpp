@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "KelvoCore/Dates/DisplayUnit.hpp"
 
 namespace kelvo {
@@ -13,10 +14,10 @@ class DisplayFieldRules {
 public:
     DisplayFieldRules() = delete;
 
-    static constexpr std::string_view unitTitle = "显示单位";
-    static constexpr std::string_view styleTitle = "显示样式";
-    static constexpr std::string_view startToggle = "自定义首次起点";
-    static constexpr std::string_view startField = "进度起始日期";
+    static constexpr std::string_view unitTitle = EditorTexts::displayUnitTitle;
+    static constexpr std::string_view styleTitle = EditorTexts::displayStyleTitle;
+    static constexpr std::string_view startToggle = EditorTexts::customStartToggle;
+    static constexpr std::string_view startField = EditorTexts::progressStartTitle;
 
     // Every unit is shown; only those the repetition allows can be chosen.
     static bool unitEnabled(const EditorModel& model, DisplayUnit unit);

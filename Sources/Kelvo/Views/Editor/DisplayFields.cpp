@@ -22,7 +22,7 @@ DisplayFields::DisplayFields(EditorModel* model, QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("displayFields"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    layout->setSpacing(spacing);
 
     units_ = new KPillSelector;
     units_->setObjectName(QStringLiteral("displayUnit"));
@@ -52,7 +52,7 @@ DisplayFields::DisplayFields(EditorModel* model, QWidget* parent) : QWidget(pare
     start_ = new QWidget;
     auto* startLayout = new QVBoxLayout(start_);
     startLayout->setContentsMargins(0, 0, 0, 0);
-    startLayout->setSpacing(10);
+    startLayout->setSpacing(startSpacing);
     startToggle_ = new KToggle(editorText(DisplayFieldRules::startToggle));
     startToggle_->setObjectName(QStringLiteral("startToggle"));
     connect(startToggle_, &QAbstractButton::clicked, this, [model](bool on) { model->setHasStart(on); });
@@ -62,7 +62,7 @@ DisplayFields::DisplayFields(EditorModel* model, QWidget* parent) : QWidget(pare
                                  editorText(DisplayFieldRules::startField));
     startField_->setObjectName(QStringLiteral("startField"));
     startLayout->addWidget(startField_);
-    startNote_ = new KText(QString(), 11, QFont::Normal, ThemeColorSlot::textSecondary);
+    startNote_ = new KText(QString(), startNotePoints, QFont::Normal, ThemeColorSlot::textSecondary);
     startNote_->setObjectName(QStringLiteral("startNote"));
     startLayout->addWidget(startNote_);
     layout->addWidget(start_);

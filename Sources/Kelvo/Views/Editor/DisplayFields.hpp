@@ -28,6 +28,10 @@ public:
     KText* startNote() const { return startNote_; }
 
 private:
+    static constexpr int spacing = 14;
+    static constexpr int startSpacing = 10;
+    static constexpr qreal startNotePoints = 11;
+
     void refresh();
 
     EditorModel* model_;

@@ -3,12 +3,15 @@
 #include <QHBoxLayout>
 
 #include "Kelvo/Theme/Controls/KButton.hpp"
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "KelvoCore/Editing/ImageCropMath.hpp"
 
 namespace kelvo {
 namespace {
 
 constexpr int iconSide = 512;
+constexpr int sidePadding = 26;
+constexpr int verticalPadding = 16;
 
 }  // namespace
 
@@ -24,9 +27,9 @@ QImage centreSquareIcon(const QImage& image) {
 QWidget* makeCropStandIn(const QImage& image, std::function<void(const QImage&)> cropped, std::function<void()> cancel) {
     auto* sheet = new QWidget;
     auto* row = new QHBoxLayout(sheet);
-    row->setContentsMargins(26, 16, 26, 16);
-    auto* cancelButton = new KGhostButton(QStringLiteral("取消"));
-    auto* doneButton = new KPrimaryButton(QStringLiteral("完成"));
+    row->setContentsMargins(sidePadding, verticalPadding, sidePadding, verticalPadding);
+    auto* cancelButton = new KGhostButton(QString::fromUtf8(EditorTexts::cancelButton));
+    auto* doneButton = new KPrimaryButton(QString::fromUtf8(EditorTexts::doneButton));
     row->addWidget(cancelButton);
     row->addStretch(1);
     row->addWidget(doneButton);

@@ -7,6 +7,7 @@
 #include "Kelvo/Theme/Controls/KSymbolImage.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/Editor/EditorDivider.hpp"
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 
 namespace kelvo {
 
@@ -15,14 +16,14 @@ EditorFold::EditorFold(const QString& title, std::function<bool()> isOpen, std::
     : QWidget(parent), isOpen_(std::move(isOpen)), header_(new KPlainButton), content_(new QWidget) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(15);
+    layout->setSpacing(spacing);
 
     auto* face = new QWidget;
     auto* row = new QHBoxLayout(face);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new KText(title, 13, QFont::Normal, ThemeColorSlot::textSecondary), 1);
-    chevronUp_ = new KSymbolImage("chevron.up", 10, false, ThemeColorSlot::textSecondary);
-    chevronDown_ = new KSymbolImage("chevron.down", 10, false, ThemeColorSlot::textSecondary);
+    row->addWidget(new KText(title, titlePoints, QFont::Normal, ThemeColorSlot::textSecondary), 1);
+    chevronUp_ = new KSymbolImage("chevron.up", chevronPoints, false, ThemeColorSlot::textSecondary);
+    chevronDown_ = new KSymbolImage("chevron.down", chevronPoints, false, ThemeColorSlot::textSecondary);
     row->addWidget(chevronUp_);
     row->addWidget(chevronDown_);
     header_->setContent(face);
@@ -33,7 +34,7 @@ EditorFold::EditorFold(const QString& title, std::function<bool()> isOpen, std::
 
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    column->setSpacing(contentSpacing);
     layout->addWidget(content_);
     layout->addWidget(new EditorDivider);
     refresh();
@@ -44,7 +45,7 @@ void EditorFold::refresh() {
     chevronUp_->setVisible(open);
     chevronDown_->setVisible(!open);
     content_->setVisible(open && content_->layout()->count() > 0);
-    header_->setAccessibleDescription(open ? QStringLiteral("已展开") : QStringLiteral("已折叠"));
+    header_->setAccessibleDescription(QString::fromUtf8(open ? EditorTexts::foldExpanded : EditorTexts::foldCollapsed));
 }
 
 }  // namespace kelvo

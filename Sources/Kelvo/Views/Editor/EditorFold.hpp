@@ -25,6 +25,11 @@ public:
     void refresh();
 
 private:
+    static constexpr int spacing = 15;
+    static constexpr qreal titlePoints = 13;
+    static constexpr qreal chevronPoints = 10;
+    static constexpr int contentSpacing = 14;
+
     std::function<bool()> isOpen_;
     KPlainButton* header_;
     KSymbolImage* chevronUp_;

@@ -1,6 +1,7 @@
 #include "Kelvo/Views/Editor/EditorIconChoice.hpp"
 
 #include "Kelvo/Views/Editor/EditorModel.hpp"
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 
 namespace kelvo {
 namespace {
@@ -34,8 +35,8 @@ bool EditorIconChoice::automaticMarked(const EditorModel& model) { return kind(m
 
 std::string EditorIconChoice::title(const EditorModel& model) {
     switch (kind(model)) {
-        case Kind::customImage: return "自定义图片";
-        case Kind::automatic: return "自动匹配";
+        case Kind::customImage: return EditorTexts::customImageTitle;
+        case Kind::automatic: return EditorTexts::automaticIconTitle;
         case Kind::preset: break;
     }
     return std::string(model.draft().presetIcon()->title());

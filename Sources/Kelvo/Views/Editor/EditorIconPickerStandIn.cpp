@@ -13,12 +13,10 @@
 #include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Theme/Environment/ThemeColor.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 
 namespace kelvo {
 namespace {
-
-constexpr qreal ringWidth = 2;
-constexpr qreal ringGap = 2;
 
 // One icon of the picker; the current choice wears an accent ring.
 class PickerTile : public KPlainButton, public KAccessibleElement {
@@ -62,6 +60,9 @@ protected:
     }
 
 private:
+    static constexpr qreal ringWidth = 2;
+    static constexpr qreal ringGap = 2;
+
     EventIcon icon_;
     bool marked_ = false;
 };
@@ -71,18 +72,20 @@ private:
 EditorIconPickerStandIn::EditorIconPickerStandIn(std::function<void(std::optional<EventIcon>)> select, QWidget* parent)
     : IconPickerView(parent) {
     setObjectName(QStringLiteral("iconPicker"));
-    automatic_ = new PickerTile(EventIcon::calendar, QStringLiteral("自动匹配"));
+    automatic_ = new PickerTile(EventIcon::calendar, QString::fromUtf8(EditorTexts::automaticIconTitle));
     automatic_->setObjectName(QStringLiteral("automaticIcon"));
     connect(automatic_, &QAbstractButton::clicked, this, [select] { select(std::nullopt); });
     // The automatic entry may show the same glyph as a preset, so it carries its name beside it.
     auto* automaticRow = new QHBoxLayout;
-    automaticRow->setSpacing(8);
+    automaticRow->setSpacing(automaticSpacing);
     automaticRow->addWidget(automatic_);
-    automaticRow->addWidget(new KText(QStringLiteral("自动匹配"), 12, QFont::Normal, ThemeColorSlot::textSecondary));
+    auto* automaticTitle = new KText(QString::fromUtf8(EditorTexts::automaticIconTitle), automaticTitlePoints,
+                                     QFont::Normal, ThemeColorSlot::textSecondary);
+    automaticRow->addWidget(automaticTitle);
     automaticRow->addStretch(1);
 
     auto* grid = new QGridLayout;
-    grid->setSpacing(4);
+    grid->setSpacing(tileSpacing);
     int position = 0;
     for (const EventIcon icon : EventIcon::allCases()) {
         auto* tile = new PickerTile(icon, QString::fromUtf8(icon.title().data(), static_cast<qsizetype>(icon.title().size())));
@@ -96,7 +99,7 @@ EditorIconPickerStandIn::EditorIconPickerStandIn(std::function<void(std::optiona
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(spacing);
     layout->addLayout(automaticRow);
     layout->addLayout(grid);
 }

@@ -34,6 +34,11 @@ public:
     static bool isMarked(const KPlainButton* tile);
 
 private:
+    static constexpr int spacing = 8;
+    static constexpr int automaticSpacing = 8;
+    static constexpr qreal automaticTitlePoints = 12;
+    static constexpr int tileSpacing = 4;
+
     KPlainButton* automatic_;
     // In case order.
     std::vector<KPlainButton*> presets_;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "Kelvo/Theme/Days/KIconTile.hpp"
 #include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Views/Editor/EditorIconChoice.hpp"
 #include "Kelvo/Views/Editor/EditorModel.hpp"
@@ -23,8 +24,9 @@ void EditorIconPreview::paintEvent(QPaintEvent*) {
     if (!model_) return;
     QPainter painter(this);
     const auto& cropped = model_->croppedImage();
+    const KIconTile tile = EditorIconChoice::tile(model_->draft(), side_);
     if (!cropped || cropped->isNull()) {
-        EditorIconChoice::tile(model_->draft(), side_).paint(painter, QPointF(0, 0), KEnv::of(this));
+        tile.paint(painter, QPointF(0, 0), KEnv::of(this));
         return;
     }
     // Scaled to fill: the picture's middle part with the square's shape.
@@ -32,7 +34,7 @@ void EditorIconPreview::paintEvent(QPaintEvent*) {
     const qreal shortSide = std::min(cropped->width(), cropped->height());
     const QRectF source((cropped->width() - shortSide) / 2, (cropped->height() - shortSide) / 2, shortSide, shortSide);
     QPainterPath shape;
-    shape.addRoundedRect(square, 0.28 * side_, 0.28 * side_);
+    shape.addRoundedRect(square, tile.cornerRadius(), tile.cornerRadius());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipPath(shape);

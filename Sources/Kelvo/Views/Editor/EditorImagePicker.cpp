@@ -10,6 +10,7 @@
 
 #include "Kelvo/Services/Appearance/IconStore.hpp"
 #include "Kelvo/Views/Editor/EditorModel.hpp"
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "Kelvo/Views/MainWindow/FileDialogs.hpp"
 
 namespace kelvo {
@@ -45,7 +46,7 @@ void EditorImagePicker::pickImage() {
             if (const auto* image = std::get_if<QImage>(&opened)) {
                 model_->setCropSource(CropSource{UUID::random(), *image});
             } else {
-                model_->setError("无法打开图片：" + std::get<std::string>(opened));
+                model_->setError(EditorTexts::imageOpenFailure(std::get<std::string>(opened)));
             }
         }
         emit settled();

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "Kelvo/Services/Shell/AppClock.hpp"
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "Kelvo/Views/Editor/ReminderTimeText.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Dates/EventDateRange.hpp"
@@ -17,8 +18,6 @@
 
 namespace kelvo {
 namespace {
-
-constexpr const char* refusedPermission = "通知尚未授权，请在设置中开启Kelvo的通知权限。";
 
 EventDraft initialDraft(EditorServices& services, const std::shared_ptr<ModelObject>& event,
                         std::optional<Date> initialDate) {
@@ -231,7 +230,7 @@ void EditorModel::save() {
             self->store();
             return;
         }
-        self->error_ = refusedPermission;
+        self->error_ = EditorTexts::notificationPermissionRefused;
         self->saving_ = false;
         emit self->changed();
     });
@@ -241,7 +240,7 @@ void EditorModel::store() {
     try {
         services_.save(draft_, event_, croppedImage_);
     } catch (const std::exception& failure) {
-        error_ = std::string("未能保存：") + failure.what();
+        error_ = EditorTexts::saveFailure(failure.what());
         saving_ = false;
         emit changed();
         return;

@@ -1,13 +1,15 @@
 #include "Kelvo/Views/Editor/EventEditorPresentation.hpp"
 
 #include "Kelvo/Theme/Overlays/KItemPresentation.hpp"
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 
 namespace kelvo {
 
 KPresenter* presentEventEditor(QWidget* presenter, KBinding<std::optional<EditorRoute>> route, EditorServices& services,
                                FileDialogs& fileDialogs, EditorViewFactories factories) {
     return new KItemPresentation<EditorRoute>(
-        presenter, route, QStringLiteral("编辑日子"), [route, &services, &fileDialogs, factories](const EditorRoute& shown) {
+        presenter, route, QString::fromUtf8(EditorTexts::overlayTitle),
+        [route, &services, &fileDialogs, factories](const EditorRoute& shown) {
             const UUID id = shown.id;
             auto* editor = makeEventEditor(
                 shown, services, fileDialogs,

@@ -21,6 +21,7 @@
 #include "Kelvo/Theme/Days/KDateField.hpp"
 #include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Theme/Environment/KRoundedFill.hpp"
+#include "Kelvo/Theme/Overlays/KDialogHeader.hpp"
 #include "Kelvo/Theme/Overlays/KItemPresentation.hpp"
 #include "Kelvo/Theme/Text/KEntryLook.hpp"
 #include "Kelvo/Theme/Text/KParagraph.hpp"
@@ -44,6 +45,9 @@
 namespace kelvo {
 namespace {
 
+constexpr qreal messagePoints = 12;
+constexpr int messageBottomPadding = 12;
+
 QWidget* column(int spacing, std::initializer_list<QWidget*> children) {
     auto* host = new QWidget;
     auto* layout = new QVBoxLayout(host);
@@ -55,10 +59,10 @@ QWidget* column(int spacing, std::initializer_list<QWidget*> children) {
 
 // A line under the rows, padded 26 at the sides and 12 below.
 QWidget* messageRow(KText*& line) {
-    line = new KText(QString(), 12, QFont::Normal, ThemeColorSlot::accentPast);
+    line = new KText(QString(), messagePoints, QFont::Normal, ThemeColorSlot::accentPast);
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(26, 0, 26, 12);
+    layout->setContentsMargins(EventEditorView::padding, 0, EventEditorView::padding, messageBottomPadding);
     layout->addWidget(line);
     return row;
 }
@@ -78,8 +82,8 @@ public:
         setFrameShape(QFrame::NoFrame);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setPlaceholderText(QStringLiteral("给这个日子起个名字"));
-        setAccessibleName(QStringLiteral("日子名称"));
+        setPlaceholderText(editorText(EditorTexts::namePlaceholder));
+        setAccessibleName(editorText(EditorTexts::nameAccessibleName));
         setTabChangesFocus(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         document()->setDocumentMargin(0);
@@ -89,9 +93,9 @@ public:
     }
 
     void fitLines() {
-        applyEntryLook(*this, 15);
-        const qreal lines = std::clamp<qreal>(document()->documentLayout()->documentSize().height(), 1, 3);
-        setFixedHeight(static_cast<int>(std::ceil(lines * QFontMetricsF(font()).lineSpacing())) + 2);
+        applyEntryLook(*this, fontPoints);
+        const qreal lines = std::clamp<qreal>(document()->documentLayout()->documentSize().height(), 1, maximumLines);
+        setFixedHeight(static_cast<int>(std::ceil(lines * QFontMetricsF(font()).lineSpacing())) + extraHeight);
     }
 
 protected:
@@ -106,6 +110,11 @@ protected:
         fitLines();
         KPlainTextEdit::showEvent(event);
     }
+
+private:
+    static constexpr qreal fontPoints = 15;
+    static constexpr qreal maximumLines = 3;
+    static constexpr int extraHeight = 2;
 };
 
 // The name field's card: padding 12, radius 10, on cardBackground inside a divider border.
@@ -113,12 +122,16 @@ class NameBox : public QWidget {
 public:
     explicit NameBox(QWidget* edit) {
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setContentsMargins(padding, padding, padding, padding);
         layout->addWidget(edit);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { paintFieldFace(*this, 10); }
+    void paintEvent(QPaintEvent*) override { paintFieldFace(*this, cornerRadius); }
+
+private:
+    static constexpr int padding = 12;
+    static constexpr qreal cornerRadius = 10;
 };
 
 // The preview's place: 174 wide, padded 18, on accentSoft with radius 16.
@@ -128,8 +141,8 @@ public:
         setObjectName(QStringLiteral("previewContainer"));
         setFixedWidth(static_cast<int>(EventEditorView::previewWidth));
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(18, 18, 18, 18);
-        layout->setSpacing(14);
+        layout->setContentsMargins(padding, padding, padding, padding);
+        layout->setSpacing(spacing);
         layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     }
 
@@ -138,8 +151,14 @@ protected:
         const KEnv& env = KEnv::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        fillRoundedRect(painter, QRectF(rect()), 16, themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
+        fillRoundedRect(painter, QRectF(rect()), cornerRadius,
+                        themeColor(env.theme, ThemeColorSlot::accentSoft, env.dark));
     }
+
+private:
+    static constexpr int padding = 18;
+    static constexpr int spacing = 14;
+    static constexpr qreal cornerRadius = 16;
 };
 
 }  // namespace
@@ -176,7 +195,7 @@ EventEditorView::EventEditorView(EditorModel* model, FileDialogs& fileDialogs, E
         this,
         modelBinding<std::optional<CropSource>>(model_, [model] { return model->cropSource(); },
                                                 [model](const std::optional<CropSource>& source) { model->setCropSource(source); }),
-        QStringLiteral("裁切图标"), [this](const CropSource& source) {
+        editorText(EditorTexts::cropSheetTitle), [this](const CropSource& source) {
             QPointer<EditorModel> target = model_;
             return cropper_(
                 source.image, [target](const QImage& image) { if (target) target->cropped(image); },
@@ -190,12 +209,12 @@ EventEditorView::EventEditorView(EditorModel* model, FileDialogs& fileDialogs, E
 QWidget* EventEditorView::buildHeader() {
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(26, 18, 26, 18);
-    title_ = new KText(model_->isNewDay() ? QStringLiteral("新建一个日子") : QStringLiteral("编辑这个日子"), 17,
-                       QFont::Medium, ThemeColorSlot::textPrimary);
+    row->setContentsMargins(padding, headerVerticalPadding, padding, headerVerticalPadding);
+    title_ = new KText(editorText(model_->isNewDay() ? EditorTexts::newDayTitle : EditorTexts::editDayTitle),
+                       titlePoints, QFont::Medium, ThemeColorSlot::textPrimary);
     title_->setObjectName(QStringLiteral("editorTitle"));
     row->addWidget(title_, 1, Qt::AlignVCenter);
-    close_ = new KIconButton("xmark", QStringLiteral("取消编辑"), 32);
+    close_ = new KIconButton("xmark", editorText(EditorTexts::closeLabel), KDialogHeader::closeHitSize);
     close_->setObjectName(QStringLiteral("closeButton"));
     row->addWidget(close_, 0, Qt::AlignVCenter);
     connect(close_, &QAbstractButton::clicked, this, [this] { dismiss(); });
@@ -207,7 +226,7 @@ QWidget* EventEditorView::buildRows() {
     auto* rows = new QWidget;
     auto* rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
-    rowsLayout->setSpacing(20);
+    rowsLayout->setSpacing(rowSpacing);
 
     nameField_ = new NameEdit;
     nameField_->setObjectName(QStringLiteral("nameField"));
@@ -217,33 +236,34 @@ QWidget* EventEditorView::buildRows() {
         const std::string name = nameField_->toPlainText().toStdString();
         if (name != model_->draft().name()) model_->edit([&](EventDraft& draft) { draft.setName(name); });
     });
-    duplicateWarning_ = new KText(QString(), 11, QFont::Normal, ThemeColorSlot::accentPast);
+    duplicateWarning_ = new KText(QString(), notePoints, QFont::Normal, ThemeColorSlot::accentPast);
     duplicateWarning_->setObjectName(QStringLiteral("duplicateWarning"));
-    rowsLayout->addWidget(editorWideField(QStringLiteral("名称"), column(8, {new NameBox(nameField_), duplicateWarning_})));
+    auto* nameColumn = column(nameSpacing, {new NameBox(nameField_), duplicateWarning_});
+    rowsLayout->addWidget(editorWideField(editorText(EditorTexts::nameTitle), nameColumn));
 
     calendarKind_ = new KPillSelector;
     calendarKind_->setObjectName(QStringLiteral("calendarKind"));
-    calendarKind_->setOptions({editorText(EditorTexts::solarKind), QStringLiteral("农历")});
+    calendarKind_->setOptions({editorText(EditorTexts::solarKind), editorText(EditorTexts::lunarKind)});
     connect(calendarKind_, &KPillSelector::selectionWritten, this, [this](int index) {
         model_->edit([index](EventDraft& draft) {
             draft.setCalendarKind(index == 0 ? CalendarKind::solar : CalendarKind::lunar);
         });
     });
-    rowsLayout->addWidget(new KField(QStringLiteral("历法"), calendarKind_));
+    rowsLayout->addWidget(new KField(editorText(EditorTexts::calendarKindTitle), calendarKind_));
 
-    lunarFields_ = column(14, {});
+    lunarFields_ = column(lunarSpacing, {});
     lunarFields_->setObjectName(QStringLiteral("lunarFields"));
     rowsLayout->addWidget(lunarFields_);
-    solarTermDate_ = new KText(QString(), 14, QFont::Normal, ThemeColorSlot::accent);
+    solarTermDate_ = new KText(QString(), solarTermDatePoints, QFont::Normal, ThemeColorSlot::accent);
     solarTermDate_->setObjectName(QStringLiteral("solarTermDate"));
-    solarTermRow_ = new KField(QStringLiteral("下一次节气"), solarTermDate_);
+    solarTermRow_ = new KField(editorText(EditorTexts::solarTermDateTitle), solarTermDate_);
     rowsLayout->addWidget(solarTermRow_);
     dateField_ = new KDateField(
         modelBinding<Date>(model, [model] { return model->draft().solarDate(); },
                            [model](const Date& date) { model->edit([date](EventDraft& draft) { draft.setSolarDate(date); }); }),
-        QStringLiteral("日期"));
+        editorText(EditorTexts::dateFieldTitle));
     dateField_->setObjectName(QStringLiteral("dateField"));
-    auto* dateRow = editorWideField(QStringLiteral("日期"), dateField_);
+    auto* dateRow = editorWideField(editorText(EditorTexts::dateFieldTitle), dateField_);
     dateTitle_ = dateRow->header();
     dateRow_ = dateRow;
     rowsLayout->addWidget(dateRow_);
@@ -251,10 +271,11 @@ QWidget* EventEditorView::buildRows() {
     auto* repetition = new QWidget;
     auto* repetitionLayout = new QVBoxLayout(repetition);
     repetitionLayout->setContentsMargins(0, 0, 0, 0);
-    repetitionLayout->setSpacing(8);
-    solarTermNote_ = new KText(QString(), 11, QFont::Normal, ThemeColorSlot::textSecondary);
-    solarTermRepetition_ = column(4, {new KText(QStringLiteral("每年"), 13, QFont::Normal, ThemeColorSlot::textPrimary),
-                                      solarTermNote_});
+    repetitionLayout->setSpacing(repetitionSpacing);
+    solarTermNote_ = new KText(QString(), notePoints, QFont::Normal, ThemeColorSlot::textSecondary);
+    auto* everyYear = new KText(editorText(EditorTexts::solarTermRepetition), solarTermRepetitionPoints, QFont::Normal,
+                                ThemeColorSlot::textPrimary);
+    solarTermRepetition_ = column(solarTermSpacing, {everyYear, solarTermNote_});
     repetitionLayout->addWidget(solarTermRepetition_);
     menusHost_ = new QWidget;
     menusLayout_ = new QVBoxLayout(menusHost_);
@@ -263,17 +284,20 @@ QWidget* EventEditorView::buildRows() {
     noteHost_ = column(0, {});
     noteHost_->setObjectName(QStringLiteral("repetitionNote"));
     repetitionLayout->addWidget(noteHost_);
-    weekdayFields_ = column(10, {});
+    weekdayFields_ = column(weekdaySpacing, {});
     weekdayFields_->setObjectName(QStringLiteral("weekdayFields"));
     repetitionLayout->addWidget(weekdayFields_);
-    rowsLayout->addWidget(editorWideField(QStringLiteral("重复"), repetition));
+    rowsLayout->addWidget(editorWideField(editorText(EditorTexts::repetitionTitle), repetition));
 
-    displayFold_ = new EditorFold(QStringLiteral("展示与进度"), [model] { return model->detailsOpen(); },
-                                  [model](bool open) { model->setDetailsOpen(open); });
-    reminderFold_ = new EditorFold(QStringLiteral("提醒"), [model] { return model->reminderOpen(); },
-                                   [model](bool open) { model->setReminderOpen(open); });
-    extrasFold_ = new EditorFold(QStringLiteral("图标与备注"), [model] { return model->extrasOpen(); },
-                                 [model](bool open) { model->setExtrasOpen(open); });
+    displayFold_ = new EditorFold(
+        editorText(EditorTexts::displayFoldTitle), [model] { return model->detailsOpen(); },
+        [model](bool open) { model->setDetailsOpen(open); });
+    reminderFold_ = new EditorFold(
+        editorText(EditorTexts::reminderFoldTitle), [model] { return model->reminderOpen(); },
+        [model](bool open) { model->setReminderOpen(open); });
+    extrasFold_ = new EditorFold(
+        editorText(EditorTexts::extrasFoldTitle), [model] { return model->extrasOpen(); },
+        [model](bool open) { model->setExtrasOpen(open); });
     displayFold_->setObjectName(QStringLiteral("displayFold"));
     reminderFold_->setObjectName(QStringLiteral("reminderFold"));
     extrasFold_->setObjectName(QStringLiteral("extrasFold"));
@@ -284,8 +308,8 @@ QWidget* EventEditorView::buildRows() {
 
     auto* content = new QWidget;
     auto* contentLayout = new QHBoxLayout(content);
-    contentLayout->setContentsMargins(26, 26, 26, 26);
-    contentLayout->setSpacing(24);
+    contentLayout->setContentsMargins(padding, padding, padding, padding);
+    contentLayout->setSpacing(contentSpacing);
     contentLayout->addWidget(rows, 1);
     preview_ = new PreviewContainer;
     contentLayout->addWidget(preview_, 0, Qt::AlignTop);
@@ -303,7 +327,7 @@ QWidget* EventEditorView::buildRepetitionMenus() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    layout->setSpacing(menuSpacing);
     auto* recurrence = new KMenuField<Recurrence>(
         Recurrence::editorOptions(model->draft().calendarKind()),
         [](const Recurrence& value) { return editorText(value.displayName()); },
@@ -312,7 +336,7 @@ QWidget* EventEditorView::buildRepetitionMenus() {
                                      model->edit([value](EventDraft& draft) { draft.setRecurrence(value); });
                                  }));
     recurrence->setObjectName(QStringLiteral("recurrenceMenu"));
-    recurrence->setAccessibleName(QStringLiteral("重复方式"));
+    recurrence->setAccessibleName(editorText(EditorTexts::recurrenceMenuName));
     layout->addWidget(recurrence, 1);
     if (model->draft().showsLeapDayPolicy(zone)) {
         auto* leap = new KMenuField<LeapDayPolicy>(
@@ -323,7 +347,7 @@ QWidget* EventEditorView::buildRepetitionMenus() {
                                             model->edit([value](EventDraft& draft) { draft.setLeapDayPolicy(value); });
                                         }));
         leap->setObjectName(QStringLiteral("leapDayMenu"));
-        leap->setAccessibleName(QStringLiteral("闰日重复策略"));
+        leap->setAccessibleName(editorText(EditorTexts::leapDayMenuName));
         layout->addWidget(leap, 1);
     } else if (model->draft().showsMonthlyPolicy(zone)) {
         auto* monthly = new KMenuField<MonthlyPolicy>(
@@ -334,7 +358,7 @@ QWidget* EventEditorView::buildRepetitionMenus() {
                                             model->edit([value](EventDraft& draft) { draft.setMonthlyPolicy(value); });
                                         }));
         monthly->setObjectName(QStringLiteral("monthlyMenu"));
-        monthly->setAccessibleName(QStringLiteral("每月重复策略"));
+        monthly->setAccessibleName(editorText(EditorTexts::monthlyMenuName));
         layout->addWidget(monthly, 1);
     }
     return row;
@@ -343,12 +367,12 @@ QWidget* EventEditorView::buildRepetitionMenus() {
 QWidget* EventEditorView::buildFooter() {
     auto* footer = new QWidget;
     auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(26, 16, 26, 16);
-    cancel_ = new KGhostButton(QStringLiteral("取消"));
+    row->setContentsMargins(padding, footerVerticalPadding, padding, footerVerticalPadding);
+    cancel_ = new KGhostButton(editorText(EditorTexts::cancelButton));
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     row->addWidget(cancel_);
     row->addStretch(1);
-    done_ = new KPrimaryButton(QStringLiteral("完成"));
+    done_ = new KPrimaryButton(editorText(EditorTexts::doneButton));
     done_->setObjectName(QStringLiteral("doneButton"));
     row->addWidget(done_);
     connect(cancel_, &QAbstractButton::clicked, this, [this] { dismiss(); });
@@ -399,7 +423,10 @@ void EventEditorView::refresh() {
             if (item->widget()) retire(item->widget());
             delete item;
         }
-        if (!note.isEmpty()) noteHost_->layout()->addWidget(new KParagraph(note, 11, QFont::Normal, ThemeColorSlot::textSecondary));
+        if (!note.isEmpty()) {
+            noteHost_->layout()->addWidget(
+                new KParagraph(note, notePoints, QFont::Normal, ThemeColorSlot::textSecondary));
+        }
     }
     noteHost_->setVisible(!note.isEmpty());
     weekdayFields_->setVisible(!lunar && draft.recurrence() == Recurrence::yearlyWeekday &&
@@ -417,7 +444,7 @@ void EventEditorView::refresh() {
     errorRow_->setVisible(model_->error().has_value());
     if (model_->error()) errorLine_->setText(editorText(*model_->error()));
 
-    done_->setText(model_->saving() ? QStringLiteral("正在保存…") : QStringLiteral("完成"));
+    done_->setText(editorText(model_->saving() ? EditorTexts::savingButton : EditorTexts::doneButton));
     done_->setAccessibleName(done_->text());
     done_->setEnabled(model_->canSave());
     done_->updateGeometry();

@@ -41,6 +41,8 @@ public:
     static constexpr qreal maximumWidth = 650;
     static constexpr qreal maximumHeight = 600;
     static constexpr qreal previewWidth = 174;
+    // Between the dialog's edges and its header, rows, message lines and footer.
+    static constexpr int padding = 26;
 
     EditorModel& model() const { return *model_; }
     KPlainTextEdit* nameField() const { return nameField_; }
@@ -71,6 +73,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static constexpr int headerVerticalPadding = 18;
+    static constexpr qreal titlePoints = 17;
+    static constexpr int contentSpacing = 24;
+    static constexpr int rowSpacing = 20;
+    static constexpr int nameSpacing = 8;
+    static constexpr qreal notePoints = 11;
+    static constexpr int lunarSpacing = 14;
+    static constexpr qreal solarTermDatePoints = 14;
+    static constexpr int repetitionSpacing = 8;
+    static constexpr int solarTermSpacing = 4;
+    static constexpr qreal solarTermRepetitionPoints = 13;
+    static constexpr int menuSpacing = 10;
+    static constexpr int weekdaySpacing = 10;
+    static constexpr int footerVerticalPadding = 16;
+
     QWidget* buildHeader();
     QWidget* buildRows();
     QWidget* buildFooter();

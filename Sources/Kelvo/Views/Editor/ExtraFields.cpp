@@ -13,6 +13,7 @@
 #include "Kelvo/Views/Editor/EditorImagePicker.hpp"
 #include "Kelvo/Views/Editor/EditorModel.hpp"
 #include "Kelvo/Views/Editor/EditorTextCard.hpp"
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "Kelvo/Views/Editor/EditorWideField.hpp"
 
 namespace kelvo {
@@ -23,8 +24,8 @@ ExtraFields::ExtraFields(EditorModel* model, FileDialogs& dialogs, IconPickerFac
       imagePicker_(new EditorImagePicker(model, dialogs, this)),
       picker_((iconPicker ? iconPicker : makeIconPickerStandIn)([model](std::optional<EventIcon> icon) { model->chooseIcon(icon); })),
       preview_(new EditorIconPreview(model, previewSide)),
-      choiceTitle_(new KText(QString(), 12, QFont::Medium, ThemeColorSlot::textPrimary)),
-      chooseImage_(new KGhostButton(QStringLiteral("选择图片"))),
+      choiceTitle_(new KText(QString(), choiceTitlePoints, QFont::Medium, ThemeColorSlot::textPrimary)),
+      chooseImage_(new KGhostButton(QString::fromUtf8(EditorTexts::chooseImageButton))),
       note_(new KPlainTextEdit) {
     setObjectName(QStringLiteral("extraFields"));
     preview_->setObjectName(QStringLiteral("iconPreview"));
@@ -36,19 +37,20 @@ ExtraFields::ExtraFields(EditorModel* model, FileDialogs& dialogs, IconPickerFac
     auto* texts = new QWidget;
     auto* textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(0, 0, 0, 0);
-    textsLayout->setSpacing(3);
+    textsLayout->setSpacing(textsSpacing);
     textsLayout->addWidget(choiceTitle_);
-    textsLayout->addWidget(new KText(QStringLiteral("也可以使用自己的图片"), 10, QFont::Normal, ThemeColorSlot::textSecondary));
+    textsLayout->addWidget(new KText(QString::fromUtf8(EditorTexts::customImageHint), hintPoints, QFont::Normal,
+                                     ThemeColorSlot::textSecondary));
     auto* imageRow = new QWidget;
     auto* imageLayout = new QHBoxLayout(imageRow);
     imageLayout->setContentsMargins(0, 0, 0, 0);
-    imageLayout->setSpacing(12);
+    imageLayout->setSpacing(imageRowSpacing);
     imageLayout->addWidget(preview_, 0, Qt::AlignVCenter);
     imageLayout->addWidget(texts, 1, Qt::AlignVCenter);
     imageLayout->addWidget(chooseImage_, 0, Qt::AlignVCenter);
 
     note_->setObjectName(QStringLiteral("noteField"));
-    note_->setAccessibleName(QStringLiteral("备注"));
+    note_->setAccessibleName(QString::fromUtf8(EditorTexts::noteTitle));
     note_->setTabChangesFocus(true);
     note_->document()->setDocumentMargin(0);
     note_->setPlainText(QString::fromStdString(model->draft().note()));
@@ -56,15 +58,15 @@ ExtraFields::ExtraFields(EditorModel* model, FileDialogs& dialogs, IconPickerFac
         const std::string note = note_->toPlainText().toStdString();
         if (note != model_->draft().note()) model_->edit([&note](EventDraft& draft) { draft.setNote(note); });
     });
-    auto* noteCard = new EditorTextCard(note_, 8, 13);
+    auto* noteCard = new EditorTextCard(note_, notePadding, notePoints);
     noteCard->setFixedHeight(noteHeight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
-    layout->addWidget(new KField(QStringLiteral("预设图标"), picker_));
+    layout->setSpacing(spacing);
+    layout->addWidget(new KField(QString::fromUtf8(EditorTexts::presetIconsTitle), picker_));
     layout->addWidget(imageRow);
-    layout->addWidget(editorWideField(QStringLiteral("备注"), noteCard));
+    layout->addWidget(editorWideField(QString::fromUtf8(EditorTexts::noteTitle), noteCard));
 
     connect(model_, &EditorModel::changed, this, [this] { refresh(); });
     refresh();

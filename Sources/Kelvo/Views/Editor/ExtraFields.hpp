@@ -37,6 +37,14 @@ public:
     KPlainTextEdit* noteField() const { return note_; }
 
 private:
+    static constexpr int spacing = 14;
+    static constexpr int imageRowSpacing = 12;
+    static constexpr int textsSpacing = 3;
+    static constexpr qreal choiceTitlePoints = 12;
+    static constexpr qreal hintPoints = 10;
+    static constexpr int notePadding = 8;
+    static constexpr qreal notePoints = 13;
+
     void refresh();
 
     EditorModel* model_;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "KelvoCore/Support/Date.hpp"
 
 namespace kelvo {
@@ -17,11 +18,11 @@ class LunarFieldRules {
 public:
     LunarFieldRules() = delete;
 
-    static constexpr std::string_view yearTitle = "农历年份（春节所在公历年）";
-    static constexpr std::string_view yearAccessibleName = "农历年，输入对应春节所在的公历年份，最晚为2100年";
-    static constexpr std::string_view missingLeapMonth = "这一年没有所选闰月，请关闭闰月或选择其他年份。";
-    static constexpr std::string_view lastYear = "最晚可选农历 2100 年腊月初一（公历 2100-12-31）。";
-    static constexpr std::string_view unresolvedDate = "这一年没有所选日期，或已超过 2100-12-31，请调整日期。";
+    static constexpr std::string_view yearTitle = EditorTexts::lunarYearTitle;
+    static constexpr std::string_view yearAccessibleName = EditorTexts::lunarYearAccessibleName;
+    static constexpr std::string_view missingLeapMonth = EditorTexts::missingLeapMonth;
+    static constexpr std::string_view lastYear = EditorTexts::lastLunarYear;
+    static constexpr std::string_view unresolvedDate = EditorTexts::unresolvedLunarDate;
 
     // Only a one-off lunar day is tied to a year.
     static bool showsYear(const EditorModel& model);

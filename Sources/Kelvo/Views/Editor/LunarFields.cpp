@@ -16,6 +16,7 @@
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Theme/Text/KTypography.hpp"
 #include "Kelvo/Views/Editor/EditorBinding.hpp"
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "Kelvo/Views/Editor/LunarFieldRules.hpp"
 #include "Kelvo/Views/Editor/LunarMonthCell.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
@@ -29,8 +30,8 @@ class YearEdit : public KLineEdit {
 public:
     YearEdit() {
         setFrame(false);
-        setTextMargins(11, 11, 11, 11);
-        setPlaceholderText(QStringLiteral("年份"));
+        setTextMargins(padding, padding, padding, padding);
+        setPlaceholderText(editorText(EditorTexts::lunarYearPlaceholder));
         setAccessibleName(editorText(LunarFieldRules::yearAccessibleName));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -49,15 +50,19 @@ protected:
         {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            fillRoundedRect(painter, QRectF(rect()), 9,
+            fillRoundedRect(painter, QRectF(rect()), cornerRadius,
                             themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
         }
         KLineEdit::paintEvent(event);
     }
 
 private:
+    static constexpr int padding = 11;
+    static constexpr qreal cornerRadius = 9;
+    static constexpr qreal fontPoints = 13;
+
     // The environment's colours and scale, taken when the field shows or moves.
-    void follow() { applyEntryLook(*this, 13); }
+    void follow() { applyEntryLook(*this, fontPoints); }
 };
 
 QString yearText(std::int64_t year) { return QString::number(year); }
@@ -70,7 +75,7 @@ LunarFields::LunarFields(EditorModel* model, QWidget* parent) : QWidget(parent),
     setObjectName(QStringLiteral("lunarFieldGroup"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    layout->setSpacing(spacing);
 
     yearEdit_ = new YearEdit;
     yearEdit_->setObjectName(QStringLiteral("lunarYear"));
@@ -78,10 +83,11 @@ LunarFields::LunarFields(EditorModel* model, QWidget* parent) : QWidget(parent),
     auto* yearRow = new QWidget;
     auto* yearLayout = new QHBoxLayout(yearRow);
     yearLayout->setContentsMargins(0, 0, 0, 0);
-    yearLayout->setSpacing(10);
+    yearLayout->setSpacing(yearRowSpacing);
     yearLayout->addWidget(yearEdit_, 1, Qt::AlignVCenter);
-    yearLayout->addWidget(new KText(QStringLiteral("年"), 12, QFont::Normal, ThemeColorSlot::textPrimary), 0,
-                          Qt::AlignVCenter);
+    auto* yearUnit = new KText(editorText(EditorTexts::lunarYearUnit), yearUnitPoints, QFont::Normal,
+                               ThemeColorSlot::textPrimary);
+    yearLayout->addWidget(yearUnit, 0, Qt::AlignVCenter);
     yearField_ = new KField(editorText(LunarFieldRules::yearTitle), yearRow);
     yearField_->layout()->setAlignment(yearRow, Qt::Alignment());
     layout->addWidget(yearField_);
@@ -89,7 +95,7 @@ LunarFields::LunarFields(EditorModel* model, QWidget* parent) : QWidget(parent),
     auto* date = new QWidget;
     auto* dateLayout = new QVBoxLayout(date);
     dateLayout->setContentsMargins(0, 0, 0, 0);
-    dateLayout->setSpacing(10);
+    dateLayout->setSpacing(dateSpacing);
     auto* grid = new QWidget;
     auto* gridLayout = new QGridLayout(grid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
@@ -111,11 +117,11 @@ LunarFields::LunarFields(EditorModel* model, QWidget* parent) : QWidget(parent),
     dayMenuHost_ = new QVBoxLayout(dayHost);
     dayMenuHost_->setContentsMargins(0, 0, 0, 0);
     dateLayout->addWidget(dayHost);
-    auto* dateField = new KField(QStringLiteral("农历日期"), date);
+    auto* dateField = new KField(editorText(EditorTexts::lunarDateTitle), date);
     dateField->layout()->setAlignment(date, Qt::Alignment());
     layout->addWidget(dateField);
 
-    leapSwitch_ = new KToggle(QStringLiteral("闰月"));
+    leapSwitch_ = new KToggle(editorText(EditorTexts::leapMonthToggle));
     leapSwitch_->setObjectName(QStringLiteral("leapSwitch"));
     connect(leapSwitch_, &QAbstractButton::clicked, this,
             [this](bool on) { model_->edit([on](EventDraft& draft) { draft.setIsLeapMonth(on); }); });
@@ -124,7 +130,7 @@ LunarFields::LunarFields(EditorModel* model, QWidget* parent) : QWidget(parent),
     notesHost_ = new QWidget;
     notesLayout_ = new QVBoxLayout(notesHost_);
     notesLayout_->setContentsMargins(0, 0, 0, 0);
-    notesLayout_->setSpacing(6);
+    notesLayout_->setSpacing(noteSpacing);
     layout->addWidget(notesHost_);
 
     connect(model_, &EditorModel::changed, this, [this] { refresh(); });
@@ -186,7 +192,7 @@ void LunarFields::rebuildDayMenu(const std::vector<std::int64_t>& days) {
                                        model->edit([day](EventDraft& draft) { draft.setLunarDay(day); });
                                    }));
     menu->setObjectName(QStringLiteral("lunarDayMenu"));
-    menu->setAccessibleName(QStringLiteral("农历日期"));
+    menu->setAccessibleName(editorText(EditorTexts::lunarDateTitle));
     dayMenu_ = menu;
     dayMenuHost_->addWidget(menu);
 }
@@ -201,7 +207,8 @@ void LunarFields::showNotes(const std::vector<std::string_view>& notes) {
         delete item;
     }
     for (std::string_view note : notes) {
-        notesLayout_->addWidget(new KParagraph(editorText(note), 11, QFont::Normal, ThemeColorSlot::accentPast));
+        notesLayout_->addWidget(
+            new KParagraph(editorText(note), notePoints, QFont::Normal, ThemeColorSlot::accentPast));
     }
     notesHost_->setVisible(!notes.empty());
 }

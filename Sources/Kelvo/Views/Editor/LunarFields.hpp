@@ -42,6 +42,13 @@ public:
     QStringList notes() const;
 
 private:
+    static constexpr int spacing = 14;
+    static constexpr int yearRowSpacing = 10;
+    static constexpr qreal yearUnitPoints = 12;
+    static constexpr int dateSpacing = 10;
+    static constexpr int noteSpacing = 6;
+    static constexpr qreal notePoints = 11;
+
     void refresh();
     // Reads the typed year into the draft, or shows the draft's year again.
     void commitYear();

@@ -31,21 +31,23 @@ PreviewCard::PreviewCard(EditorModel* model, QWidget* parent)
     setObjectName(QStringLiteral("previewCard"));
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(14);
+    layout_->setSpacing(spacing);
     layout_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    layout_->addWidget(new KText(editorText(PreviewCardContent::heading), 11, QFont::Normal, ThemeColorSlot::textSecondary));
+    layout_->addWidget(new KText(editorText(PreviewCardContent::heading), headingPoints, QFont::Normal,
+                                 ThemeColorSlot::textSecondary));
     const int side = PreviewCardContent::iconSide;
     layout_->addWidget(new EditorIconPreview(model, side));
 
     countdown_ = new QWidget;
     countdownLayout_ = new QVBoxLayout(countdown_);
     countdownLayout_->setContentsMargins(0, 0, 0, 0);
-    countdownLayout_->setSpacing(14);
-    noDate_ = new KText(editorText(PreviewCardContent::noDate), 13, QFont::Normal, ThemeColorSlot::textSecondary);
+    countdownLayout_->setSpacing(countdownSpacing);
+    noDate_ = new KText(editorText(PreviewCardContent::noDate), noDatePoints, QFont::Normal,
+                        ThemeColorSlot::textSecondary);
     noDate_->setObjectName(QStringLiteral("previewNoDate"));
-    nextDate_ = new KText(QString(), 12, QFont::Normal, ThemeColorSlot::textSecondary);
+    nextDate_ = new KText(QString(), nextDatePoints, QFont::Normal, ThemeColorSlot::textSecondary);
     nextDate_->setObjectName(QStringLiteral("previewNextDate"));
-    lunarDate_ = new KText(QString(), 11, QFont::Normal, ThemeColorSlot::textSecondary);
+    lunarDate_ = new KText(QString(), lunarDatePoints, QFont::Normal, ThemeColorSlot::textSecondary);
     lunarDate_->setObjectName(QStringLiteral("previewLunarDate"));
     countdownLayout_->addWidget(noDate_);
     countdownLayout_->addWidget(nextDate_);
@@ -71,9 +73,9 @@ void PreviewCard::refresh() {
     const QString name = QString::fromStdString(content.name);
     if (!name_ || name_->text() != name) {
         // The name takes three lines at most.
-        auto* paragraph = new KParagraph(name, 14, QFont::Medium, ThemeColorSlot::textPrimary);
+        auto* paragraph = new KParagraph(name, namePoints, QFont::Medium, ThemeColorSlot::textPrimary);
         paragraph->setObjectName(QStringLiteral("previewName"));
-        paragraph->setMaximumHeight(static_cast<int>(std::ceil(3 * paragraph->style().lineHeight())));
+        paragraph->setMaximumHeight(static_cast<int>(std::ceil(nameMaximumLines * paragraph->style().lineHeight())));
         if (name_) {
             layout_->replaceWidget(name_, paragraph);
             retire(name_);

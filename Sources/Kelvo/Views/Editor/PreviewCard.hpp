@@ -31,6 +31,15 @@ public:
     KToggle* pinToggle() const { return pin_; }
 
 private:
+    static constexpr int spacing = 14;
+    static constexpr qreal headingPoints = 11;
+    static constexpr qreal namePoints = 14;
+    static constexpr int nameMaximumLines = 3;
+    static constexpr int countdownSpacing = 14;
+    static constexpr qreal noDatePoints = 13;
+    static constexpr qreal nextDatePoints = 12;
+    static constexpr qreal lunarDatePoints = 11;
+
     void refresh();
 
     EditorModel* model_;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Date.hpp"
 
@@ -25,11 +26,11 @@ struct PreviewCountdown {
 
 // The preview card of the editor's draft, worked out at `now` without a screen.
 struct PreviewCardContent {
-    static constexpr std::string_view heading = "预览";
-    static constexpr std::string_view unnamed = "一个值得期待的日子";
-    static constexpr std::string_view noDate = "日期待确认";
-    static constexpr std::string_view noNextDate = "支持范围内无下一次";
-    static constexpr std::string_view pinToggle = "关注这个日子";
+    static constexpr std::string_view heading = EditorTexts::previewHeading;
+    static constexpr std::string_view unnamed = EditorTexts::unnamedDay;
+    static constexpr std::string_view noDate = EditorTexts::previewNoDate;
+    static constexpr std::string_view noNextDate = EditorTexts::previewNoNextDate;
+    static constexpr std::string_view pinToggle = EditorTexts::pinToggle;
     static constexpr double numberSize = 42;
     static constexpr int iconSide = 44;
 

@@ -18,10 +18,10 @@ namespace kelvo {
 ReminderFields::ReminderFields(EditorModel* model, QWidget* parent)
     : QWidget(parent),
       model_(model),
-      toggle_(new KToggle(QStringLiteral("开启提醒"))),
+      toggle_(new KToggle(QString::fromUtf8(EditorTexts::reminderToggle))),
       fields_(new QWidget),
       timeField_(new KLineEdit),
-      timeError_(new KText(QString::fromUtf8(timeError), 11, QFont::Normal, ThemeColorSlot::accentPast)),
+      timeError_(new KText(QString::fromUtf8(timeError), timeErrorPoints, QFont::Normal, ThemeColorSlot::accentPast)),
       advance_(new KPillSelector) {
     setObjectName(QStringLiteral("reminderFields"));
     toggle_->setObjectName(QStringLiteral("reminderToggle"));
@@ -31,8 +31,8 @@ ReminderFields::ReminderFields(EditorModel* model, QWidget* parent)
 
     timeField_->setObjectName(QStringLiteral("reminderTime"));
     timeField_->setFrame(false);
-    timeField_->setPlaceholderText(QStringLiteral("09:00"));
-    timeField_->setAccessibleName(QStringLiteral("提醒时间，小时冒号分钟"));
+    timeField_->setPlaceholderText(QString::fromUtf8(EditorTexts::reminderTimePlaceholder));
+    timeField_->setAccessibleName(QString::fromUtf8(EditorTexts::reminderTimeAccessibleName));
     timeField_->setText(QString::fromStdString(model->timeText()));
     connect(timeField_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_->setTimeText(text.toStdString()); });
@@ -40,8 +40,8 @@ ReminderFields::ReminderFields(EditorModel* model, QWidget* parent)
     auto* time = new QWidget;
     auto* timeLayout = new QVBoxLayout(time);
     timeLayout->setContentsMargins(0, 0, 0, 0);
-    timeLayout->setSpacing(6);
-    timeLayout->addWidget(new EditorTextCard(timeField_, 12, 14));
+    timeLayout->setSpacing(timeSpacing);
+    timeLayout->addWidget(new EditorTextCard(timeField_, timePadding, timePoints));
     timeLayout->addWidget(timeError_);
 
     advance_->setObjectName(QStringLiteral("reminderAdvance"));
@@ -55,13 +55,13 @@ ReminderFields::ReminderFields(EditorModel* model, QWidget* parent)
 
     auto* fieldsLayout = new QVBoxLayout(fields_);
     fieldsLayout->setContentsMargins(0, 0, 0, 0);
-    fieldsLayout->setSpacing(14);
-    fieldsLayout->addWidget(editorWideField(QStringLiteral("提醒时间（24 小时）"), time));
-    fieldsLayout->addWidget(new KField(QStringLiteral("提前提醒"), advance_));
+    fieldsLayout->setSpacing(spacing);
+    fieldsLayout->addWidget(editorWideField(QString::fromUtf8(EditorTexts::reminderTimeTitle), time));
+    fieldsLayout->addWidget(new KField(QString::fromUtf8(EditorTexts::reminderAdvanceTitle), advance_));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    layout->setSpacing(spacing);
     layout->addWidget(toggle_);
     layout->addWidget(fields_);
 
@@ -69,9 +69,7 @@ ReminderFields::ReminderFields(EditorModel* model, QWidget* parent)
     refresh();
 }
 
-std::string ReminderFields::advanceLabel(std::int64_t days) {
-    return days == 0 ? "当天" : std::to_string(days) + " 天前";
-}
+std::string ReminderFields::advanceLabel(std::int64_t days) { return EditorTexts::advanceLabel(days); }
 
 bool ReminderFields::showsFields(const EditorModel& model) { return model.draft().reminderEnabled(); }
 

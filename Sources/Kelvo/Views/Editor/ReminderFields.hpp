@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
+
 namespace kelvo {
 
 class EditorModel;
@@ -24,7 +26,7 @@ public:
     explicit ReminderFields(EditorModel* model, QWidget* parent = nullptr);
 
     static constexpr std::array<std::int64_t, 4> advanceOptions{0, 1, 3, 7};
-    static constexpr const char* timeError = "请输入 00:00–23:59 的时间";
+    static constexpr const char* timeError = EditorTexts::reminderTimeError;
 
     // "当天", else the days and " 天前".
     static std::string advanceLabel(std::int64_t days);
@@ -38,6 +40,12 @@ public:
     KPillSelector* advance() const { return advance_; }
 
 private:
+    static constexpr int spacing = 14;
+    static constexpr int timeSpacing = 6;
+    static constexpr int timePadding = 12;
+    static constexpr qreal timePoints = 14;
+    static constexpr qreal timeErrorPoints = 11;
+
     void refresh();
 
     EditorModel* model_;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
+
 namespace kelvo {
 
 // The choices of the weekday rule's three menus and their labels.
@@ -12,7 +14,7 @@ class WeekdayFieldRules {
 public:
     WeekdayFieldRules() = delete;
 
-    static constexpr std::string_view note = "每年自动计算；当月没有第五个所选星期时，跳过该年。";
+    static constexpr std::string_view note = EditorTexts::weekdayNote;
 
     // 1 to 12.
     static std::vector<std::int64_t> months();

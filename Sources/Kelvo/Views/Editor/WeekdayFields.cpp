@@ -6,6 +6,7 @@
 #include "Kelvo/Theme/Controls/KMenuField.hpp"
 #include "Kelvo/Theme/Text/KParagraph.hpp"
 #include "Kelvo/Views/Editor/EditorBinding.hpp"
+#include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "Kelvo/Views/Editor/WeekdayFieldRules.hpp"
 
 namespace kelvo {
@@ -35,27 +36,28 @@ KMenuFieldBase* ruleMenu(EditorModel* model, RuleMember member, std::vector<std:
 WeekdayFields::WeekdayFields(EditorModel* model, QWidget* parent)
     : QWidget(parent),
       month_(ruleMenu(model, &YearlyWeekdayRule::month, WeekdayFieldRules::months(), &WeekdayFieldRules::monthLabel,
-                      QStringLiteral("月份"))),
+                      editorText(EditorTexts::weekdayMonthMenuName))),
       ordinal_(ruleMenu(model, &YearlyWeekdayRule::ordinal, WeekdayFieldRules::ordinals(),
-                        &WeekdayFieldRules::ordinalLabel, QStringLiteral("第几个"))),
+                        &WeekdayFieldRules::ordinalLabel, editorText(EditorTexts::weekdayOrdinalMenuName))),
       weekday_(ruleMenu(model, &YearlyWeekdayRule::weekday, WeekdayFieldRules::weekdays(),
-                        &WeekdayFieldRules::weekdayLabel, QStringLiteral("星期"))) {
+                        &WeekdayFieldRules::weekdayLabel, editorText(EditorTexts::weekdayMenuName))) {
     setObjectName(QStringLiteral("weekdayFieldGroup"));
     month_->setObjectName(QStringLiteral("weekdayMonthMenu"));
     ordinal_->setObjectName(QStringLiteral("weekdayOrdinalMenu"));
     weekday_->setObjectName(QStringLiteral("weekdayMenu"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    layout->setSpacing(spacing);
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(8);
+    rowLayout->setSpacing(menuSpacing);
     rowLayout->addWidget(month_, 1, Qt::AlignVCenter);
     rowLayout->addWidget(ordinal_, 1, Qt::AlignVCenter);
     layout->addWidget(row);
     layout->addWidget(weekday_);
-    auto* note = new KParagraph(editorText(WeekdayFieldRules::note), 11, QFont::Normal, ThemeColorSlot::textSecondary);
+    auto* note =
+        new KParagraph(editorText(WeekdayFieldRules::note), notePoints, QFont::Normal, ThemeColorSlot::textSecondary);
     note->setObjectName(QStringLiteral("weekdayNote"));
     layout->addWidget(note);
 }

@@ -20,6 +20,10 @@ public:
     KMenuFieldBase* weekdayMenu() const { return weekday_; }
 
 private:
+    static constexpr int spacing = 10;
+    static constexpr int menuSpacing = 8;
+    static constexpr qreal notePoints = 11;
+
     KMenuFieldBase* month_;
     KMenuFieldBase* ordinal_;
     KMenuFieldBase* weekday_;

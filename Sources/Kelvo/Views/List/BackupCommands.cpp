@@ -18,11 +18,11 @@ QString failureText(std::exception_ptr failure) {
     } catch (const QUnhandledException& wrapped) {
         // A worker's own error reaches the main thread wrapped; its text is the one to show.
         if (wrapped.exception()) return failureText(wrapped.exception());
-        return QStringLiteral("操作未完成");
+        return QString::fromUtf8(ListTexts::failureFallback);
     } catch (const std::exception& error) {
         return QString::fromStdString(error.what());
     } catch (...) {
-        return QStringLiteral("操作未完成");
+        return QString::fromUtf8(ListTexts::failureFallback);
     }
 }
 
@@ -43,12 +43,11 @@ QString BackupCommands::proposedName(Date now, const TimeZone& zone, std::size_t
     char dateText[32];
     std::snprintf(dateText, sizeof dateText, "%04d%02d%02d", day.year.value_or(0), day.month.value_or(0),
                   day.day.value_or(0));
-    return QStringLiteral("Kelvo备份-") + QString::fromLatin1(dateText) + QStringLiteral("-") + QString::number(count) +
-           QStringLiteral(".kelvo-backup");
+    return ListTexts::backupFileName(QString::fromLatin1(dateText), count);
 }
 
 QString BackupCommands::exportedMessage(std::size_t count) {
-    return QStringLiteral("已导出 ") + QString::number(count) + QStringLiteral(" 个日子，包含图标与偏好设置。");
+    return ListTexts::exportedMessage(count);
 }
 
 void BackupCommands::exportBackup() {

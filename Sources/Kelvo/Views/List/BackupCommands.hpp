@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "Kelvo/Views/List/ImportPreview.hpp"
+#include "Kelvo/Views/List/ListTexts.hpp"
 #include "Kelvo/Views/List/ViewBackups.hpp"
 #include "Kelvo/Views/MainWindow/EventQuery.hpp"
 #include "Kelvo/Views/MainWindow/FileDialogs.hpp"
@@ -27,8 +28,7 @@ public:
     BackupCommands(ViewServices& services, EventQuery& query, MainWindowModel& model, ViewBackups& backups,
                    FileDialogs& dialogs, QObject* parent = nullptr);
 
-    static constexpr const char* recoveredMessage =
-        "备份已恢复至独立新库，原库完整保留。请退出并重新打开Kelvo以载入恢复后的日子。";
+    static constexpr const char* recoveredMessage = ListTexts::recoveredMessage;
 
     const std::optional<ImportPreview>& importing() const { return importing_; }
     void setImporting(std::optional<ImportPreview> preview);

@@ -11,6 +11,7 @@
 #include "Kelvo/Theme/Days/KIconTile.hpp"
 #include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
+#include "Kelvo/Views/List/ListTexts.hpp"
 
 namespace kelvo {
 namespace {
@@ -33,35 +34,38 @@ protected:
 
 EmptyStateView::EmptyStateView(QWidget* parent)
     : QWidget(parent),
-      newDay_(new KPrimaryButton(QStringLiteral("新建日子"))),
-      festivals_(new KGhostButton(QStringLiteral("看看节日库"))) {
+      newDay_(new KPrimaryButton(QString::fromUtf8(ListTexts::emptyNewDayButton))),
+      festivals_(new KGhostButton(QString::fromUtf8(ListTexts::emptyFestivalsButton))) {
     newDay_->setSystemImage("plus");
     newDay_->setAccessibleName(newDay_->text());
     festivals_->setAccessibleName(festivals_->text());
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
+    buttons->setSpacing(buttonSpacing);
     buttons->addWidget(newDay_);
     buttons->addWidget(festivals_);
     auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(18);
+    layout->setSpacing(spacing);
     layout->addStretch();
     layout->addWidget(new DefaultTile, 0, Qt::AlignHCenter);
-    layout->addWidget(new KText(QString::fromUtf8("记下一个值得期待的日子"), 18, QFont::Medium, ThemeColorSlot::textPrimary), 0,
-                      Qt::AlignHCenter);
-    layout->addWidget(new KText(QString::fromUtf8("一次旅行、一个生日，或属于你的纪念。"), 13, QFont::Normal,
-                                ThemeColorSlot::textSecondary),
-                      0, Qt::AlignHCenter);
+    auto* title =
+        new KText(QString::fromUtf8(ListTexts::emptyTitle), titlePoints, QFont::Medium, ThemeColorSlot::textPrimary);
+    auto* message = new KText(QString::fromUtf8(ListTexts::emptyMessage), messagePoints, QFont::Normal,
+                              ThemeColorSlot::textSecondary);
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+    layout->addWidget(message, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
     buttons->setAlignment(Qt::AlignHCenter);
     layout->addStretch();
 }
 
 NoResultsView::NoResultsView(QWidget* parent)
-    : QWidget(parent), symbolHolder_(new QWidget), text_(new KText(QString(), 14, QFont::Normal, ThemeColorSlot::textSecondary)) {
+    : QWidget(parent),
+      symbolHolder_(new QWidget),
+      text_(new KText(QString(), textPoints, QFont::Normal, ThemeColorSlot::textSecondary)) {
     auto* holderLayout = new QHBoxLayout(symbolHolder_);
     holderLayout->setContentsMargins(0, 0, 0, 0);
     auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(10);
+    layout->setSpacing(spacing);
     layout->addStretch();
     layout->addWidget(symbolHolder_, 0, Qt::AlignHCenter);
     layout->addWidget(text_, 0, Qt::AlignHCenter);

@@ -24,6 +24,11 @@ public:
     KGhostButton* festivalsButton() const { return festivals_; }
 
 private:
+    static constexpr qreal titlePoints = 18;
+    static constexpr qreal messagePoints = 13;
+    static constexpr int spacing = 18;
+    static constexpr int buttonSpacing = 10;
+
     KPrimaryButton* newDay_;
     KGhostButton* festivals_;
 };
@@ -43,6 +48,9 @@ public:
     KText* text() const { return text_; }
 
 private:
+    static constexpr qreal textPoints = 14;
+    static constexpr int spacing = 10;
+
     QWidget* symbolHolder_;
     KSymbolImage* image_ = nullptr;
     std::string symbol_;

@@ -11,20 +11,21 @@
 #include "Kelvo/Theme/Environment/KRoundedFill.hpp"
 #include "Kelvo/Theme/Environment/ThemeColor.hpp"
 #include "Kelvo/Theme/Text/KTypography.hpp"
+#include "Kelvo/Views/List/ListTexts.hpp"
 #include "KelvoIconLibrary/SymbolLibrary.hpp"
 #include "KelvoIconLibrary/TextFitting.hpp"
 
 namespace kelvo {
 namespace {
 
-const QString pinnedLabel = QStringLiteral("关注中的日子");
-
-TextStyle labelStyle(const ThemeTokens& theme) { return KTypography::scaled(theme, 11); }
-TextStyle nameStyle(const ThemeTokens& theme) { return KTypography::scaled(theme, 21, QFont::Medium); }
-TextStyle dateStyle(const ThemeTokens& theme) { return KTypography::scaled(theme, 12); }
+TextStyle labelStyle(const ThemeTokens& theme) { return KTypography::scaled(theme, EventHeroCard::labelPoints); }
+TextStyle nameStyle(const ThemeTokens& theme) {
+    return KTypography::scaled(theme, EventHeroCard::namePoints, QFont::Medium);
+}
+TextStyle dateStyle(const ThemeTokens& theme) { return KTypography::scaled(theme, EventHeroCard::datePoints); }
 
 FittedParagraph fittedName(const QString& name, const ThemeTokens& theme, qreal width) {
-    return TextFitting::fitParagraph(name, nameStyle(theme), width, {.maximumLines = 2});
+    return TextFitting::fitParagraph(name, nameStyle(theme), width, {.maximumLines = EventHeroCard::nameMaximumLines});
 }
 
 }  // namespace
@@ -32,7 +33,8 @@ FittedParagraph fittedName(const QString& name, const ThemeTokens& theme, qreal 
 EventHeroCard::EventHeroCard(const EventReference& day, Date now, QString dateLine, QWidget* parent)
     : KPlainButton(parent), day_(day), dateLine_(std::move(dateLine)) {
     setObjectName(QStringLiteral("heroCard"));
-    setAccessibleName(pinnedLabel + QStringLiteral(" ") + QString::fromStdString(day->name()));
+    setAccessibleName(QString::fromUtf8(ListTexts::heroLabel) + QStringLiteral(" ") +
+                      QString::fromStdString(day->name()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (day->displayStyle() == DisplayStyle::text) {
         badge_ = new KNumberBadge(*day, now, numberSize, std::nullopt, this);
@@ -59,9 +61,9 @@ int EventHeroCard::heightForWidth(int width) const {
     return static_cast<int>(std::ceil(std::max(minimumHeight, content + 2 * verticalPadding)));
 }
 
-QSize EventHeroCard::sizeHint() const { return {600, heightForWidth(600)}; }
+QSize EventHeroCard::sizeHint() const { return {preferredWidth, heightForWidth(preferredWidth)}; }
 
-QSize EventHeroCard::minimumSizeHint() const { return {0, heightForWidth(width() > 0 ? width() : 600)}; }
+QSize EventHeroCard::minimumSizeHint() const { return {0, heightForWidth(width() > 0 ? width() : preferredWidth)}; }
 
 void EventHeroCard::resizeEvent(QResizeEvent* event) {
     KPlainButton::resizeEvent(event);
@@ -91,9 +93,9 @@ void EventHeroCard::paintEvent(QPaintEvent*) {
     if (const auto image = SymbolLibrary::image("pin.fill")) {
         image->draw(painter, QRectF(x, y + (label.lineHeight() - label.pixelSize) / 2, label.pixelSize, label.pixelSize),
                     secondary);
-        labelX += label.pixelSize + 4;
+        labelX += label.pixelSize + symbolSpacing;
     }
-    label.draw(painter, QPointF(labelX, y + label.ascent()), pinnedLabel, secondary);
+    label.draw(painter, QPointF(labelX, y + label.ascent()), QString::fromUtf8(ListTexts::heroLabel), secondary);
     y += label.lineHeight() + lineSpacing;
 
     const QColor primary = themeColor(theme, ThemeColorSlot::textPrimary, env.dark);

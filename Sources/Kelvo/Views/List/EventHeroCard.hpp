@@ -21,6 +21,13 @@ public:
     static constexpr qreal lineSpacing = 6;
     static constexpr qreal minimumGap = 8;
     static constexpr qreal numberSize = 52;
+    static constexpr qreal labelPoints = 11;
+    static constexpr qreal namePoints = 21;
+    static constexpr qreal datePoints = 12;
+    static constexpr int nameMaximumLines = 2;
+    // Between the pin and the label.
+    static constexpr qreal symbolSpacing = 4;
+    static constexpr int preferredWidth = 600;
 
     EventHeroCard(const EventReference& day, Date now, QString dateLine, QWidget* parent = nullptr);
 

@@ -5,6 +5,7 @@
 #include "Kelvo/Theme/Controls/KIconButton.hpp"
 #include "Kelvo/Theme/Controls/KPlainButton.hpp"
 #include "Kelvo/Theme/Days/KEventCard.hpp"
+#include "Kelvo/Views/List/ListTexts.hpp"
 
 namespace kelvo {
 
@@ -25,7 +26,7 @@ void EventListRow::makePinButton(bool pinned) {
     delete pinButton_;
     pinned_ = pinned;
     pinButton_ = new KIconButton(pinned ? "pin.fill" : "pin",
-                                 pinned ? QStringLiteral("取消关注") : QStringLiteral("关注这个日子"), pinHitSize);
+                                 QString::fromUtf8(pinned ? ListTexts::unpinAction : ListTexts::pinAction), pinHitSize);
     pinButton_->setObjectName(QStringLiteral("rowPin"));
     connect(pinButton_, &QAbstractButton::clicked, this, &EventListRow::pinToggled);
     layout()->addWidget(pinButton_);

@@ -133,7 +133,7 @@ void EventListRows::updateVisibleRows() {
     }
 }
 
-QSize EventListRows::sizeHint() const { return {400, offsets_.back()}; }
+QSize EventListRows::sizeHint() const { return {preferredWidth, offsets_.back()}; }
 
 QSize EventListRows::minimumSizeHint() const { return {0, offsets_.back()}; }
 

@@ -33,6 +33,7 @@ public:
 
     static constexpr qreal cornerRadius = 16;
     static constexpr qreal separatorInset = 16;
+    static constexpr int preferredWidth = 400;
 
     explicit EventListRows(Actions actions, QWidget* parent = nullptr);
 

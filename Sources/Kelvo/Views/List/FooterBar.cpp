@@ -7,11 +7,13 @@
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/List/BackupCommands.hpp"
 #include "Kelvo/Views/List/FooterModel.hpp"
+#include "Kelvo/Views/List/ListTexts.hpp"
 
 namespace kelvo {
 namespace {
 
 constexpr qreal fontPoints = 12;
+constexpr int labelSpacing = 5;
 
 // A plain button showing a symbol and a title in the bar's quiet look.
 KPlainButton* labelledButton(const std::string& symbol, KText* title) {
@@ -19,7 +21,7 @@ KPlainButton* labelledButton(const std::string& symbol, KText* title) {
     auto* label = new QWidget;
     auto* row = new QHBoxLayout(label);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
+    row->setSpacing(labelSpacing);
     row->addWidget(new KSymbolImage(symbol, fontPoints, true, ThemeColorSlot::textSecondary));
     row->addWidget(title);
     button->setContent(label);
@@ -34,40 +36,47 @@ FooterBar::FooterBar(FooterModel& model, BackupCommands& commands, int count, QW
     : QWidget(parent),
       model_(model),
       trashText_(new KText(model.trashTitle(), fontPoints, QFont::Normal, ThemeColorSlot::textSecondary)),
-      count_(new KText(FooterModel::countText(count), 11, QFont::Normal, ThemeColorSlot::textSecondary)) {
+      count_(new KText(FooterModel::countText(count), countPoints, QFont::Normal, ThemeColorSlot::textSecondary)) {
     setObjectName(QStringLiteral("footerBar"));
-    festivals_ = labelledButton("calendar.badge.checkmark",
-                                new KText(QStringLiteral("节日库"), fontPoints, QFont::Normal, ThemeColorSlot::textSecondary));
+    auto* festivalsTitle = new KText(QString::fromUtf8(ListTexts::festivalsButton), fontPoints, QFont::Normal,
+                                     ThemeColorSlot::textSecondary);
+    festivals_ = labelledButton("calendar.badge.checkmark", festivalsTitle);
     festivals_->setObjectName(QStringLiteral("festivalsButton"));
     connect(festivals_, &QAbstractButton::clicked, this, [&model] { model.showFestivals(); });
 
     FooterModel* footer = &model;
-    sort_ = new KActionMenu(QStringLiteral("排序"), "arrow.up.arrow.down", [footer](std::function<void()> close) {
-        QList<KActionRow*> rows;
-        for (const SortMenuItem& item : footer->sortItems()) {
-            auto* row = new KActionRow(item.title, [close, footer, mode = item.mode] {
-                close();
-                footer->chooseSort(mode);
-            });
-            if (item.checked) row->setSystemImage("checkmark");
-            rows.append(row);
-        }
-        return rows;
-    }, KActionMenu::TriggerLook{fontPoints, ThemeColorSlot::textSecondary});
+    sort_ = new KActionMenu(
+        QString::fromUtf8(ListTexts::sortMenuTitle), "arrow.up.arrow.down",
+        [footer](std::function<void()> close) {
+            QList<KActionRow*> rows;
+            for (const SortMenuItem& item : footer->sortItems()) {
+                auto* row = new KActionRow(item.title, [close, footer, mode = item.mode] {
+                    close();
+                    footer->chooseSort(mode);
+                });
+                if (item.checked) row->setSystemImage("checkmark");
+                rows.append(row);
+            }
+            return rows;
+        },
+        KActionMenu::TriggerLook{fontPoints, ThemeColorSlot::textSecondary});
     sort_->setObjectName(QStringLiteral("sortMenu"));
 
     BackupCommands* backups = &commands;
-    backup_ = new KActionMenu(QStringLiteral("备份"), "externaldrive", [backups](std::function<void()> close) {
-        return QList<KActionRow*>{new KActionRow(QStringLiteral("导出备份…"),
-                                                 [close, backups] {
-                                                     close();
-                                                     backups->exportBackup();
-                                                 }),
-                                  new KActionRow(QStringLiteral("导入备份…"), [close, backups] {
-                                      close();
-                                      backups->importBackup();
-                                  })};
-    }, KActionMenu::TriggerLook{fontPoints, ThemeColorSlot::textSecondary});
+    backup_ = new KActionMenu(
+        QString::fromUtf8(ListTexts::backupMenuTitle), "externaldrive",
+        [backups](std::function<void()> close) {
+            auto* exportRow = new KActionRow(QString::fromUtf8(ListTexts::exportBackupItem), [close, backups] {
+                close();
+                backups->exportBackup();
+            });
+            auto* importRow = new KActionRow(QString::fromUtf8(ListTexts::importBackupItem), [close, backups] {
+                close();
+                backups->importBackup();
+            });
+            return QList<KActionRow*>{exportRow, importRow};
+        },
+        KActionMenu::TriggerLook{fontPoints, ThemeColorSlot::textSecondary});
     backup_->setObjectName(QStringLiteral("backupMenu"));
 
     trash_ = labelledButton("trash", trashText_);
@@ -76,8 +85,8 @@ FooterBar::FooterBar(FooterModel& model, BackupCommands& commands, int count, QW
     count_->setObjectName(QStringLiteral("footerCount"));
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(30, 18, 30, 18);
-    layout->setSpacing(15);
+    layout->setContentsMargins(horizontalMargin, verticalMargin, horizontalMargin, verticalMargin);
+    layout->setSpacing(spacing);
     for (QWidget* item : {static_cast<QWidget*>(festivals_), static_cast<QWidget*>(sort_), static_cast<QWidget*>(backup_),
                           static_cast<QWidget*>(trash_)})
         layout->addWidget(item, 0, Qt::AlignVCenter);

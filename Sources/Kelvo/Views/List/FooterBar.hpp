@@ -28,6 +28,11 @@ public:
     void setCount(int count);
 
 private:
+    static constexpr qreal countPoints = 11;
+    static constexpr int horizontalMargin = 30;
+    static constexpr int verticalMargin = 18;
+    static constexpr int spacing = 15;
+
     void follow();
 
     FooterModel& model_;

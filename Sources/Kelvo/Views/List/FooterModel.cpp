@@ -1,5 +1,7 @@
 #include "Kelvo/Views/List/FooterModel.hpp"
 
+#include "Kelvo/Views/List/ListTexts.hpp"
+
 namespace kelvo {
 namespace {
 
@@ -7,7 +9,7 @@ constexpr const char* sortModeKey = "sortMode";
 constexpr const char* viewModeKey = "mainViewMode";
 
 QString sortTitle(SortMode mode) {
-    return mode == SortMode::daysAsc ? QStringLiteral("距离最近") : QStringLiteral("距离最远");
+    return QString::fromUtf8(mode == SortMode::daysAsc ? ListTexts::sortNearest : ListTexts::sortFarthest);
 }
 
 }  // namespace
@@ -28,11 +30,11 @@ void FooterModel::showFestivals() { services_.router.setShowingFestivals(true); 
 
 void FooterModel::showTrash() { services_.router.setShowingTrash(true); }
 
-QString FooterModel::countText(int count) { return QString::number(count) + QStringLiteral(" 个日子"); }
+QString FooterModel::countText(int count) { return ListTexts::dayCount(count); }
 
 QString FooterModel::trashTitle(std::size_t trashed) {
-    if (trashed == 0) return QStringLiteral("回收站");
-    return QStringLiteral("回收站 ") + QString::number(trashed);
+    if (trashed == 0) return QString::fromUtf8(ListTexts::trashTitle);
+    return ListTexts::trashTitleWithCount(trashed);
 }
 
 std::vector<SortMenuItem> FooterModel::sortItems(const std::optional<std::string>& stored) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "Kelvo/Views/List/ListTexts.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 #include "KelvoCore/Sync/BackupFile.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
@@ -13,10 +14,10 @@ struct ImportPreview {
     UUID id;
     BackupFile file;
 
-    static constexpr const char* title = "找回记录的日子";
-    static constexpr const char* closeLabel = "取消导入备份";
-    static constexpr const char* skipNote = "已有记录按 ID 跳过，不覆盖当前内容。";
-    static constexpr const char* restoreSettingsLabel = "同时恢复外观与偏好";
+    static constexpr const char* title = ListTexts::importTitle;
+    static constexpr const char* closeLabel = ListTexts::importCloseLabel;
+    static constexpr const char* skipNote = ListTexts::importSkipNote;
+    static constexpr const char* restoreSettingsLabel = ListTexts::importRestoreSettings;
 
     // "备份包含 3 个日子，导出于 2026年3月5日。", the date in the application's zone.
     QString summary(const UserDefaults& defaults) const;

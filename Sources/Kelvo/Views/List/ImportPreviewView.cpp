@@ -11,6 +11,7 @@
 #include "Kelvo/Theme/Overlays/KDialogHeader.hpp"
 #include "Kelvo/Theme/Text/KParagraph.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
+#include "Kelvo/Views/List/ListTexts.hpp"
 
 namespace kelvo {
 
@@ -18,23 +19,24 @@ ImportPreviewView::ImportPreviewView(const ImportPreview& preview, const UserDef
                                      std::function<void(bool)> onImport, std::function<void()> onCancel, QWidget* parent)
     : QWidget(parent),
       header_(new KDialogHeader(QString::fromUtf8(ImportPreview::closeLabel),
-                                new KText(QString::fromUtf8(ImportPreview::title), 23, QFont::Medium,
+                                new KText(QString::fromUtf8(ImportPreview::title), titlePoints, QFont::Medium,
                                           ThemeColorSlot::textPrimary))),
-      summary_(new KParagraph(preview.summary(defaults), 13, QFont::Normal, ThemeColorSlot::textSecondary)),
-      cancel_(new KGhostButton(QStringLiteral("取消"))),
-      import_(new KPrimaryButton(QStringLiteral("合并导入"))) {
+      summary_(new KParagraph(preview.summary(defaults), summaryPoints, QFont::Normal, ThemeColorSlot::textSecondary)),
+      cancel_(new KGhostButton(QString::fromUtf8(ListTexts::importCancelButton))),
+      import_(new KPrimaryButton(QString::fromUtf8(ListTexts::importButton))) {
     setObjectName(QStringLiteral("importPreview"));
     setFixedWidth(fixedWidth);
     header_->title()->setAccessibleName(QString::fromUtf8(ImportPreview::title));
     summary_->setAccessibleName(summary_->text());
-    auto* note = new KParagraph(QString::fromUtf8(ImportPreview::skipNote), 12, QFont::Normal, ThemeColorSlot::textPrimary);
+    auto* note = new KParagraph(QString::fromUtf8(ImportPreview::skipNote), notePoints, QFont::Normal,
+                                ThemeColorSlot::textPrimary);
     note->setAccessibleName(note->text());
     cancel_->setAccessibleName(cancel_->text());
     import_->setAccessibleName(import_->text());
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(30, 30, 30, 30);
-    layout->setSpacing(22);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(spacing);
     layout->addWidget(header_);
     layout->addWidget(summary_);
     layout->addWidget(note);

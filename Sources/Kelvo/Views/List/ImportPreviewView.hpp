@@ -36,6 +36,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr qreal titlePoints = 23;
+    static constexpr qreal summaryPoints = 13;
+    static constexpr qreal notePoints = 12;
+    static constexpr int margin = 30;
+    static constexpr int spacing = 22;
+
     KDialogHeader* header_;
     KParagraph* summary_;
     KToggle* restoreSettings_ = nullptr;

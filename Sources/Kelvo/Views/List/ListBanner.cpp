@@ -28,7 +28,7 @@ void ListBanner::setText(const QString& text) {
 
 QSize ListBanner::sizeHint() const {
     const TextStyle style = KTypography::scaled(KEnv::of(this).theme, points, QFont::Medium);
-    return {200, static_cast<int>(std::ceil(style.lineHeight() + 2 * verticalPadding))};
+    return {preferredWidth, static_cast<int>(std::ceil(style.lineHeight() + 2 * verticalPadding))};
 }
 
 QSize ListBanner::minimumSizeHint() const { return sizeHint(); }

@@ -19,6 +19,7 @@ public:
     static constexpr qreal horizontalPadding = 16;
     static constexpr qreal verticalPadding = 12;
     static constexpr qreal spacing = 10;
+    static constexpr int preferredWidth = 200;
 
     void setText(const QString& text);
     const QString& text() const { return text_; }

@@ -8,13 +8,13 @@ namespace kelvo {
 ListPage ListPageModel::make(const Input& input) {
     ListPage page;
     page.past = input.filter == QStringLiteral("past");
-    page.title = page.past ? QStringLiteral("留下来的纪念") : QStringLiteral("值得期待的日子");
+    page.title = QString::fromUtf8(page.past ? ListTexts::pastTitle : ListTexts::upcomingTitle);
     page.dateText = headerDate(input.now, input.timeZone);
     if (input.conflictGroups > 0) {
-        page.conflictBanner = QString::number(input.conflictGroups) + QStringLiteral(" 个日子在其他设备上有不同版本，需要你来选择");
+        page.conflictBanner = ListTexts::conflictBanner(input.conflictGroups);
     }
     if (input.duplicateGroups > 0) {
-        page.duplicateBanner = QStringLiteral("发现 ") + QString::number(input.duplicateGroups) + QStringLiteral(" 对疑似重复的日子");
+        page.duplicateBanner = ListTexts::duplicateBanner(input.duplicateGroups);
     }
     if (!input.hasEvents || !input.snapshot) {
         page.content = ListPage::Content::empty;
@@ -25,9 +25,9 @@ ListPage ListPageModel::make(const Input& input) {
     if (visible.empty()) {
         page.content = ListPage::Content::noResults;
         page.noResultsSymbol = input.search.isEmpty() ? "leaf" : "magnifyingglass";
-        page.noResultsText = !input.search.isEmpty() ? QStringLiteral("没有找到这个日子")
-                             : page.past             ? QStringLiteral("还没有过去的日子")
-                                                     : QStringLiteral("这里暂时没有将至的日子");
+        page.noResultsText = QString::fromUtf8(!input.search.isEmpty() ? ListTexts::noMatch
+                                               : page.past             ? ListTexts::noPastDays
+                                                                       : ListTexts::noUpcomingDays);
         return page;
     }
     page.content = ListPage::Content::rows;
@@ -40,7 +40,8 @@ ListPage ListPageModel::make(const Input& input) {
 }
 
 QString ListPageModel::heroDateLine(const Event& day, Date now, const TimeZone& timeZone) {
-    return QString::fromStdString(day.dateLabel(now, timeZone) + " · " + day.recurrenceLabel(timeZone));
+    return QString::fromStdString(day.dateLabel(now, timeZone) + ListTexts::heroDateSeparator +
+                                  day.recurrenceLabel(timeZone));
 }
 
 QString ListPageModel::headerDate(Date now, const TimeZone& timeZone) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "Kelvo/Views/List/ListTexts.hpp"
 #include "KelvoCore/Engine/EventListSnapshot.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
@@ -48,8 +49,8 @@ public:
         TimeZone timeZone = TimeZone::utc();
     };
 
-    static constexpr const char* emptyTitle = "记下一个值得期待的日子";
-    static constexpr const char* emptyMessage = "一次旅行、一个生日，或属于你的纪念。";
+    static constexpr const char* emptyTitle = ListTexts::emptyTitle;
+    static constexpr const char* emptyMessage = ListTexts::emptyMessage;
 
     static ListPage make(const Input& input);
     // The hero's date line: the next occurrence's date text, or "支持范围内无下一次", then " · " and

@@ -11,6 +11,7 @@
 #include "Kelvo/Views/List/EmptyStates.hpp"
 #include "Kelvo/Views/List/EventHeroCard.hpp"
 #include "Kelvo/Views/List/ListBanner.hpp"
+#include "Kelvo/Views/List/ListTexts.hpp"
 
 namespace kelvo {
 namespace {
@@ -28,19 +29,21 @@ QWidget* inset(QWidget* content, const QMargins& margins) {
 ListPageView::ListPageView(Actions actions, QWidget* parent)
     : QWidget(parent),
       actions_(std::move(actions)),
-      title_(new KText(QString(), 24, QFont::Medium, ThemeColorSlot::textPrimary)),
-      date_(new KText(QString(), 12, QFont::Normal, ThemeColorSlot::textSecondary)),
+      title_(new KText(QString(), titlePoints, QFont::Medium, ThemeColorSlot::textPrimary)),
+      date_(new KText(QString(), datePoints, QFont::Normal, ThemeColorSlot::textSecondary)),
       tabs_(new KPillSelector),
-      conflicts_(new ListBanner("exclamationmark.triangle", QStringLiteral("去选择"), QStringLiteral("处理冲突版本"))),
-      duplicates_(new ListBanner("square.on.square", QStringLiteral("去处理"), QStringLiteral("处理疑似重复"))),
+      conflicts_(new ListBanner("exclamationmark.triangle", QString::fromUtf8(ListTexts::conflictBannerAction),
+                                QString::fromUtf8(ListTexts::conflictBannerLabel))),
+      duplicates_(new ListBanner("square.on.square", QString::fromUtf8(ListTexts::duplicateBannerAction),
+                                 QString::fromUtf8(ListTexts::duplicateBannerLabel))),
       content_(new QStackedWidget),
       empty_(new EmptyStateView),
       noResults_(new NoResultsView),
       rows_(new EventListRows(actions_.rows)) {
     setObjectName(QStringLiteral("listPage"));
     tabs_->setObjectName(QStringLiteral("tabPills"));
-    tabs_->setOptions({QStringLiteral("将至"), QStringLiteral("已过")});
-    tabs_->setAccessibleName(QStringLiteral("将至或已过"));
+    tabs_->setOptions({QString::fromUtf8(ListTexts::upcomingTab), QString::fromUtf8(ListTexts::pastTab)});
+    tabs_->setAccessibleName(QString::fromUtf8(ListTexts::tabsLabel));
     connect(tabs_, &KPillSelector::selectionWritten, this, [this](int index) {
         if (actions_.chooseTab) actions_.chooseTab(index);
     });
@@ -58,22 +61,23 @@ ListPageView::ListPageView(Actions actions, QWidget* parent)
     });
 
     auto* heading = new QVBoxLayout;
-    heading->setSpacing(6);
+    heading->setSpacing(headingSpacing);
     heading->addWidget(title_);
     heading->addWidget(date_);
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(30, 26, 30, 20);
+    header->setContentsMargins(horizontalMargin, headerTopMargin, horizontalMargin, headerBottomMargin);
     header->addLayout(heading);
     header->addStretch();
     header->addWidget(tabs_, 0, Qt::AlignVCenter);
 
-    conflictHolder_ = inset(conflicts_, QMargins(30, 0, 30, 14));
-    duplicateHolder_ = inset(duplicates_, QMargins(30, 0, 30, 14));
+    const QMargins bannerMargins(horizontalMargin, 0, horizontalMargin, bannerBottomMargin);
+    conflictHolder_ = inset(conflicts_, bannerMargins);
+    duplicateHolder_ = inset(duplicates_, bannerMargins);
 
     auto* scrolled = new QWidget;
     scrollLayout_ = new QVBoxLayout(scrolled);
-    scrollLayout_->setContentsMargins(30, 0, 30, 16);
-    scrollLayout_->setSpacing(16);
+    scrollLayout_->setContentsMargins(horizontalMargin, 0, horizontalMargin, scrollBottomMargin);
+    scrollLayout_->setSpacing(columnSpacing);
     scrollLayout_->addWidget(rows_);
     scrollLayout_->addStretch();
     scroll_ = new KScrollView(true, scrolled);

@@ -57,6 +57,17 @@ public:
     QWidget* footer() const { return footer_; }
 
 private:
+    static constexpr qreal titlePoints = 24;
+    static constexpr qreal datePoints = 12;
+    static constexpr int headingSpacing = 6;
+    static constexpr int horizontalMargin = 30;
+    static constexpr int headerTopMargin = 26;
+    static constexpr int headerBottomMargin = 20;
+    static constexpr int bannerBottomMargin = 14;
+    static constexpr int scrollBottomMargin = 16;
+    // Between the hero and the rows.
+    static constexpr int columnSpacing = 16;
+
     void applyHero(const ListPage& page, Date now, const TimeZone& timeZone);
 
     Actions actions_;

@@ -28,7 +28,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         const KEnv& env = KEnv::of(this);
-        const QFont font = KTypography::font(KTypography::scaled(env.theme, 12));
+        const QFont font = KTypography::font(KTypography::scaled(env.theme, points));
         const QColor color = themeColor(env.theme, ThemeColorSlot::textSecondary, env.dark);
         // Only a change is applied, so the repaint it asks for finds nothing more to do.
         if (this->font() != font) setFont(font);
@@ -40,6 +40,9 @@ protected:
         }
         QLabel::paintEvent(event);
     }
+
+private:
+    static constexpr qreal points = 12;
 };
 
 }  // namespace
@@ -48,13 +51,13 @@ RecoveryView::RecoveryView(const QString& error, std::function<void()> importBac
                            std::function<void()> openDataFolder, QWidget* parent)
     : QWidget(parent),
       error_(new SelectableText(error)),
-      restore_(new KPrimaryButton(QStringLiteral("从备份恢复"))),
-      folder_(new KGhostButton(QStringLiteral("打开数据目录"))) {
+      restore_(new KPrimaryButton(QString::fromUtf8(ListTexts::restoreButton))),
+      folder_(new KGhostButton(QString::fromUtf8(ListTexts::dataFolderButton))) {
     setObjectName(QStringLiteral("recoveryPage"));
     error_->setObjectName(QStringLiteral("recoveryError"));
-    auto* heading = new KText(QString::fromUtf8(title), 23, QFont::Medium, ThemeColorSlot::textPrimary);
+    auto* heading = new KText(QString::fromUtf8(title), titlePoints, QFont::Medium, ThemeColorSlot::textPrimary);
     heading->setAccessibleName(heading->text());
-    auto* body = new KParagraph(QString::fromUtf8(explanation), 13, QFont::Normal, ThemeColorSlot::textPrimary);
+    auto* body = new KParagraph(QString::fromUtf8(explanation), bodyPoints, QFont::Normal, ThemeColorSlot::textPrimary);
     body->setAccessibleName(body->text());
     restore_->setSystemImage("arrow.counterclockwise");
     restore_->setAccessibleName(restore_->text());
@@ -62,8 +65,8 @@ RecoveryView::RecoveryView(const QString& error, std::function<void()> importBac
     folder_->setAccessibleName(folder_->text());
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 40, 40, 40);
-    layout->setSpacing(18);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(spacing);
     layout->addWidget(heading, 0, Qt::AlignLeft);
     layout->addWidget(body);
     layout->addWidget(error_);

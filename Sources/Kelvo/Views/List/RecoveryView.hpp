@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "Kelvo/Views/List/ListTexts.hpp"
+
 namespace kelvo {
 
 class KGhostButton;
@@ -19,14 +21,19 @@ public:
     RecoveryView(const QString& error, std::function<void()> importBackup, std::function<void()> openDataFolder,
                  QWidget* parent = nullptr);
 
-    static constexpr const char* title = "日子还在，先恢复数据";
-    static constexpr const char* explanation = "当前数据库未能打开。原文件保留在应用支持目录，修复之前不会写入或覆盖它。";
+    static constexpr const char* title = ListTexts::recoveryTitle;
+    static constexpr const char* explanation = ListTexts::recoveryExplanation;
 
     QLabel* errorText() const { return error_; }
     KPrimaryButton* restoreButton() const { return restore_; }
     KGhostButton* folderButton() const { return folder_; }
 
 private:
+    static constexpr qreal titlePoints = 23;
+    static constexpr qreal bodyPoints = 13;
+    static constexpr int margin = 40;
+    static constexpr int spacing = 18;
+
     QLabel* error_;
     KPrimaryButton* restore_;
     KGhostButton* folder_;

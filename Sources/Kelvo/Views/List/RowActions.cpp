@@ -2,14 +2,16 @@
 
 #include <exception>
 
+#include "Kelvo/Views/List/ListTexts.hpp"
+
 namespace kelvo {
 
 std::vector<RowMenuItem> RowActions::menuItems(bool pinned) {
-    std::vector<RowMenuItem> items{{RowMenuItem::Kind::open, QStringLiteral("查看详情")},
-                                   {RowMenuItem::Kind::edit, QStringLiteral("编辑日子")}};
-    if (!pinned) items.push_back({RowMenuItem::Kind::pin, QStringLiteral("关注这个日子")});
+    std::vector<RowMenuItem> items{{RowMenuItem::Kind::open, QString::fromUtf8(ListTexts::openAction)},
+                                   {RowMenuItem::Kind::edit, QString::fromUtf8(ListTexts::editAction)}};
+    if (!pinned) items.push_back({RowMenuItem::Kind::pin, QString::fromUtf8(ListTexts::pinAction)});
     items.push_back({RowMenuItem::Kind::separator, QString()});
-    items.push_back({RowMenuItem::Kind::trash, QStringLiteral("移到回收站"), true});
+    items.push_back({RowMenuItem::Kind::trash, QString::fromUtf8(ListTexts::trashAction), true});
     return items;
 }
 

@@ -27,6 +27,7 @@
 #include "Kelvo/Views/List/ListPageView.hpp"
 #include "Kelvo/Views/List/RecoveryView.hpp"
 #include "Kelvo/Views/MainWindow/MainTopBar.hpp"
+#include "Kelvo/Views/MainWindow/MainWindowTexts.hpp"
 #include "Kelvo/Views/MainWindow/SearchField.hpp"
 #include "Kelvo/Views/MainWindow/StandInView.hpp"
 #include "KelvoCore/Engine/EventCalendarSnapshot.hpp"
@@ -51,10 +52,10 @@ EventListView::EventListView(ViewServices& services, QWidget* parent)
       actions_(services, *query_),
       topBar_(new MainTopBar),
       accountBanner_(new QWidget),
-      accountText_(new KText(QString(), 12, QFont::Normal, ThemeColorSlot::textPrimary)),
-      retry_(new KGhostButton(QStringLiteral("重试"))),
-      unsupported_(new KParagraph(QStringLiteral("部分日子包含无法读取的修订，已保护为只读。请更新Kelvo或从完整归档恢复。"), 12,
-                                  QFont::Normal, ThemeColorSlot::accent)),
+      accountText_(new KText(QString(), bannerPoints, QFont::Normal, ThemeColorSlot::textPrimary)),
+      retry_(new KGhostButton(QString::fromUtf8(MainWindowTexts::retryButton))),
+      unsupported_(new KParagraph(QString::fromUtf8(MainWindowTexts::unsupportedBanner), bannerPoints, QFont::Normal,
+                                  ThemeColorSlot::accent)),
       unsupportedHolder_(new QWidget),
       content_(new QStackedWidget) {
     setObjectName(QStringLiteral("eventListView"));
@@ -81,7 +82,7 @@ EventListView::EventListView(ViewServices& services, QWidget* parent)
     accountBanner_->setObjectName(QStringLiteral("accountBanner"));
     retry_->setAccessibleName(retry_->text());
     auto* accountLayout = new QHBoxLayout(accountBanner_);
-    accountLayout->setContentsMargins(12, 12, 12, 12);
+    accountLayout->setContentsMargins(bannerMargin, bannerMargin, bannerMargin, bannerMargin);
     accountLayout->addStretch();
     accountLayout->addWidget(accountText_);
     accountLayout->addWidget(retry_);
@@ -89,7 +90,7 @@ EventListView::EventListView(ViewServices& services, QWidget* parent)
     connect(retry_, &QAbstractButton::clicked, this, [this] { services_.guard.retryAccountVerificationIfNeeded({}); });
     unsupported_->setObjectName(QStringLiteral("unsupportedBanner"));
     auto* unsupportedLayout = new QHBoxLayout(unsupportedHolder_);
-    unsupportedLayout->setContentsMargins(12, 12, 12, 12);
+    unsupportedLayout->setContentsMargins(bannerMargin, bannerMargin, bannerMargin, bannerMargin);
     unsupportedLayout->addWidget(unsupported_, 0, Qt::AlignHCenter);
 
     ListPageView::Actions pageActions;
@@ -188,7 +189,8 @@ void EventListView::apply() {
         case MainWindowModel::Content::calendar:
             if (!calendar_) {
                 const auto& make = services_.contents.calendar;
-                showPage(calendar_, calendarPage(make ? make() : new StandInView(QStringLiteral("日历"))));
+                QWidget* calendar = make ? make() : new StandInView(QString::fromUtf8(MainWindowTexts::calendarTitle));
+                showPage(calendar_, calendarPage(calendar));
             }
             if (calendarFooter_) calendarFooter_->setCount(calendarCount());
             content_->setCurrentWidget(calendar_);
@@ -271,7 +273,8 @@ void EventListView::presentOverlays() {
         if (!shownEditor_.get() && services_.router.editor()) services_.router.setEditor(std::nullopt);
     });
     editorPresentation_ = new KItemPresentation<EditorRoute>(
-        this, shownEditor_.binding(), QStringLiteral("日子编辑"), [this](const EditorRoute& route) -> QWidget* {
+        this, shownEditor_.binding(), QString::fromUtf8(MainWindowTexts::editorTitle),
+        [this](const EditorRoute& route) -> QWidget* {
             EventReference day;
             if (route.eventID) {
                 for (const EventReference& candidate : query_->events()) {
@@ -282,25 +285,30 @@ void EventListView::presentOverlays() {
                 }
             }
             const auto& make = services_.contents.editor;
-            return make ? make(route, day) : new StandInView(QStringLiteral("日子编辑"));
+            return make ? make(route, day) : new StandInView(QString::fromUtf8(MainWindowTexts::editorTitle));
         });
+    const QString festivalsTitle = QString::fromUtf8(MainWindowTexts::festivalsTitle);
     kSheet(this, routerFlag(router, &AppRouter::showingFestivals, &AppRouter::setShowingFestivals, &AppRouter::showingFestivalsChanged),
-           QStringLiteral("节日库"), made(contents.festivals, QStringLiteral("节日库")));
+           festivalsTitle, made(contents.festivals, festivalsTitle));
+    const QString trashTitle = QString::fromUtf8(MainWindowTexts::trashTitle);
     kSheet(this, routerFlag(router, &AppRouter::showingTrash, &AppRouter::setShowingTrash, &AppRouter::showingTrashChanged),
-           QStringLiteral("回收站"), made(contents.trash, QStringLiteral("回收站")));
+           trashTitle, made(contents.trash, trashTitle));
+    const QString settingsTitle = QString::fromUtf8(MainWindowTexts::settingsTitle);
     kSheet(this, routerFlag(router, &AppRouter::showingSettings, &AppRouter::setShowingSettings, &AppRouter::showingSettingsChanged),
-           QStringLiteral("设置"), made(contents.settings, QStringLiteral("设置")));
+           settingsTitle, made(contents.settings, settingsTitle));
     MainWindowModel* model = model_.get();
+    const QString conflictsTitle = QString::fromUtf8(MainWindowTexts::conflictsTitle);
     kSheet(this,
            KBinding<bool>::property(
                model, [model] { return model->showingConflicts(); }, [model](const bool& value) { model->setShowingConflicts(value); },
                &MainWindowModel::showingConflictsChanged),
-           QStringLiteral("选择要保留的版本"), made(contents.conflicts, QStringLiteral("选择要保留的版本")));
+           conflictsTitle, made(contents.conflicts, conflictsTitle));
+    const QString duplicatesTitle = QString::fromUtf8(MainWindowTexts::duplicatesTitle);
     kSheet(this,
            KBinding<bool>::property(
                model, [model] { return model->showingDuplicates(); },
                [model](const bool& value) { model->setShowingDuplicates(value); }, &MainWindowModel::showingDuplicatesChanged),
-           QStringLiteral("疑似重复的日子"), made(contents.duplicates, QStringLiteral("疑似重复的日子")));
+           duplicatesTitle, made(contents.duplicates, duplicatesTitle));
 
     if (BackupCommands* commands = backupCommands_.get()) {
         const UserDefaults* defaults = &services_.defaults;
@@ -322,9 +330,9 @@ void EventListView::presentOverlays() {
             if (!value) model->setMessage(std::nullopt);
         },
         &MainWindowModel::messageChanged);
-    kAlert(this, QStringLiteral("备份"), backupShown,
+    kAlert(this, QString::fromUtf8(MainWindowTexts::backupAlertTitle), backupShown,
            [model] {
-               auto* ok = new KDialogButton(QStringLiteral("好"));
+               auto* ok = new KDialogButton(QString::fromUtf8(MainWindowTexts::okButton));
                ok->setDefault(true);
                QObject::connect(ok, &QAbstractButton::clicked, ok, [model] { model->setMessage(std::nullopt); });
                return QList<KDialogButton*>{ok};

@@ -65,6 +65,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int bannerMargin = 12;
+    static constexpr qreal bannerPoints = 12;
+
     void apply();
     void presentOverlays();
     void followEditorRoute();

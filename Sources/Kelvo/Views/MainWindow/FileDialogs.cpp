@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "Kelvo/Services/Backup/BackupService.hpp"
+#include "Kelvo/Views/MainWindow/MainWindowTexts.hpp"
 
 namespace kelvo {
 
@@ -48,7 +49,7 @@ std::optional<std::filesystem::path> DesktopFileDialogs::openBackup() {
     QFileDialog dialog(owner());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({backupFilter(), QStringLiteral("JSON (*.json)")});
+    dialog.setNameFilters({backupFilter(), QString::fromUtf8(MainWindowTexts::jsonFilter)});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -59,7 +60,7 @@ std::optional<std::filesystem::path> DesktopFileDialogs::openImage() {
     QFileDialog dialog(owner());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+    dialog.setNameFilter(QString::fromUtf8(MainWindowTexts::imageFilter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

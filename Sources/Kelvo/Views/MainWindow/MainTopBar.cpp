@@ -9,6 +9,7 @@
 #include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Theme/Environment/ThemeColor.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
+#include "Kelvo/Views/MainWindow/MainWindowTexts.hpp"
 #include "Kelvo/Views/MainWindow/SearchField.hpp"
 
 namespace kelvo {
@@ -17,20 +18,22 @@ MainTopBar::MainTopBar(QWidget* parent)
     : QWidget(parent),
       pills_(new KPillSelector),
       search_(new SearchField),
-      settings_(new KIconButton("gearshape", QStringLiteral("设置"), 32)),
-      newDay_(new KPrimaryButton(QStringLiteral("新建日子"))) {
+      settings_(new KIconButton("gearshape", QString::fromUtf8(MainWindowTexts::settingsTitle), settingsHitSize)),
+      newDay_(new KPrimaryButton(QString::fromUtf8(MainWindowTexts::newDayButton))) {
     setObjectName(QStringLiteral("topBar"));
     pills_->setObjectName(QStringLiteral("viewModePills"));
-    pills_->setOptions({QStringLiteral("列表"), QStringLiteral("日历")});
-    pills_->setAccessibleName(QStringLiteral("列表或日历"));
+    pills_->setOptions(
+        {QString::fromUtf8(MainWindowTexts::listTitle), QString::fromUtf8(MainWindowTexts::calendarTitle)});
+    pills_->setAccessibleName(QString::fromUtf8(MainWindowTexts::viewModePillsLabel));
     settings_->setObjectName(QStringLiteral("settingsButton"));
     newDay_->setObjectName(QStringLiteral("newDayButton"));
     newDay_->setSystemImage("plus");
     newDay_->setAccessibleName(newDay_->text());
-    auto* title = new KText(QStringLiteral("Kelvo"), 14, QFont::Medium, ThemeColorSlot::textPrimary);
+    auto* title = new KText(QString::fromUtf8(MainWindowTexts::appTitle), titlePoints, QFont::Medium,
+                            ThemeColorSlot::textPrimary);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->setSpacing(10);
+    layout->setContentsMargins(horizontalMargin, verticalMargin, horizontalMargin, verticalMargin);
+    layout->setSpacing(spacing);
     layout->addWidget(title);
     layout->addStretch();
     layout->addWidget(pills_);

@@ -29,6 +29,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr qreal titlePoints = 14;
+    static constexpr qreal settingsHitSize = 32;
+    static constexpr int horizontalMargin = 12;
+    static constexpr int verticalMargin = 8;
+    static constexpr int spacing = 10;
+
     KPillSelector* pills_;
     SearchField* search_;
     KIconButton* settings_;

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "Kelvo/Theme/Overlays/KOverlayModifiers.hpp"
+#include "Kelvo/Views/MainWindow/MainWindowTexts.hpp"
 
 namespace kelvo {
 
@@ -14,9 +15,9 @@ void presentRouterErrors(QWidget* presenter, AppRouter& router) {
             if (!value && source) source->setError(std::nullopt);
         },
         &AppRouter::errorChanged);
-    kAlert(presenter, QStringLiteral("操作未完成"), shown,
+    kAlert(presenter, QString::fromUtf8(MainWindowTexts::routerErrorTitle), shown,
            [source] {
-               auto* ok = new KDialogButton(QStringLiteral("好"));
+               auto* ok = new KDialogButton(QString::fromUtf8(MainWindowTexts::okButton));
                ok->setDefault(true);
                QObject::connect(ok, &QAbstractButton::clicked, ok, [source] {
                    if (source) source->setError(std::nullopt);

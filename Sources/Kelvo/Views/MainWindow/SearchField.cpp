@@ -11,6 +11,7 @@
 #include "Kelvo/Theme/Text/KEntryLook.hpp"
 #include "Kelvo/Theme/Text/KLineEdit.hpp"
 #include "Kelvo/Theme/Text/KTypography.hpp"
+#include "Kelvo/Views/MainWindow/MainWindowTexts.hpp"
 #include "KelvoIconLibrary/SymbolLibrary.hpp"
 
 namespace kelvo {
@@ -18,8 +19,8 @@ namespace kelvo {
 SearchField::SearchField(QWidget* parent) : QWidget(parent), field_(new KLineEdit) {
     field_->setObjectName(QStringLiteral("searchField"));
     field_->setFrame(false);
-    field_->setPlaceholderText(QStringLiteral("搜索日子"));
-    field_->setAccessibleName(QStringLiteral("搜索日子"));
+    field_->setPlaceholderText(QString::fromUtf8(MainWindowTexts::searchPlaceholder));
+    field_->setAccessibleName(QString::fromUtf8(MainWindowTexts::searchPlaceholder));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     layout->setSpacing(spacing);

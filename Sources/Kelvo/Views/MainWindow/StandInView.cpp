@@ -6,12 +6,13 @@
 #include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Theme/Overlays/KDialogHeader.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
+#include "Kelvo/Views/MainWindow/MainWindowTexts.hpp"
 
 namespace kelvo {
 
 StandInView::StandInView(const QString& title, std::function<void()> back, QWidget* parent)
     : QWidget(parent),
-      header_(new KDialogHeader(back ? QStringLiteral("返回") : QStringLiteral("关闭"),
+      header_(new KDialogHeader(QString::fromUtf8(back ? MainWindowTexts::backButton : MainWindowTexts::closeButton),
                                 new KText(title, titleSize, QFont::Medium, ThemeColorSlot::textPrimary))),
       back_(std::move(back)) {
     auto* layout = new QVBoxLayout(this);

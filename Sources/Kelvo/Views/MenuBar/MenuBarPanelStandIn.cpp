@@ -7,20 +7,21 @@
 #include <QVBoxLayout>
 
 #include "Kelvo/Services/MenuBar/MenuBarLabelModel.hpp"
+#include "Kelvo/Views/MenuBar/MenuBarTexts.hpp"
 
 namespace kelvo {
 
 MenuBarPanelStandIn::MenuBarPanelStandIn(const MenuBarLabelModel& labels, Actions actions, QWidget* parent)
     : QWidget(parent), labels_(labels), actions_(std::move(actions)), text_(new QLabel(this)) {
     setObjectName(QStringLiteral("menuBarPanelStandIn"));
-    setMinimumWidth(320);
+    setMinimumWidth(minimumPanelWidth);
     text_->setObjectName(QStringLiteral("labelText"));
     text_->setAlignment(Qt::AlignCenter);
-    text_->setMinimumHeight(72);
-    auto* openWindow = new QPushButton(QStringLiteral("打开主窗口"), this);
+    text_->setMinimumHeight(minimumLabelHeight);
+    auto* openWindow = new QPushButton(QString::fromUtf8(MenuBarTexts::openWindowButton), this);
     openWindow->setObjectName(QStringLiteral("openWindow"));
     openWindow->setFlat(true);
-    auto* quit = new QPushButton(QStringLiteral("完全退出Kelvo"), this);
+    auto* quit = new QPushButton(QString::fromUtf8(MenuBarTexts::quitButton), this);
     quit->setObjectName(QStringLiteral("quit"));
     quit->setFlat(true);
     connect(openWindow, &QPushButton::clicked, this, [this] {
@@ -31,7 +32,8 @@ MenuBarPanelStandIn::MenuBarPanelStandIn(const MenuBarLabelModel& labels, Action
     });
 
     auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(18, 12, 18, 12);
+    footer->setContentsMargins(footerHorizontalMargin, footerVerticalMargin, footerHorizontalMargin,
+                               footerVerticalMargin);
     footer->addWidget(openWindow);
     footer->addStretch();
     footer->addWidget(quit);
@@ -47,7 +49,8 @@ MenuBarPanelStandIn::MenuBarPanelStandIn(const MenuBarLabelModel& labels, Action
 
 void MenuBarPanelStandIn::showLabel() {
     const auto& presentation = labels_.state().presentation;
-    text_->setText(presentation ? QString::fromStdString(presentation->labelText()) : QStringLiteral("Kelvo"));
+    text_->setText(presentation ? QString::fromStdString(presentation->labelText())
+                                : QString::fromUtf8(MenuBarTexts::fallbackLabel));
 }
 
 void MenuBarPanelStandIn::changeEvent(QEvent* event) {

@@ -29,6 +29,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    static constexpr int minimumPanelWidth = 320;
+    static constexpr int minimumLabelHeight = 72;
+    static constexpr int footerHorizontalMargin = 18;
+    static constexpr int footerVerticalMargin = 12;
+
     void showLabel();
     void reportBackground();
 
