@@ -30,7 +30,7 @@ public:
 
     // The name and the calendar.
     static constexpr const char* nameTitle = "名称";
-    static constexpr const char* namePlaceholder = "给这个日子起个名字";
+    static constexpr const char* nameHint = "给这个日子起个名字";
     static constexpr const char* nameAccessibleName = "日子名称";
     static constexpr const char* lunarKind = "农历";
     static constexpr const char* calendarKindTitle = "历法";
@@ -57,7 +57,7 @@ public:
     // The lunar date.
     static constexpr const char* lunarYearTitle = "农历年份（春节所在公历年）";
     static constexpr const char* lunarYearAccessibleName = "农历年，输入对应春节所在的公历年份，最晚为2100年";
-    static constexpr const char* lunarYearPlaceholder = "年份";
+    static constexpr const char* lunarYearHint = "年份";
     static constexpr const char* lunarYearUnit = "年";
     static constexpr const char* lunarDateTitle = "农历日期";
     static constexpr const char* leapMonthToggle = "闰月";
@@ -89,7 +89,7 @@ public:
     // The reminder.
     static constexpr const char* reminderToggle = "开启提醒";
     static constexpr const char* reminderTimeTitle = "提醒时间（24 小时）";
-    static constexpr const char* reminderTimePlaceholder = "09:00";
+    static constexpr const char* reminderTimeHint = "09:00";
     static constexpr const char* reminderTimeAccessibleName = "提醒时间，小时冒号分钟";
     static constexpr const char* reminderTimeError = "请输入 00:00–23:59 的时间";
     static constexpr const char* reminderAdvanceTitle = "提前提醒";

@@ -82,7 +82,7 @@ public:
         setFrameShape(QFrame::NoFrame);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setPlaceholderText(editorText(EditorTexts::namePlaceholder));
+        setPlaceholderText(editorText(EditorTexts::nameHint));
         setAccessibleName(editorText(EditorTexts::nameAccessibleName));
         setTabChangesFocus(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -31,7 +31,7 @@ public:
     YearEdit() {
         setFrame(false);
         setTextMargins(padding, padding, padding, padding);
-        setPlaceholderText(editorText(EditorTexts::lunarYearPlaceholder));
+        setPlaceholderText(editorText(EditorTexts::lunarYearHint));
         setAccessibleName(editorText(LunarFieldRules::yearAccessibleName));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }

@@ -31,7 +31,7 @@ ReminderFields::ReminderFields(EditorModel* model, QWidget* parent)
 
     timeField_->setObjectName(QStringLiteral("reminderTime"));
     timeField_->setFrame(false);
-    timeField_->setPlaceholderText(QString::fromUtf8(EditorTexts::reminderTimePlaceholder));
+    timeField_->setPlaceholderText(QString::fromUtf8(EditorTexts::reminderTimeHint));
     timeField_->setAccessibleName(QString::fromUtf8(EditorTexts::reminderTimeAccessibleName));
     timeField_->setText(QString::fromStdString(model->timeText()));
     connect(timeField_, &QLineEdit::textEdited, this,

@@ -12,7 +12,7 @@ struct MainWindowTexts {
     static constexpr const char* listTitle = "列表";
     static constexpr const char* calendarTitle = "日历";
     static constexpr const char* viewModePillsLabel = "列表或日历";
-    static constexpr const char* searchPlaceholder = "搜索日子";
+    static constexpr const char* searchHint = "搜索日子";
     static constexpr const char* settingsTitle = "设置";
     static constexpr const char* newDayButton = "新建日子";
 

@@ -19,8 +19,8 @@ namespace kelvo {
 SearchField::SearchField(QWidget* parent) : QWidget(parent), field_(new KLineEdit) {
     field_->setObjectName(QStringLiteral("searchField"));
     field_->setFrame(false);
-    field_->setPlaceholderText(QString::fromUtf8(MainWindowTexts::searchPlaceholder));
-    field_->setAccessibleName(QString::fromUtf8(MainWindowTexts::searchPlaceholder));
+    field_->setPlaceholderText(QString::fromUtf8(MainWindowTexts::searchHint));
+    field_->setAccessibleName(QString::fromUtf8(MainWindowTexts::searchHint));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     layout->setSpacing(spacing);
