@@ -171,6 +171,30 @@ TEST_F(SyncStatusServiceTest, FinishedExchangesAreRecordedAndOnlySuccessRefreshe
     EXPECT_EQ(service().state().label(), "云端交换未完成：请稍后检查账号、网络和存储空间");
 }
 
+TEST_F(SyncStatusServiceTest, WhatAnImportWaitsForIsShownUntilAnImportFindsItAll) {
+    startSynced();
+    CloudExchangeEvent waiting = finished(true);
+    waiting.waitingFiles = 2;
+    CloudExchangeEvent exported = finished(true);
+    exported.type = CloudExchangeEvent::Type::exportChanges;
+    const struct {
+        const char* name;
+        CloudExchangeEvent event;
+        State state;
+    } steps[] = {
+        {"an import that waits", waiting, State::waiting(2)},
+        {"an export in between", exported, State::waiting(2)},
+        {"a failure", finished(false), State::exchangeFailure("请稍后检查账号、网络和存储空间")},
+        {"an import that found everything", finished(true), State::lastExchange(Date(800'000'000))},
+    };
+    for (const auto& step : steps) {
+        notifications.postEvent(step.event);
+        scheduler.advance(1s);
+        EXPECT_EQ(service().state(), step.state) << step.name;
+    }
+    EXPECT_EQ(State::waiting(3).label(), "正在等待 3 个文件从其他设备同步到此文件夹");
+}
+
 TEST_F(SyncStatusServiceTest, WhilePausedByAnAccountSwitchEventsAndRefreshesChangeNothing) {
     startSynced();
     notifications.postRemoteChange();

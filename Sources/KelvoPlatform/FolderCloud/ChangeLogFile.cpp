@@ -17,14 +17,19 @@ namespace kelvo {
 namespace {
 
 void take(ChangeLogFile::Reading& reading, std::string_view line, std::int64_t afterSeq) {
+    if (reading.waiting) return;
     if (auto entry = ChangeLogEntry::parse(line)) {
         reading.lastSeq = std::max(reading.lastSeq, entry->seq);
         if (entry->seq > afterSeq) reading.entries.push_back(std::move(*entry));
         return;
     }
     const auto seq = ChangeLogEntry::seqOf(line);
-    if (seq) reading.lastSeq = std::max(reading.lastSeq, *seq);
-    if (!seq || *seq > afterSeq) ++reading.refusedLines;
+    if (!seq) {
+        reading.waiting = true;
+        return;
+    }
+    reading.lastSeq = std::max(reading.lastSeq, *seq);
+    if (*seq > afterSeq) ++reading.refusedLines;
 }
 
 // The length of the file up to and with its last "\n".
@@ -52,10 +57,22 @@ ChangeLogFile::Reading ChangeLogFile::read(const std::filesystem::path& file, st
         if (held) take(reading, *held, afterSeq);
         held.reset();
         if (terminated) held = std::string(line);
+        else if (!line.empty()) reading.waiting = true;  // still being written or carried
     });
     // The last whole line is taken only when it parses: a sync service may not have copied all of it.
-    if (held && ChangeLogEntry::seqOf(*held)) take(reading, *held, afterSeq);
+    if (held) {
+        if (ChangeLogEntry::seqOf(*held)) take(reading, *held, afterSeq);
+        else reading.waiting = true;
+    }
     return reading;
+}
+
+std::int64_t ChangeLogFile::highestSeq(const std::filesystem::path& file) {
+    std::int64_t highest = 0;
+    RegularFile::readLines(file, maxLineBytes, maxFileBytes, [&](std::string_view line, bool) {
+        if (const auto seq = ChangeLogEntry::seqOf(line)) highest = std::max(highest, *seq);
+    });
+    return highest;
 }
 
 std::error_code ChangeLogFile::append(const std::filesystem::path& file, const std::vector<std::string>& lines) {

@@ -22,13 +22,21 @@ public:
     struct Reading {
         std::vector<ChangeLogEntry> entries;  // after the given seq, in file order
         std::int64_t lastSeq = 0;             // the highest seq met, refused lines included
-        std::size_t refusedLines = 0;         // whole lines that are no valid entry
-        std::error_code error;                // the file could not be read (as far as it was)
+        std::size_t refusedLines = 0;         // whole lines with a seq that are no valid entry
+        // A line that is no entry yet (torn, zero-filled, still arriving) ended the reading: it and
+        // every line after it are left for a later read.
+        bool waiting = false;
+        std::error_code error;  // the file could not be read (as far as it was)
     };
 
-    // Entries with a seq above `afterSeq`. A last line that is unterminated, or that does not parse
-    // while the file may still be growing, is left for a later read.
+    // Entries with a seq above `afterSeq`, up to the first line that is not readable yet. A line
+    // with a seq that still is no valid entry is refused for good and stepped past; a line without
+    // one may be a region a sync service has not filled in yet, so nothing after it is taken.
     static Reading read(const std::filesystem::path& file, std::int64_t afterSeq);
+
+    // The highest seq of any line of the log, read past lines that are not readable: where this
+    // computer's next line goes on, so that no seq is written twice.
+    static std::int64_t highestSeq(const std::filesystem::path& file);
 
     // Appends the lines in one write and flushes them to the disk. A last line without "\n" (the
     // computer was stopped in the middle of an append) is cut off first. The folder is made.

@@ -1,5 +1,9 @@
 #include "KelvoPlatform/FolderCloud/CloudAssetStore.hpp"
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoFiles/AtomicFile.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
@@ -27,6 +31,14 @@ std::optional<std::string> CloudAssetStore::get(const std::string& hash) const {
     // A copy still arriving, or damaged, does not count as the asset.
     if (contents.error || sha256Hex(contents.bytes) != hash) return std::nullopt;
     return std::move(contents.bytes);
+}
+
+bool CloudAssetStore::isAwaited(const std::string& hash) const {
+    if (!CloudNames::isAssetHash(hash) || get(hash)) return false;
+    struct stat status {};
+    const std::filesystem::path file = folder_ / hash;
+    if (::lstat(file.c_str(), &status) != 0) return errno == ENOENT;
+    return S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) <= maxAssetBytes;
 }
 
 }  // namespace kelvo

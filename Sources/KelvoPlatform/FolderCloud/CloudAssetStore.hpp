@@ -20,6 +20,9 @@ public:
     std::string put(const std::string& bytes, std::error_code& error) const;
     // The bytes of a hash that passed CloudNames::isAssetHash, when they are there whole.
     std::optional<std::string> get(const std::string& hash) const;
+    // A valid hash whose bytes are not here whole yet but may still arrive: no file of that name,
+    // or one within the size limit that does not hold them (yet).
+    bool isAwaited(const std::string& hash) const;
 
 private:
     std::filesystem::path folder_;

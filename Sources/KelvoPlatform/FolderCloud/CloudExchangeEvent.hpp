@@ -18,6 +18,9 @@ struct CloudExchangeEvent {
     std::optional<Date> endDate;
     bool succeeded = false;
     std::optional<CloudError> error;
+    // After an import: the files of other computers that lines wait for (images not arrived yet,
+    // logs with a region not readable yet); those lines are read again at every poll.
+    int waitingFiles = 0;
 };
 
 }  // namespace kelvo

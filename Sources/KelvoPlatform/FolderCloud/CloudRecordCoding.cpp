@@ -1,5 +1,7 @@
 #include "KelvoPlatform/FolderCloud/CloudRecordCoding.hpp"
 
+#include <algorithm>
+
 #include "KelvoCore/Support/Base64.hpp"
 
 namespace kelvo {
@@ -94,6 +96,22 @@ std::optional<std::vector<StoreValue>> CloudRecordCoding::decode(const EntityDes
         values.push_back(std::move(*value));
     }
     return values;
+}
+
+std::vector<std::string> CloudRecordCoding::awaitedAssets(const EntityDescription& entity, const json::Value& fields,
+                                                          const CloudAssetStore& assets) {
+    std::vector<std::string> awaited;
+    if (!fields.is_object()) return awaited;
+    for (const AttributeDescription& attribute : entity.attributes()) {
+        if (!attribute.isExternal) continue;
+        const auto field = fields.find(attribute.name);
+        if (field == fields.end() || !field->is_object() || !field->contains("$asset") || !(*field)["$asset"].is_string()) {
+            continue;
+        }
+        const std::string hash = (*field)["$asset"].get<std::string>();
+        if (assets.isAwaited(hash) && std::find(awaited.begin(), awaited.end(), hash) == awaited.end()) awaited.push_back(hash);
+    }
+    return awaited;
 }
 
 }  // namespace kelvo

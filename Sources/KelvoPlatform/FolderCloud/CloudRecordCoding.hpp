@@ -25,6 +25,10 @@ public:
     // missing or refused, or a required field is absent.
     static std::optional<std::vector<StoreValue>> decode(const EntityDescription& entity, const json::Value& fields,
                                                          const CloudAssetStore& assets);
+    // The assets the fields name for the entity's external attributes that have not arrived yet
+    // (`CloudAssetStore::isAwaited`), each once: a line naming one waits for them.
+    static std::vector<std::string> awaitedAssets(const EntityDescription& entity, const json::Value& fields,
+                                                  const CloudAssetStore& assets);
 };
 
 }  // namespace kelvo

@@ -31,6 +31,31 @@ struct ImportLine {
 
 }  // namespace
 
+std::size_t StoreMirror::linesBeforeAwaitedAssets(const std::vector<ChangeLogEntry>& entries, bool endsWaiting,
+                                                 std::set<std::string>& awaited) const {
+    // One export writes its lines with one time; such a batch is taken whole or waits whole, so a
+    // day never arrives without the image or the history saved with it. A waiting batch holds every
+    // line after it, and a line not readable yet may belong to the batch before it.
+    for (std::size_t start = 0; start < entries.size();) {
+        std::size_t end = start + 1;
+        while (end < entries.size() && entries[end].time == entries[start].time) ++end;
+        if (end == entries.size() && endsWaiting) return start;
+        bool waits = false;
+        for (std::size_t index = start; index < end; ++index) {
+            const ChangeLogEntry& entry = entries[index];
+            const EntityDescription* entity = container_.schema().entity(entry.type);
+            if (!entity || entry.op != ChangeLogEntry::Operation::save) continue;
+            for (std::string& hash : CloudRecordCoding::awaitedAssets(*entity, entry.fields, *assets_)) {
+                awaited.insert(std::move(hash));
+                waits = true;
+            }
+        }
+        if (waits) return start;
+        start = end;
+    }
+    return entries.size();
+}
+
 StoreMirror::StoreMirror(ModelContainer& container, FolderCloudConfiguration configuration, Scheduler& scheduler,
                          QObject* parent)
     : QObject(parent), container_(container), configuration_(std::move(configuration)), scheduler_(scheduler) {
@@ -97,8 +122,7 @@ void StoreMirror::setUp() {
         if (!queued) error = CloudError::cloudKit(CloudError::internalError);
     }
     if (!error) {
-        const ChangeLogFile::Reading own = ChangeLogFile::read(ownLog(), 0);
-        nextSeq_ = own.lastSeq + 1;
+        nextSeq_ = ChangeLogFile::highestSeq(ownLog()) + 1;
     }
     end(event, error);
     if (error) return;
@@ -108,7 +132,8 @@ void StoreMirror::setUp() {
         std::vector<std::filesystem::path> folders{databaseFolder_ / "devices"};
         for (const auto& [device, signature] : otherLogs()) folders.push_back(databaseFolder_ / "devices" / device);
         watch_->watch(folders);
-        if (otherLogs() != importedSignatures_) importNow();
+        // Lines that wait for a file are tried again at every poll, whether or not a log moved.
+        if (waitingFiles_ > 0 || otherLogs() != importedSignatures_) importNow();
     });
     scheduleInterval();
     exportNow();
@@ -263,6 +288,7 @@ void StoreMirror::importNow() {
     CloudExchangeEvent event = begin(CloudExchangeEvent::Type::importChanges);
     std::optional<CloudError> error = exchangeRefusal("import");
     if (!error) error = runImport();
+    event.waitingFiles = waitingFiles_;
     end(event, error);
 }
 
@@ -279,13 +305,20 @@ std::optional<CloudError> StoreMirror::runImport() {
     }
     std::vector<ImportLine> lines;
     std::vector<std::string> failures;
+    std::set<std::string> awaited;  // images and logs that lines wait for
     for (auto& [device, token] : tokens) {
-        ChangeLogFile::Reading reading = ChangeLogFile::read(devices / device / "changes.log", token);
+        const std::filesystem::path log = devices / device / "changes.log";
+        ChangeLogFile::Reading reading = ChangeLogFile::read(log, token);
         if (reading.error) failures.push_back(device);
         for (std::size_t index = 0; index < reading.refusedLines; ++index) failures.push_back(device);
-        token = std::max(token, reading.lastSeq);
-        for (ChangeLogEntry& entry : reading.entries) lines.push_back({device, std::move(entry)});
+        if (reading.waiting) awaited.insert(log.string());
+        const std::size_t taken = linesBeforeAwaitedAssets(reading.entries, reading.waiting, awaited);
+        // The device's place moves only over lines applied or refused for good.
+        const std::int64_t through = taken < reading.entries.size() ? reading.entries[taken].seq - 1 : reading.lastSeq;
+        token = std::max(token, through);
+        for (std::size_t index = 0; index < taken; ++index) lines.push_back({device, std::move(reading.entries[index])});
     }
+    waitingFiles_ = static_cast<int>(awaited.size());
     std::sort(lines.begin(), lines.end(), [](const ImportLine& left, const ImportLine& right) {
         return std::tie(left.entry.time, left.device, left.entry.seq) <
                std::tie(right.entry.time, right.device, right.entry.seq);

@@ -7,10 +7,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <QObject>
 
+#include "KelvoPlatform/FolderCloud/ChangeLogEntry.hpp"
 #include "KelvoPlatform/FolderCloud/CloudAssetStore.hpp"
 #include "KelvoPlatform/FolderCloud/CloudExchangeEvent.hpp"
 #include "KelvoPlatform/FolderCloud/FolderCloudConfiguration.hpp"
@@ -71,6 +74,10 @@ private:
     void scheduleInterval();
     std::map<std::string, LogSignature> otherLogs() const;
     std::optional<CloudError> runImport();
+    // How many of a device's new lines may be applied: those before the first export batch that
+    // names an asset not arrived yet (added to `awaited`), or that a line not readable yet may cut.
+    std::size_t linesBeforeAwaitedAssets(const std::vector<ChangeLogEntry>& entries, bool endsWaiting,
+                                         std::set<std::string>& awaited) const;
     std::optional<CloudError> runExport();
 
     ModelContainer& container_;
@@ -87,6 +94,7 @@ private:
     Scheduler::Token exportToken_ = 0;
     Scheduler::Token intervalToken_ = 0;
     std::map<std::string, LogSignature> importedSignatures_;
+    int waitingFiles_ = 0;
     std::unique_ptr<FolderWatch> watch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -50,6 +50,36 @@ TEST(ChangeLogFile, aReaderLeavesAnUnfinishedLastLineAndStepsPastRefusedOnes) {
     }
 }
 
+// A line without a seq may be a region a sync service has not filled in yet: the reading ends
+// there and the place stays before it, while the writer still goes on after the highest seq.
+TEST(ChangeLogFile, aLineNotReadableYetEndsTheReadingWithoutSteppingPastIt) {
+    const testing::TemporaryFolder folder;
+    const std::string record = UUID::random().uuidString();
+    const struct {
+        const char* name;
+        std::string middle;
+    } cases[] = {
+        {"zeros", std::string(40, '\0')},
+        {"half a line", line(2, record).substr(0, 25)},
+        {"text that is no JSON", "garbage"},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        const auto file = folder.write("changes.log", line(1, record) + "\n" + example.middle + "\n" + line(3, record) + "\n");
+        const auto reading = ChangeLogFile::read(file, 0);
+        EXPECT_TRUE(reading.waiting);
+        ASSERT_EQ(reading.entries.size(), 1u);
+        EXPECT_EQ(reading.lastSeq, 1);
+        EXPECT_EQ(reading.refusedLines, 0u);
+        EXPECT_EQ(ChangeLogFile::highestSeq(file), 3);
+
+        const auto mended = folder.write("changes.log", line(1, record) + "\n" + line(2, record) + "\n" + line(3, record) + "\n");
+        const auto later = ChangeLogFile::read(mended, reading.lastSeq);
+        EXPECT_FALSE(later.waiting);
+        EXPECT_EQ(later.entries.size(), 2u);
+    }
+}
+
 TEST(ChangeLogFile, anAppendCutsATornLastLineFirstAndCompactionKeepsTheLatestLineOfEachRecord) {
     const testing::TemporaryFolder folder;
     const std::string first = UUID::random().uuidString();

@@ -13,6 +13,7 @@ SyncStatusService::~SyncStatusService() { stop(); }
 
 void SyncStatusService::start(const CloudSyncMode& mode) {
     stop();
+    waitingFiles_ = 0;
     if (mode.isDisabled()) {
         setState(State::disabled());
         return;
@@ -45,10 +46,16 @@ void SyncStatusService::exchangeEnded(std::uint64_t startGeneration, const Cloud
     const Date end = *event.endDate;
     const bool succeeded = event.succeeded;
     const std::string reason = event.error ? sanitized(*event.error) : "请稍后检查账号、网络和存储空间";
+    // Only an import learns what waits; an export in between leaves it as it was.
+    const std::optional<int> waiting =
+        event.type == CloudExchangeEvent::Type::importChanges ? std::optional<int>(event.waitingFiles) : std::nullopt;
     QPointer<SyncStatusService> self(this);
-    neighbours_.scheduler.post([self, startGeneration, end, succeeded, reason] {
+    neighbours_.scheduler.post([self, startGeneration, end, succeeded, reason, waiting] {
         if (!self || self->generation_ != startGeneration || self->pausedByAccountSwitch()) return;
-        self->setState(succeeded ? State::lastExchange(end) : State::exchangeFailure(reason));
+        if (waiting) self->waitingFiles_ = *waiting;
+        if (!succeeded) self->setState(State::exchangeFailure(reason));
+        else if (self->waitingFiles_ > 0) self->setState(State::waiting(self->waitingFiles_));
+        else self->setState(State::lastExchange(end));
         if (succeeded) self->scheduleRefresh();
     });
 }

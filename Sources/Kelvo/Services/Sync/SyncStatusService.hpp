@@ -101,6 +101,8 @@ private:
     std::optional<Scheduler::Token> refreshTask_;
     std::uint64_t generation_ = 0;
     std::optional<std::int64_t> lastFingerprint_;
+    // What the last import of this start said it waits for.
+    int waitingFiles_ = 0;
 };
 
 }  // namespace kelvo

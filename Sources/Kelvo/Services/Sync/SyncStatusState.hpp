@@ -11,11 +11,13 @@ namespace kelvo {
 // payload are (dates compare exactly).
 class SyncStatusState {
 public:
-    enum class Kind { accountUnavailable, exchangeFailure, lastExchange, disabled, checking, enabled };
+    enum class Kind { accountUnavailable, exchangeFailure, lastExchange, waiting, disabled, checking, enabled };
 
     static SyncStatusState accountUnavailable(std::string reason) { return {Kind::accountUnavailable, std::move(reason), {}}; }
     static SyncStatusState exchangeFailure(std::string reason) { return {Kind::exchangeFailure, std::move(reason), {}}; }
     static SyncStatusState lastExchange(Date end) { return {Kind::lastExchange, {}, end}; }
+    // Exchanges succeed, but changes of other computers wait for files not in the folder yet.
+    static SyncStatusState waiting(int files) { return {Kind::waiting, {}, {}, files}; }
     static SyncStatusState disabled() { return {Kind::disabled, {}, {}}; }
     static SyncStatusState checking() { return {Kind::checking, {}, {}}; }
     static SyncStatusState enabled() { return {Kind::enabled, {}, {}}; }
@@ -35,11 +37,13 @@ public:
     bool operator==(const SyncStatusState&) const = default;
 
 private:
-    SyncStatusState(Kind kind, std::string reason, Date end) : kind_(kind), reason_(std::move(reason)), end_(end) {}
+    SyncStatusState(Kind kind, std::string reason, Date end, int files = 0)
+        : kind_(kind), reason_(std::move(reason)), end_(end), files_(files) {}
 
     Kind kind_;
     std::string reason_;
     Date end_;
+    int files_;
 };
 
 }  // namespace kelvo

@@ -1,0 +1,127 @@
+// What a file-sync service does to the files between two roots, and what the computer reading them
+// must survive: an image that arrives after the log line naming it, a region of a log that reads as
+// zeros for a moment. A line that cannot be read yet waits; it is never passed over for good.
+
+#include <functional>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "CloudComputer.hpp"
+#include "SyncServiceStandIn.hpp"
+#include "TemporaryFolder.hpp"
+
+namespace kelvo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path database = "accounts/alice/containers/iCloud.com.kelvo.app/Production";
+
+std::string deviceOf(const CloudComputer& computer) {
+    std::string id = SyncServiceStandIn::read(computer.configFolder() / "device-id");
+    while (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
+}
+
+// Copies the files of `from` below `folder` that `wanted` picks into `to`, through `change`.
+void carry(const fs::path& from, const fs::path& to, const std::function<bool(const fs::path&)>& wanted,
+           const std::function<std::string(std::string)>& change = {}) {
+    for (const auto& item : fs::recursive_directory_iterator(from)) {
+        if (!item.is_regular_file()) continue;
+        const fs::path relative = item.path().lexically_relative(from);
+        if (!wanted(relative)) continue;
+        std::string bytes = SyncServiceStandIn::read(item.path());
+        if (change) bytes = change(std::move(bytes));
+        fs::create_directories((to / relative).parent_path());
+        std::ofstream(to / relative, std::ios::binary | std::ios::trunc) << bytes;
+    }
+}
+
+bool isLog(const fs::path& relative) { return relative.filename() == "changes.log"; }
+bool everything(const fs::path&) { return true; }
+
+// A log as a sync service may show it while it fills a region in: the line of that number (from 1)
+// all zeros, the lines around it whole.
+std::function<std::string(std::string)> zeroLine(std::size_t number) {
+    return [number](std::string log) {
+        std::size_t start = 0;
+        for (std::size_t line = 1; line < number; ++line) start = log.find('\n', start) + 1;
+        const std::size_t end = log.find('\n', start);
+        for (std::size_t index = start; index < end; ++index) log[index] = '\0';
+        return log;
+    };
+}
+
+json::Value lastImport(CloudComputer& computer) {
+    json::Value found;
+    for (const auto& notice : computer.notices()) {
+        if (notice["notice"] == "exchange" && notice["type"] == "import" && notice["ended"] == true) found = notice;
+    }
+    return found;
+}
+
+struct TwoComputers {
+    TemporaryFolder folder;
+    fs::path rootA = folder.path() / "rootA";
+    fs::path rootB = folder.path() / "rootB";
+    CloudComputer a{folder.path() / "homeA", rootA};
+    CloudComputer b{folder.path() / "homeB", rootB};
+
+    TwoComputers() {
+        for (CloudComputer* computer : {&a, &b}) {
+            if (computer->cloud({"signin", "alice"}) != 0) throw std::runtime_error("sign-in failed");
+            computer->start();
+        }
+    }
+    // A's files as they stand in B's root.
+    void carryFromA(const std::function<bool(const fs::path&)>& wanted,
+                    const std::function<std::string(std::string)>& change = {}) {
+        carry(rootA / database, rootB / database, [&](const fs::path& relative) {
+            return relative.begin()->string() != "devices" || *std::next(relative.begin()) == deviceOf(a) ? wanted(relative) : false;
+        }, change);
+    }
+};
+
+TEST(LateFiles, aLineThatCannotBeReadYetWaitsAndArrivesWhole) {
+    struct Row {
+        const char* fault;
+        // A's saves, each exported as its own batch.
+        std::vector<json::Value> saves;
+        // What reaches B's root first.
+        std::function<bool(const fs::path&)> early;
+        std::function<std::string(std::string)> change;
+        std::size_t daysSeenEarly;
+    };
+    const std::vector<Row> rows{
+        {"an image that arrives after the line naming it",
+         {{{"cmd", "addDay"}, {"name", "春节"}, {"imageBytes", 20'000}, {"seed", 3}}}, isLog, {}, 0},
+        // Each save writes a day and its revision: the zeros cut the second save in half, which
+        // waits whole, and hold the third.
+        {"a region of the log that reads as zeros for a moment",
+         {{{"cmd", "addDay"}, {"name", "一"}}, {{"cmd", "addDay"}, {"name", "二"}}, {{"cmd", "addDay"}, {"name", "三"}}},
+         everything, zeroLine(4), 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        TwoComputers computers;
+        for (const json::Value& save : row.saves) {
+            computers.a.send(save);
+            computers.a.send({{"cmd", "export"}});
+        }
+        computers.carryFromA(row.early, row.change);
+        computers.b.send({{"cmd", "import"}});
+        const json::Value waited = lastImport(computers.b);
+        EXPECT_EQ(waited["succeeded"], true);
+        EXPECT_GE(waited.value("waiting", 0), 1) << "the status says that something waits";
+        EXPECT_EQ(computers.b.send({{"cmd", "dump"}})["Event"].size(), row.daysSeenEarly);
+
+        computers.carryFromA(everything);
+        computers.b.send({{"cmd", "import"}});
+        EXPECT_FALSE(lastImport(computers.b).contains("waiting"));
+        EXPECT_EQ(computers.b.send({{"cmd", "dump"}}), computers.a.send({{"cmd", "dump"}}));
+    }
+}
+
+}  // namespace
+}  // namespace kelvo::testing
