@@ -156,8 +156,7 @@ bool CloudKeyValueStore::synchronize() {
     return true;
 }
 
-CloudKeyValueStore::Writes CloudKeyValueStore::readOthers() const {
-    Writes writes;
+CloudKeyValueStore::Writes CloudKeyValueStore::readOthers() {
     std::error_code error;
     for (const auto& item : std::filesystem::directory_iterator(configuration_.keyValueFolder(*account_), error)) {
         const std::string name = item.path().filename().string();
@@ -177,8 +176,13 @@ CloudKeyValueStore::Writes CloudKeyValueStore::readOthers() const {
         } catch (const std::exception&) {
             continue;  // read again when it has arrived whole
         }
-        mergeInto(writes, file);
+        lastSeen_.insert_or_assign(device, std::move(file));
     }
+    // A computer's file that is gone or half-copied for a moment (a sync service replaces a file by
+    // deleting it and renaming the new copy in) still holds what was last read of it: only a
+    // computer's own writes change its values, never the absence of its file.
+    Writes writes;
+    for (const auto& [device, file] : lastSeen_) mergeInto(writes, file);
     return writes;
 }
 

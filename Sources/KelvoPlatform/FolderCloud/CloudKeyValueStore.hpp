@@ -50,7 +50,7 @@ private:
     };
     using Writes = std::map<std::string, Write, std::less<>>;
 
-    Writes readOthers() const;
+    Writes readOthers();
     static void mergeInto(Writes& merged, const Writes& writes);
     static DefaultsValue::Map viewOf(const Writes& writes);
     std::string watchSignature() const;
@@ -64,6 +64,8 @@ private:
     Writes own_;
     Writes pending_;
     Writes merged_;
+    // Per other computer, its writes as last read whole.
+    std::map<std::string, Writes> lastSeen_;
     DefaultsValue::Map cache_;
     bool initialSyncPosted_ = false;
     bool accountChangePosted_ = false;

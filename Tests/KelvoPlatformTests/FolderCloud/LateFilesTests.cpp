@@ -1,6 +1,7 @@
-// What a file-sync service does to the files between two roots, and what the computer reading them
-// must survive: an image that arrives after the log line naming it, a region of a log that reads as
-// zeros for a moment. A line that cannot be read yet waits; it is never passed over for good.
+// What a file-sync service does to the files between roots, and what the computer reading them must
+// survive: an image that arrives after the log line naming it, a region of a log that reads as zeros
+// for a moment, a file replaced by deleting it and renaming the new copy in. What cannot be read yet
+// waits; it is never passed over for good, and a file briefly gone is no change.
 
 #include <functional>
 #include <fstream>
@@ -121,6 +122,43 @@ TEST(LateFiles, aLineThatCannotBeReadYetWaitsAndArrivesWhole) {
         EXPECT_FALSE(lastImport(computers.b).contains("waiting"));
         EXPECT_EQ(computers.b.send({{"cmd", "dump"}}), computers.a.send({{"cmd", "dump"}}));
     }
+}
+
+std::vector<json::Value> keyValueChanges(CloudComputer& computer) {
+    std::vector<json::Value> changes;
+    for (const auto& notice : computer.notices()) {
+        if (notice["notice"] == "keyValueChange") changes.push_back(notice);
+    }
+    return changes;
+}
+
+TEST(LateFiles, aComputersKeyValueFileGoneForAMomentChangesNothing) {
+    TemporaryFolder folder;
+    const fs::path root = folder.path() / "root";
+    CloudComputer a{folder.path() / "homeA", root};
+    CloudComputer b{folder.path() / "homeB", root};
+    for (CloudComputer* computer : {&a, &b}) {
+        ASSERT_EQ(computer->cloud({"signin", "alice"}), 0);
+        computer->start();
+    }
+    // B's own earlier pick lies under A's later one.
+    b.send({{"cmd", "kvsSet"}, {"key", "sortMode"}, {"value", "name"}});
+    b.send({{"cmd", "kvsSync"}});
+    a.send({{"cmd", "kvsSet"}, {"key", "sortMode"}, {"value", "date"}});
+    a.send({{"cmd", "kvsSync"}});
+    b.send({{"cmd", "kvsSync"}});
+    ASSERT_EQ(b.send({{"cmd", "kvsDump"}}), json::Value({{"sortMode", "date"}}));
+    keyValueChanges(b);
+
+    const fs::path file = root / "accounts/alice/kvs" / (deviceOf(a) + ".json");
+    const fs::path aside = folder.path() / "carried.json";
+    fs::rename(file, aside);
+    b.send({{"cmd", "kvsSync"}});
+    EXPECT_EQ(b.send({{"cmd", "kvsDump"}}), json::Value({{"sortMode", "date"}})) << "while the file is gone";
+    fs::rename(aside, file);
+    b.send({{"cmd", "kvsSync"}});
+    EXPECT_EQ(b.send({{"cmd", "kvsDump"}}), json::Value({{"sortMode", "date"}}));
+    EXPECT_TRUE(keyValueChanges(b).empty()) << "nothing was announced as changed";
 }
 
 }  // namespace
