@@ -48,6 +48,7 @@ CloudKeyValueStore::CloudKeyValueStore(FolderCloudConfiguration configuration, S
         try {
             for (const auto& [key, write] : own->at("values").items()) {
                 own_.insert_or_assign(key, Write{DefaultsValue::fromJson(write.at("value")), write.at("time").get<double>(), deviceID_});
+                clock_.observe(own_.at(key).time);
             }
         } catch (const std::exception&) {
             own_.clear();
@@ -86,7 +87,7 @@ std::optional<DefaultsValue> CloudKeyValueStore::object(std::string_view key) co
 
 void CloudKeyValueStore::set(const std::string& key, DefaultsValue value) {
     if (!isStorable(value)) throw std::invalid_argument("the key-value store keeps texts, numbers, Booleans and bytes");
-    pending_.insert_or_assign(key, Write{std::move(value), Clock::now().timeIntervalSinceReferenceDate(), deviceID_});
+    pending_.insert_or_assign(key, Write{std::move(value), clock_.stamp(Clock::now().timeIntervalSinceReferenceDate()), deviceID_});
 }
 
 bool CloudKeyValueStore::synchronize() {
@@ -100,6 +101,7 @@ bool CloudKeyValueStore::synchronize() {
 
     const bool cacheWasEmpty = cache_.empty();
     const Writes others = readOthers();
+    for (const auto& [key, write] : others) clock_.observe(write.time);
     Writes merged = own_;
     mergeInto(merged, others);
     if (!pending_.empty()) {

@@ -12,6 +12,7 @@
 #include "KelvoPlatform/DefaultsValue.hpp"
 #include "KelvoPlatform/FolderCloud/FolderCloudConfiguration.hpp"
 #include "KelvoPlatform/FolderCloud/FolderWatch.hpp"
+#include "KelvoPlatform/FolderCloud/HybridClock.hpp"
 #include "KelvoPlatform/Scheduler.hpp"
 
 namespace kelvo {
@@ -66,6 +67,7 @@ private:
     Writes merged_;
     // Per other computer, its writes as last read whole.
     std::map<std::string, Writes> lastSeen_;
+    HybridClock clock_;
     DefaultsValue::Map cache_;
     bool initialSyncPosted_ = false;
     bool accountChangePosted_ = false;

@@ -72,6 +72,14 @@ void MirrorBookkeeping::putRecord(SqliteConnection& connection, const MirroredRe
         .run();
 }
 
+std::optional<double> MirrorBookkeeping::latestVersionTime(SqliteConnection& connection) {
+    auto statement = connection.statement("SELECT max(versionTime) FROM kelvo_cloud_record");
+    if (!statement->step()) return std::nullopt;
+    const StoreValue value = statement->column(0);
+    if (const auto* time = std::get_if<double>(&value)) return *time;
+    return std::nullopt;
+}
+
 std::vector<std::int64_t> MirrorBookkeeping::rowsWithoutRecord(SqliteConnection& connection,
                                                                const std::string& entity) {
     // The entity name is one of the schema's own, never outside text.

@@ -40,6 +40,8 @@ public:
     static std::optional<MirroredRecord> recordOfRow(SqliteConnection& connection, const std::string& entity,
                                                      std::int64_t rowKey);
     static void putRecord(SqliteConnection& connection, const MirroredRecord& record);
+    // The latest version time of any record the mirror knows; none without records.
+    static std::optional<double> latestVersionTime(SqliteConnection& connection);
 
     // Rows of the entity that have no record name yet (a store that existed before its mirror).
     static std::vector<std::int64_t> rowsWithoutRecord(SqliteConnection& connection, const std::string& entity);

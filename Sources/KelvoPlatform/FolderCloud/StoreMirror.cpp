@@ -123,6 +123,9 @@ void StoreMirror::setUp() {
     }
     if (!error) {
         nextSeq_ = ChangeLogFile::highestSeq(ownLog()) + 1;
+        container_.mainContext().performBookkeeping([this](SqliteConnection& connection) {
+            if (const auto latest = MirrorBookkeeping::latestVersionTime(connection)) clock_.observe(*latest);
+        });
     }
     end(event, error);
     if (error) return;
@@ -234,7 +237,7 @@ void StoreMirror::exportNow() {
 std::optional<CloudError> StoreMirror::runExport() {
     if (auto refusal = exchangeRefusal("export")) return refusal;
     ModelContext& context = container_.mainContext();
-    const double time = Clock::now().timeIntervalSinceReferenceDate();
+    const double time = clock_.stamp(Clock::now().timeIntervalSinceReferenceDate());
     std::vector<ChangeLogEntry> entries;
     std::vector<std::string> gone;
     std::error_code assetError;
@@ -319,6 +322,7 @@ std::optional<CloudError> StoreMirror::runImport() {
         for (std::size_t index = 0; index < taken; ++index) lines.push_back({device, std::move(reading.entries[index])});
     }
     waitingFiles_ = static_cast<int>(awaited.size());
+    for (const ImportLine& line : lines) clock_.observe(line.entry.time);
     std::sort(lines.begin(), lines.end(), [](const ImportLine& left, const ImportLine& right) {
         return std::tie(left.entry.time, left.device, left.entry.seq) <
                std::tie(right.entry.time, right.device, right.entry.seq);

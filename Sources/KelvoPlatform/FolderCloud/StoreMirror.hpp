@@ -18,6 +18,7 @@
 #include "KelvoPlatform/FolderCloud/CloudExchangeEvent.hpp"
 #include "KelvoPlatform/FolderCloud/FolderCloudConfiguration.hpp"
 #include "KelvoPlatform/FolderCloud/FolderWatch.hpp"
+#include "KelvoPlatform/FolderCloud/HybridClock.hpp"
 #include "KelvoPlatform/ModelStore/ModelContainer.hpp"
 #include "KelvoPlatform/Scheduler.hpp"
 
@@ -95,6 +96,7 @@ private:
     Scheduler::Token intervalToken_ = 0;
     std::map<std::string, LogSignature> importedSignatures_;
     int waitingFiles_ = 0;
+    HybridClock clock_;
     std::unique_ptr<FolderWatch> watch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -161,5 +161,43 @@ TEST(LateFiles, aComputersKeyValueFileGoneForAMomentChangesNothing) {
     EXPECT_TRUE(keyValueChanges(b).empty()) << "nothing was announced as changed";
 }
 
+// A change made after seeing another is the later one, though this computer's clock is an hour behind.
+TEST(ClockSkew, aChangeMadeAfterSeeingAnotherWinsWhateverTheClocksSay) {
+    TemporaryFolder folder;
+    const fs::path root = folder.path() / "root";
+    CloudComputer behind{folder.path() / "behind", root};
+    CloudComputer right{folder.path() / "right", root};
+    for (CloudComputer* computer : {&behind, &right}) {
+        ASSERT_EQ(computer->cloud({"signin", "alice"}), 0);
+        computer->start();
+    }
+    behind.send({{"cmd", "clockOffset"}, {"seconds", -3600}});
+
+    // A preference.
+    right.send({{"cmd", "kvsSet"}, {"key", "sortMode"}, {"value", "name"}});
+    right.send({{"cmd", "kvsSync"}});
+    behind.send({{"cmd", "kvsSync"}});
+    ASSERT_EQ(behind.send({{"cmd", "kvsDump"}}), json::Value({{"sortMode", "name"}}));
+    behind.send({{"cmd", "kvsSet"}, {"key", "sortMode"}, {"value", "date"}});
+    behind.send({{"cmd", "kvsSync"}});
+    right.send({{"cmd", "kvsSync"}});
+    behind.send({{"cmd", "kvsSync"}});
+    EXPECT_EQ(right.send({{"cmd", "kvsDump"}}), json::Value({{"sortMode", "date"}}));
+    EXPECT_EQ(behind.send({{"cmd", "kvsDump"}}), json::Value({{"sortMode", "date"}}));
+
+    // A day.
+    const std::string day = right.send({{"cmd", "addDay"}, {"name", "春节"}})["id"];
+    right.exchange();
+    behind.exchange();
+    behind.send({{"cmd", "renameDay"}, {"id", day}, {"name", "新春"}});
+    behind.exchange();
+    right.exchange();
+    behind.exchange();
+    const json::Value days = right.send({{"cmd", "dump"}})["Event"];
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0]["name"], "新春");
+    EXPECT_EQ(behind.send({{"cmd", "dump"}}), right.send({{"cmd", "dump"}}));
+}
+
 }  // namespace
 }  // namespace kelvo::testing

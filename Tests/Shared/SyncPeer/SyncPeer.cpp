@@ -1,5 +1,7 @@
 #include "SyncPeer.hpp"
 
+#include <chrono>
+
 #include <QTimer>
 
 #include "KelvoCore/Support/Base64.hpp"
@@ -109,6 +111,15 @@ void SyncPeer::handle(const json::Value& command, std::function<void(json::Value
     if (name == "deleteDay") return answer(deleteDay(command));
     if (name == "addDays") return answer(addDays(command));
     if (name == "dump") return answer(dump());
+    if (name == "clockOffset") {
+        const double seconds = command.at("seconds").get<double>();
+        clock_.reset();
+        clock_ = std::make_unique<Clock::ScopedOverride>([seconds] {
+            return Date(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
+                        978307200.0 + seconds);
+        });
+        return answer({{"ok", true}});
+    }
     if (name == "writeArchive" || name == "moveLegacyStore") return answer(archiveCommand(command));
     if (name == "insertRow") return answer(insertRow(command));
     if (name == "insertRevision") return answer(insertRevision(command));

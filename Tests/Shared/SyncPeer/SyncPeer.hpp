@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoPlatform/FolderCloud/CloudAccount.hpp"
 #include "KelvoPlatform/FolderCloud/CloudKeyValueStore.hpp"
@@ -59,6 +60,8 @@ private:
     std::unique_ptr<CloudKeyValueStore> keyValueStore_;
     json::Value notices_ = json::Value::array();
     std::shared_ptr<Writer> writer_;
+    // This computer's wall clock, when a test sets it off the real one.
+    std::unique_ptr<Clock::ScopedOverride> clock_;
 };
 
 }  // namespace kelvo
