@@ -7,6 +7,7 @@ namespace kelvo {
 FolderWatch::FolderWatch(Scheduler& scheduler, std::chrono::milliseconds pollInterval, std::function<void()> onChange)
     : scheduler_(scheduler), pollInterval_(pollInterval), onChange_(std::move(onChange)) {
     QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this](const QString&) { notifySoon(); });
+    QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, [this](const QString&) { notifySoon(); });
     schedulePoll();
 }
 
@@ -15,11 +16,18 @@ FolderWatch::~FolderWatch() {
     scheduler_.cancel(notifyToken_);
 }
 
-void FolderWatch::watch(const std::vector<std::filesystem::path>& folders) {
+void FolderWatch::watch(const std::vector<std::filesystem::path>& paths) {
     QStringList missing;
-    for (const auto& folder : folders) {
-        const QString path = QString::fromStdString(folder.string());
-        if (!watcher_.directories().contains(path) && std::filesystem::is_directory(folder)) missing.append(path);
+    const QStringList watchedFolders = watcher_.directories();
+    const QStringList watchedFiles = watcher_.files();
+    for (const auto& item : paths) {
+        const QString path = QString::fromStdString(item.string());
+        std::error_code error;
+        if (std::filesystem::is_directory(item, error)) {
+            if (!watchedFolders.contains(path)) missing.append(path);
+        } else if (std::filesystem::is_regular_file(item, error)) {
+            if (!watchedFiles.contains(path)) missing.append(path);
+        }
     }
     if (!missing.isEmpty()) watcher_.addPaths(missing);
 }

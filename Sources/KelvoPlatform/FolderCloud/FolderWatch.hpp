@@ -11,9 +11,10 @@
 
 namespace kelvo {
 
-// Calls back on the main thread when something in the watched folders may have changed: a folder
-// watch for speed, and a poll for what the watch misses (files carried in by a sync service,
-// folders made after the watch began). The callback compares contents itself.
+// Calls back on the main thread when something in the watched folders or files may have changed: a
+// watch for speed (a file appended to in place leaves its folder unchanged, so files are watched
+// too), and a poll for what the watch misses (files carried in by a sync service, paths made or
+// replaced after the watch began). The callback compares contents itself.
 class FolderWatch {
 public:
     FolderWatch(Scheduler& scheduler, std::chrono::milliseconds pollInterval, std::function<void()> onChange);
@@ -21,8 +22,9 @@ public:
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
 
-    // Watches these folders (those that exist now; the poll covers the others).
-    void watch(const std::vector<std::filesystem::path>& folders);
+    // Watches these folders and files (those that exist now; the poll covers the others). A file
+    // replaced by a rename is watched again when it is named here again.
+    void watch(const std::vector<std::filesystem::path>& paths);
 
 private:
     void schedulePoll();

@@ -132,9 +132,12 @@ void StoreMirror::setUp() {
 
     attached_ = true;
     watch_ = std::make_unique<FolderWatch>(scheduler_, importPoll, [this] {
-        std::vector<std::filesystem::path> folders{databaseFolder_ / "devices"};
-        for (const auto& [device, signature] : otherLogs()) folders.push_back(databaseFolder_ / "devices" / device);
-        watch_->watch(folders);
+        std::vector<std::filesystem::path> paths{databaseFolder_ / "devices"};
+        for (const auto& [device, signature] : otherLogs()) {
+            paths.push_back(databaseFolder_ / "devices" / device);
+            paths.push_back(databaseFolder_ / "devices" / device / "changes.log");
+        }
+        watch_->watch(paths);
         // Lines that wait for a file are tried again at every poll, whether or not a log moved.
         if (waitingFiles_ > 0 || otherLogs() != importedSignatures_) importNow();
     });
