@@ -171,7 +171,7 @@ TEST_F(SyncStatusServiceTest, FinishedExchangesAreRecordedAndOnlySuccessRefreshe
     EXPECT_EQ(service().state().label(), "云端交换未完成：请稍后检查账号、网络和存储空间");
 }
 
-TEST_F(SyncStatusServiceTest, WhatAnImportWaitsForIsShownUntilAnImportFindsItAll) {
+TEST_F(SyncStatusServiceTest, WaitingFilesAndANewDeviceIDAreShownOverTheLastExchange) {
     startSynced();
     CloudExchangeEvent waiting = finished(true);
     waiting.waitingFiles = 2;
@@ -193,6 +193,16 @@ TEST_F(SyncStatusServiceTest, WhatAnImportWaitsForIsShownUntilAnImportFindsItAll
         EXPECT_EQ(service().state(), step.state) << step.name;
     }
     EXPECT_EQ(State::waiting(3).label(), "正在等待 3 个文件从其他设备同步到此文件夹");
+
+    // A new device id is said for the rest of the run.
+    CloudExchangeEvent moved = exported;
+    moved.tookNewDeviceID = true;
+    notifications.postEvent(moved);
+    scheduler.advance(1s);
+    EXPECT_EQ(service().state(), State::newDeviceID(Date(800'000'000)));
+    notifications.postEvent(finished(true));
+    scheduler.advance(1s);
+    EXPECT_EQ(service().state(), State::newDeviceID(Date(800'000'000)));
 }
 
 TEST_F(SyncStatusServiceTest, WhilePausedByAnAccountSwitchEventsAndRefreshesChangeNothing) {

@@ -75,6 +75,14 @@ std::int64_t ChangeLogFile::highestSeq(const std::filesystem::path& file) {
     return highest;
 }
 
+std::optional<std::string> ChangeLogFile::lastLine(const std::filesystem::path& file) {
+    std::optional<std::string> last;
+    RegularFile::readLines(file, maxLineBytes, maxFileBytes, [&](std::string_view line, bool terminated) {
+        if (terminated) last = std::string(line);
+    });
+    return last;
+}
+
 std::error_code ChangeLogFile::append(const std::filesystem::path& file, const std::vector<std::string>& lines) {
     if (const std::error_code error = PrivateFolders::create(file.parent_path())) return error;
     FileDescriptor descriptor(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));

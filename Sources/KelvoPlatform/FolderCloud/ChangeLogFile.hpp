@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     // The highest seq of any line of the log, read past lines that are not readable: where this
     // computer's next line goes on, so that no seq is written twice.
     static std::int64_t highestSeq(const std::filesystem::path& file);
+    // The last whole line of the log, without its "\n"; none for a log without one.
+    static std::optional<std::string> lastLine(const std::filesystem::path& file);
 
     // Appends the lines in one write and flushes them to the disk. A last line without "\n" (the
     // computer was stopped in the middle of an append) is cut off first. The folder is made.

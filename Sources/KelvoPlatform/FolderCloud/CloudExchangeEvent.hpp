@@ -21,6 +21,9 @@ struct CloudExchangeEvent {
     // After an import: the files of other computers that lines wait for (images not arrived yet,
     // logs with a region not readable yet); those lines are read again at every poll.
     int waitingFiles = 0;
+    // After an export: this computer found its log written by another computer with its device id
+    // (a copied home folder), took a new id and exported everything it has again.
+    bool tookNewDeviceID = false;
 };
 
 }  // namespace kelvo

@@ -14,6 +14,10 @@ std::optional<UUID> DeviceIdentity::load(const FolderCloudConfiguration& configu
         while (!text.empty() && text.back() == '\n') text.pop_back();
         if (CloudNames::isUUIDName(text)) return UUID::parse(text);
     }
+    return replace(configuration);
+}
+
+std::optional<UUID> DeviceIdentity::replace(const FolderCloudConfiguration& configuration) {
     const UUID made = UUID::random();
     if (PrivateFolders::create(configuration.computerFolder)) return std::nullopt;
     if (AtomicFile::write(configuration.deviceIDFile(), made.uuidString() + "\n")) return std::nullopt;

@@ -15,6 +15,9 @@ public:
 
     // The kept id, else a new one written first; none when it cannot be kept.
     static std::optional<UUID> load(const FolderCloudConfiguration& configuration);
+    // A new id in place of the kept one, for a computer that found its files written by another
+    // (a copied home folder); none when it cannot be kept.
+    static std::optional<UUID> replace(const FolderCloudConfiguration& configuration);
 };
 
 }  // namespace kelvo

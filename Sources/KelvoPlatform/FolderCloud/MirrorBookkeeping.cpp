@@ -72,6 +72,11 @@ void MirrorBookkeeping::putRecord(SqliteConnection& connection, const MirroredRe
         .run();
 }
 
+void MirrorBookkeeping::queueAll(SqliteConnection& connection) {
+    connection.execute("INSERT OR IGNORE INTO kelvo_cloud_outbox (recordName) SELECT recordName FROM kelvo_cloud_record"
+                       " ORDER BY versionTime, recordName");
+}
+
 std::optional<double> MirrorBookkeeping::latestVersionTime(SqliteConnection& connection) {
     auto statement = connection.statement("SELECT max(versionTime) FROM kelvo_cloud_record");
     if (!statement->step()) return std::nullopt;

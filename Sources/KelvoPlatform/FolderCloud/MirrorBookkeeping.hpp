@@ -47,6 +47,8 @@ public:
     static std::vector<std::int64_t> rowsWithoutRecord(SqliteConnection& connection, const std::string& entity);
 
     static void queue(SqliteConnection& connection, const std::string& recordName);
+    // Queues every record the mirror knows, deleted ones included.
+    static void queueAll(SqliteConnection& connection);
     static std::vector<std::string> outbox(SqliteConnection& connection);
     static bool isQueued(SqliteConnection& connection, const std::string& recordName);
     static void dequeue(SqliteConnection& connection, const std::string& recordName);

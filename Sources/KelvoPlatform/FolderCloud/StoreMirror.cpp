@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -123,6 +124,8 @@ void StoreMirror::setUp() {
     }
     if (!error) {
         nextSeq_ = ChangeLogFile::highestSeq(ownLog()) + 1;
+        ownSignature_ = signatureOf(ownLog());
+        ownLastLine_ = ChangeLogFile::lastLine(ownLog());
         container_.mainContext().performBookkeeping([this](SqliteConnection& connection) {
             if (const auto latest = MirrorBookkeeping::latestVersionTime(connection)) clock_.observe(*latest);
         });
@@ -208,6 +211,32 @@ void StoreMirror::scheduleInterval() {
     });
 }
 
+std::optional<StoreMirror::LogSignature> StoreMirror::signatureOf(const std::filesystem::path& log) {
+    struct stat status {};
+    if (::stat(log.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return LogSignature{static_cast<std::uintmax_t>(status.st_size),
+                        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+bool StoreMirror::ownLogWrittenElsewhere() const {
+    // A conflict copy beside the log proves nothing of its own: a service that made one also put one
+    // side's version in place, and the computer whose lines lost finds the other's in its log.
+    if (signatureOf(ownLog()) == ownSignature_) return false;
+    // A log only touched (copied back unchanged) still ends with this computer's last line.
+    return ChangeLogFile::highestSeq(ownLog()) != nextSeq_ - 1 || ChangeLogFile::lastLine(ownLog()) != ownLastLine_;
+}
+
+bool StoreMirror::takeNewDeviceID() {
+    const auto device = DeviceIdentity::replace(configuration_);
+    if (!device) return false;
+    deviceID_ = device->uuidString();
+    nextSeq_ = 1;
+    ownSignature_.reset();
+    ownLastLine_.reset();
+    tookNewDeviceID_ = true;
+    return container_.mainContext().performBookkeeping(MirrorBookkeeping::queueAll);
+}
+
 std::map<std::string, StoreMirror::LogSignature> StoreMirror::otherLogs() const {
     std::map<std::string, LogSignature> logs;
     std::error_code error;
@@ -215,11 +244,7 @@ std::map<std::string, StoreMirror::LogSignature> StoreMirror::otherLogs() const 
         const std::string device = item.path().filename().string();
         // Anything else is not a computer's folder: a sync service's conflict copy, a stray file.
         if (device == deviceID_ || !CloudNames::isUUIDName(device)) continue;
-        struct stat status {};
-        const std::filesystem::path log = item.path() / "changes.log";
-        if (::stat(log.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-        logs[device] = {static_cast<std::uintmax_t>(status.st_size),
-                        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+        if (const auto signature = signatureOf(item.path() / "changes.log")) logs[device] = *signature;
     }
     return logs;
 }
@@ -234,11 +259,16 @@ void StoreMirror::exportNow() {
     }
     if (queued.empty()) return;
     CloudExchangeEvent event = begin(CloudExchangeEvent::Type::exportChanges);
-    end(event, runExport());
+    std::optional<CloudError> error = runExport();
+    event.tookNewDeviceID = std::exchange(tookNewDeviceID_, false);
+    end(event, error);
 }
 
 std::optional<CloudError> StoreMirror::runExport() {
     if (auto refusal = exchangeRefusal("export")) return refusal;
+    // Two computers with one device id (a copied home folder) would each lose the other's lines:
+    // this one moves to an id of its own and writes everything it has there.
+    if (ownLogWrittenElsewhere() && !takeNewDeviceID()) return CloudError::cloudKit(CloudError::internalError);
     ModelContext& context = container_.mainContext();
     const double time = clock_.stamp(Clock::now().timeIntervalSinceReferenceDate());
     std::vector<ChangeLogEntry> entries;
@@ -274,6 +304,8 @@ std::optional<CloudError> StoreMirror::runExport() {
     if (!lines.empty()) {
         if (ChangeLogFile::append(ownLog(), lines)) return CloudError::cloudKit(CloudError::internalError);
         nextSeq_ += static_cast<std::int64_t>(lines.size());
+        ownSignature_ = signatureOf(ownLog());
+        ownLastLine_ = lines.back();
     }
     context.performBookkeeping([&](SqliteConnection& connection) {
         for (const std::string& name : gone) MirrorBookkeeping::dequeue(connection, name);

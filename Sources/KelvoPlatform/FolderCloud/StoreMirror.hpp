@@ -73,7 +73,13 @@ private:
     void onSave(const SaveChanges& changes, SqliteConnection& connection);
     void scheduleExport(std::chrono::milliseconds delay);
     void scheduleInterval();
+    static std::optional<LogSignature> signatureOf(const std::filesystem::path& log);
     std::map<std::string, LogSignature> otherLogs() const;
+    // Whether another computer wrote to this computer's log since its last append: the log holds
+    // lines it did not write (a seq past its own, or another last line).
+    bool ownLogWrittenElsewhere() const;
+    // Takes a new device id and queues every record for export under it.
+    bool takeNewDeviceID();
     std::optional<CloudError> runImport();
     // How many of a device's new lines may be applied: those before the first export batch that
     // names an asset not arrived yet (added to `awaited`), or that a line not readable yet may cut.
@@ -96,6 +102,10 @@ private:
     Scheduler::Token intervalToken_ = 0;
     std::map<std::string, LogSignature> importedSignatures_;
     int waitingFiles_ = 0;
+    // This computer's log as its last append left it.
+    std::optional<LogSignature> ownSignature_;
+    std::optional<std::string> ownLastLine_;
+    bool tookNewDeviceID_ = false;
     HybridClock clock_;
     std::unique_ptr<FolderWatch> watch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

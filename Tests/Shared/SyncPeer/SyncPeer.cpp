@@ -40,6 +40,7 @@ json::Value eventJson(const CloudExchangeEvent& event) {
     json::Value value = {{"notice", "exchange"}, {"type", typeName(event.type)}, {"ended", event.endDate.has_value()}};
     if (event.endDate) value["succeeded"] = event.succeeded;
     if (event.waitingFiles > 0) value["waiting"] = event.waitingFiles;
+    if (event.tookNewDeviceID) value["newDeviceID"] = true;
     if (event.error) {
         value["code"] = event.error->code;
         json::Value partial = json::Value::array();

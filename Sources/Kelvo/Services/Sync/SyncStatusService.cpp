@@ -14,6 +14,7 @@ SyncStatusService::~SyncStatusService() { stop(); }
 void SyncStatusService::start(const CloudSyncMode& mode) {
     stop();
     waitingFiles_ = 0;
+    tookNewDeviceID_ = false;
     if (mode.isDisabled()) {
         setState(State::disabled());
         return;
@@ -49,12 +50,15 @@ void SyncStatusService::exchangeEnded(std::uint64_t startGeneration, const Cloud
     // Only an import learns what waits; an export in between leaves it as it was.
     const std::optional<int> waiting =
         event.type == CloudExchangeEvent::Type::importChanges ? std::optional<int>(event.waitingFiles) : std::nullopt;
+    const bool tookNewDeviceID = event.tookNewDeviceID;
     QPointer<SyncStatusService> self(this);
-    neighbours_.scheduler.post([self, startGeneration, end, succeeded, reason, waiting] {
+    neighbours_.scheduler.post([self, startGeneration, end, succeeded, reason, waiting, tookNewDeviceID] {
         if (!self || self->generation_ != startGeneration || self->pausedByAccountSwitch()) return;
         if (waiting) self->waitingFiles_ = *waiting;
+        if (tookNewDeviceID) self->tookNewDeviceID_ = true;
         if (!succeeded) self->setState(State::exchangeFailure(reason));
         else if (self->waitingFiles_ > 0) self->setState(State::waiting(self->waitingFiles_));
+        else if (self->tookNewDeviceID_) self->setState(State::newDeviceID(end));
         else self->setState(State::lastExchange(end));
         if (succeeded) self->scheduleRefresh();
     });

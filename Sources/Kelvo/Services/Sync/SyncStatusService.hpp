@@ -103,6 +103,8 @@ private:
     std::optional<std::int64_t> lastFingerprint_;
     // What the last import of this start said it waits for.
     int waitingFiles_ = 0;
+    // This run moved to a new device id; said until the next start.
+    bool tookNewDeviceID_ = false;
 };
 
 }  // namespace kelvo

@@ -12,6 +12,8 @@ std::string SyncStatusState::label() const {
         case Kind::accountUnavailable: return "账号不可用：" + reason_;
         case Kind::exchangeFailure: return "云端交换未完成：" + reason_;
         case Kind::lastExchange: return "最近与云端交换成功：" + shortTime(end_);
+        case Kind::newDeviceID:
+            return "另一台电脑曾以此电脑的身份同步（可能复制过主文件夹），已改用新身份并重新上传全部日子：" + shortTime(end_);
         case Kind::waiting: return "正在等待 " + std::to_string(files_) + " 个文件从其他设备同步到此文件夹";
         case Kind::disabled: return "未启用（或当前以本地副本运行）";
         case Kind::checking: return "正在检查 iCloud 账号…";

@@ -11,13 +11,16 @@ namespace kelvo {
 // payload are (dates compare exactly).
 class SyncStatusState {
 public:
-    enum class Kind { accountUnavailable, exchangeFailure, lastExchange, waiting, disabled, checking, enabled };
+    enum class Kind { accountUnavailable, exchangeFailure, lastExchange, waiting, newDeviceID, disabled, checking, enabled };
 
     static SyncStatusState accountUnavailable(std::string reason) { return {Kind::accountUnavailable, std::move(reason), {}}; }
     static SyncStatusState exchangeFailure(std::string reason) { return {Kind::exchangeFailure, std::move(reason), {}}; }
     static SyncStatusState lastExchange(Date end) { return {Kind::lastExchange, {}, end}; }
     // Exchanges succeed, but changes of other computers wait for files not in the folder yet.
     static SyncStatusState waiting(int files) { return {Kind::waiting, {}, {}, files}; }
+    // Exchanges succeed, after this computer found its sync files written by another one with its
+    // device id (a copied home folder) and moved to a new id.
+    static SyncStatusState newDeviceID(Date end) { return {Kind::newDeviceID, {}, end}; }
     static SyncStatusState disabled() { return {Kind::disabled, {}, {}}; }
     static SyncStatusState checking() { return {Kind::checking, {}, {}}; }
     static SyncStatusState enabled() { return {Kind::enabled, {}, {}}; }

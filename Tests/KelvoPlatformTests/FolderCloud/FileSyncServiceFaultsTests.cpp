@@ -1,7 +1,8 @@
 // What a file-sync service does to the files between roots, and what the computer reading them must
 // survive: an image that arrives after the log line naming it, a region of a log that reads as zeros
 // for a moment, a file replaced by deleting it and renaming the new copy in. What cannot be read yet
-// waits; it is never passed over for good, and a file briefly gone is no change.
+// waits; it is never passed over for good, and a file briefly gone is no change. Also clocks that
+// disagree and a home folder copied to a second computer.
 
 #include <functional>
 #include <fstream>
@@ -197,6 +198,41 @@ TEST(ClockSkew, aChangeMadeAfterSeeingAnotherWinsWhateverTheClocksSay) {
     ASSERT_EQ(days.size(), 1u);
     EXPECT_EQ(days[0]["name"], "新春");
     EXPECT_EQ(behind.send({{"cmd", "dump"}}), right.send({{"cmd", "dump"}}));
+}
+
+// A home folder copied to a second computer (a restored backup, a cloned machine) brings the first
+// one's device id along; the two would append to one log, and neither would read the other's lines.
+TEST(ClonedComputer, aComputerThatFindsItsLogWrittenByAnotherMovesToANewIDAndKeepsEverything) {
+    TemporaryFolder folder;
+    const fs::path root = folder.path() / "root";
+    CloudComputer original{folder.path() / "original", root};
+    ASSERT_EQ(original.cloud({"signin", "alice"}), 0);
+    original.start();
+    original.send({{"cmd", "addDay"}, {"name", "春节"}, {"imageBytes", 5'000}, {"seed", 4}});
+    original.send({{"cmd", "export"}});
+    original.kill();
+    fs::copy(folder.path() / "original", folder.path() / "copy", fs::copy_options::recursive);
+    CloudComputer copy{folder.path() / "copy", root};
+    original.start();
+    copy.start();
+    ASSERT_EQ(deviceOf(copy), deviceOf(original));
+
+    original.send({{"cmd", "addDay"}, {"name", "甲"}});
+    original.send({{"cmd", "export"}});
+    copy.send({{"cmd", "addDay"}, {"name", "乙"}});
+    copy.send({{"cmd", "export"}});
+    bool moved = false;
+    for (const auto& notice : copy.notices()) moved = moved || notice.value("newDeviceID", false);
+    EXPECT_TRUE(moved) << "the status learns what happened";
+    EXPECT_NE(deviceOf(copy), deviceOf(original));
+
+    for (int round = 0; round < 2; ++round) {
+        original.exchange();
+        copy.exchange();
+    }
+    const json::Value days = original.send({{"cmd", "dump"}});
+    EXPECT_EQ(days["Event"].size(), 3u);
+    EXPECT_EQ(copy.send({{"cmd", "dump"}}), days);
 }
 
 }  // namespace
