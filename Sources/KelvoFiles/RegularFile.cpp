@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "KelvoFiles/FileDescriptor.hpp"
 #include "KelvoFiles/SystemError.hpp"
@@ -69,12 +71,30 @@ RegularFile::Contents RegularFile::read(const std::filesystem::path& file, std::
 
 std::error_code RegularFile::readLines(const std::filesystem::path& file, std::size_t lineLimit,
                                        std::size_t fileLimit, const LineHandler& onLine) {
+    LinePlace start;
+    return readLinesFrom(file, {}, lineLimit, fileLimit, onLine, start);
+}
+
+std::error_code RegularFile::readLinesFrom(const std::filesystem::path& file, const LinePlace& from,
+                                           std::size_t lineLimit, std::size_t fileLimit, const LineHandler& onLine,
+                                           LinePlace& start) {
     const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!descriptor.isOpen()) return lastSystemError();
     struct stat status {};
     if (::fstat(descriptor.get(), &status) != 0) return lastSystemError();
     if (!S_ISREG(status.st_mode)) return RegularFileError::notRegularFile;
-    if (static_cast<std::uintmax_t>(status.st_size) > fileLimit) return RegularFileError::tooLarge;
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    start = {0, static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    if (from.offset > 0 && from.offset <= size && from.device == start.device && from.inode == start.inode) {
+        char before = 0;
+        if (::pread(descriptor.get(), &before, 1, static_cast<off_t>(from.offset - 1)) == 1 && before == '\n') {
+            start.offset = from.offset;
+        }
+    }
+    if (size - start.offset > fileLimit) return RegularFileError::tooLarge;
+    if (start.offset > 0 && ::lseek(descriptor.get(), static_cast<off_t>(start.offset), SEEK_SET) < 0) {
+        return lastSystemError();
+    }
 
     std::array<char, 64 * 1024> chunk{};
     std::string line;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -41,6 +42,19 @@ public:
     using LineHandler = std::function<void(std::string_view line, bool terminated)>;
     static std::error_code readLines(const std::filesystem::path& file, std::size_t lineLimit, std::size_t fileLimit,
                                      const LineHandler& onLine);
+
+    // A place in a file of lines: a byte offset at the start of a line, in the file with this
+    // device and inode.
+    struct LinePlace {
+        std::uint64_t offset = 0;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
+    // As readLines, but from `from` when the file is still the one it names, at least that long,
+    // and the byte before it ends a line; from the start otherwise (a file replaced or cut). `start`
+    // receives the place the lines handed over begin at. `fileLimit` bounds the bytes from there.
+    static std::error_code readLinesFrom(const std::filesystem::path& file, const LinePlace& from, std::size_t lineLimit,
+                                         std::size_t fileLimit, const LineHandler& onLine, LinePlace& start);
 };
 
 }  // namespace kelvo

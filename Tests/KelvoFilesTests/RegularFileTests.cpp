@@ -99,5 +99,44 @@ TEST(RegularFileTests, LinesStopAtTheLineOrFileLimitAfterTheLinesBefore) {
     EXPECT_EQ(kelvo::RegularFile::readLines(folder.path(), 100, 100, collect), kelvo::RegularFileError::notRegularFile);
 }
 
+// A reader goes on where it stopped only in the same file, grown and still ending a line there;
+// anything else is read from the start.
+TEST(RegularFileTests, LinesFromAPlaceGoOnOnlyInTheFileThatPlaceIsIn) {
+    const kelvo::testing::TemporaryFolder folder;
+    const auto file = folder.write("log", "one\ntwo\n");
+    const auto readFrom = [&](const kelvo::RegularFile::LinePlace& from) {
+        std::vector<std::string> lines;
+        kelvo::RegularFile::LinePlace start;
+        EXPECT_FALSE(kelvo::RegularFile::readLinesFrom(file, from, 100, 1000,
+                                                       [&](std::string_view line, bool) { lines.emplace_back(line); }, start));
+        return std::make_pair(lines, start);
+    };
+    const auto [all, first] = readFrom({});
+    ASSERT_EQ(all, (std::vector<std::string>{"one", "two"}));
+    const kelvo::RegularFile::LinePlace afterTwo{8, first.device, first.inode};
+
+    folder.write("log", "one\ntwo\nthree\n");
+    EXPECT_EQ(readFrom(afterTwo).first, std::vector<std::string>{"three"}) << "grown in place";
+    EXPECT_EQ(readFrom(afterTwo).second.offset, 8u);
+    EXPECT_EQ(readFrom({4, first.device, first.inode}).first, (std::vector<std::string>{"two", "three"}));
+
+    const struct {
+        const char* name;
+        kelvo::RegularFile::LinePlace from;
+    } fromTheStart[] = {
+        {"not after a line end", {5, first.device, first.inode}},
+        {"past the end", {99, first.device, first.inode}},
+        {"another file", {8, first.device, first.inode + 1}},
+    };
+    for (const auto& example : fromTheStart) {
+        EXPECT_EQ(readFrom(example.from).first, (std::vector<std::string>{"one", "two", "three"})) << example.name;
+        EXPECT_EQ(readFrom(example.from).second.offset, 0u) << example.name;
+    }
+
+    const auto replacement = folder.write("new", "uno\ndos\ntres\n");
+    fs::rename(replacement, file);
+    EXPECT_EQ(readFrom(afterTwo).first, (std::vector<std::string>{"uno", "dos", "tres"})) << "replaced by a rename";
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -16,11 +16,15 @@
 namespace kelvo {
 namespace {
 
-void take(ChangeLogFile::Reading& reading, std::string_view line, std::int64_t afterSeq) {
+void take(ChangeLogFile::Reading& reading, std::string_view line, std::int64_t afterSeq, std::uint64_t offset) {
     if (reading.waiting) return;
     if (auto entry = ChangeLogEntry::parse(line)) {
         reading.lastSeq = std::max(reading.lastSeq, entry->seq);
-        if (entry->seq > afterSeq) reading.entries.push_back(std::move(*entry));
+        if (entry->seq > afterSeq) {
+            reading.entries.push_back(std::move(*entry));
+            reading.entryOffsets.push_back(offset);
+        }
+        reading.end.offset = offset + line.size() + 1;
         return;
     }
     const auto seq = ChangeLogEntry::seqOf(line);
@@ -30,6 +34,7 @@ void take(ChangeLogFile::Reading& reading, std::string_view line, std::int64_t a
     }
     reading.lastSeq = std::max(reading.lastSeq, *seq);
     if (*seq > afterSeq) ++reading.refusedLines;
+    reading.end.offset = offset + line.size() + 1;
 }
 
 // The length of the file up to and with its last "\n".
@@ -51,17 +56,37 @@ std::optional<off_t> lengthOfWholeLines(int descriptor, off_t size) {
 }  // namespace
 
 ChangeLogFile::Reading ChangeLogFile::read(const std::filesystem::path& file, std::int64_t afterSeq) {
+    return read(file, afterSeq, {});
+}
+
+ChangeLogFile::Reading ChangeLogFile::read(const std::filesystem::path& file, std::int64_t afterSeq, const Place& from) {
     Reading reading;
     std::optional<std::string> held;
-    reading.error = RegularFile::readLines(file, maxLineBytes, maxFileBytes, [&](std::string_view line, bool terminated) {
-        if (held) take(reading, *held, afterSeq);
+    std::uint64_t heldOffset = 0;
+    std::uint64_t offset = 0;
+    RegularFile::LinePlace start;
+    bool started = false;
+    const RegularFile::LinePlace place{from.offset, from.device, from.inode};
+    reading.error = RegularFile::readLinesFrom(file, place, maxLineBytes, maxFileBytes, [&](std::string_view line, bool terminated) {
+        if (!started) {
+            offset = start.offset;
+            reading.end = {start.offset, start.device, start.inode};
+            started = true;
+        }
+        if (held) take(reading, *held, afterSeq, heldOffset);
         held.reset();
-        if (terminated) held = std::string(line);
-        else if (!line.empty()) reading.waiting = true;  // still being written or carried
-    });
+        if (terminated) {
+            held = std::string(line);
+            heldOffset = offset;
+            offset += line.size() + 1;
+        } else if (!line.empty()) {
+            reading.waiting = true;  // still being written or carried
+        }
+    }, start);
+    if (!started) reading.end = {start.offset, start.device, start.inode};
     // The last whole line is taken only when it parses: a sync service may not have copied all of it.
     if (held) {
-        if (ChangeLogEntry::seqOf(*held)) take(reading, *held, afterSeq);
+        if (ChangeLogEntry::seqOf(*held)) take(reading, *held, afterSeq, heldOffset);
         else reading.waiting = true;
     }
     return reading;

@@ -20,6 +20,13 @@ public:
 
     ChangeLogFile() = delete;
 
+    // A place in a log: the byte offset of a line start, in the file with this device and inode.
+    struct Place {
+        std::uint64_t offset = 0;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
+
     struct Reading {
         std::vector<ChangeLogEntry> entries;  // after the given seq, in file order
         std::int64_t lastSeq = 0;             // the highest seq met, refused lines included
@@ -28,12 +35,19 @@ public:
         // every line after it are left for a later read.
         bool waiting = false;
         std::error_code error;  // the file could not be read (as far as it was)
+        // Where each entry's line begins, and where the next read may go on: after the last line
+        // taken or stepped past, at a line not readable yet.
+        std::vector<std::uint64_t> entryOffsets;
+        Place end;
     };
 
     // Entries with a seq above `afterSeq`, up to the first line that is not readable yet. A line
     // with a seq that still is no valid entry is refused for good and stepped past; a line without
     // one may be a region a sync service has not filled in yet, so nothing after it is taken.
     static Reading read(const std::filesystem::path& file, std::int64_t afterSeq);
+    // The same, going on from a place an earlier reading ended at (from the start when the file was
+    // replaced or cut since), so a growing log costs what was added to it.
+    static Reading read(const std::filesystem::path& file, std::int64_t afterSeq, const Place& from);
 
     // The highest seq of any line of the log, read past lines that are not readable: where this
     // computer's next line goes on, so that no seq is written twice.

@@ -226,6 +226,12 @@ bool StoreMirror::ownLogWrittenElsewhere() const {
     return ChangeLogFile::highestSeq(ownLog()) != nextSeq_ - 1 || ChangeLogFile::lastLine(ownLog()) != ownLastLine_;
 }
 
+bool StoreMirror::moveIfLogWrittenElsewhere() {
+    // Two computers with one device id (a copied home folder) would each lose the other's lines:
+    // this one moves to an id of its own and writes everything it has there.
+    return !ownLogWrittenElsewhere() || takeNewDeviceID();
+}
+
 bool StoreMirror::takeNewDeviceID() {
     const auto device = DeviceIdentity::replace(configuration_);
     if (!device) return false;
@@ -251,6 +257,8 @@ std::map<std::string, StoreMirror::LogSignature> StoreMirror::otherLogs() const 
 
 void StoreMirror::exportNow() {
     if (!attached_) return;
+    // Checked before anything is queued too: a computer with nothing to export still learns it.
+    moveIfLogWrittenElsewhere();
     std::vector<std::string> queued;
     if (!container_.mainContext().performBookkeeping(
             [&queued](SqliteConnection& connection) { queued = MirrorBookkeeping::outbox(connection); })) {
@@ -266,9 +274,7 @@ void StoreMirror::exportNow() {
 
 std::optional<CloudError> StoreMirror::runExport() {
     if (auto refusal = exchangeRefusal("export")) return refusal;
-    // Two computers with one device id (a copied home folder) would each lose the other's lines:
-    // this one moves to an id of its own and writes everything it has there.
-    if (ownLogWrittenElsewhere() && !takeNewDeviceID()) return CloudError::cloudKit(CloudError::internalError);
+    if (!moveIfLogWrittenElsewhere()) return CloudError::cloudKit(CloudError::internalError);
     ModelContext& context = container_.mainContext();
     const double time = clock_.stamp(Clock::now().timeIntervalSinceReferenceDate());
     std::vector<ChangeLogEntry> entries;
@@ -325,9 +331,13 @@ void StoreMirror::importNow() {
     if (container_.mainContext().hasChanges()) return;
     CloudExchangeEvent event = begin(CloudExchangeEvent::Type::importChanges);
     std::optional<CloudError> error = exchangeRefusal("import");
+    if (!error && !moveIfLogWrittenElsewhere()) error = CloudError::cloudKit(CloudError::internalError);
     if (!error) error = runImport();
     event.waitingFiles = waitingFiles_;
+    event.tookNewDeviceID = std::exchange(tookNewDeviceID_, false);
     end(event, error);
+    // What was queued under the new id goes out now.
+    if (event.tookNewDeviceID) scheduleExport(std::chrono::milliseconds(0));
 }
 
 std::optional<CloudError> StoreMirror::runImport() {
@@ -344,9 +354,12 @@ std::optional<CloudError> StoreMirror::runImport() {
     std::vector<ImportLine> lines;
     std::vector<std::string> failures;
     std::set<std::string> awaited;  // images and logs that lines wait for
+    std::map<std::string, ChangeLogFile::Place> places;
     for (auto& [device, token] : tokens) {
         const std::filesystem::path log = devices / device / "changes.log";
-        ChangeLogFile::Reading reading = ChangeLogFile::read(log, token);
+        const auto known = logPlaces_.find(device);
+        ChangeLogFile::Reading reading =
+            ChangeLogFile::read(log, token, known == logPlaces_.end() ? ChangeLogFile::Place{} : known->second);
         if (reading.error) failures.push_back(device);
         for (std::size_t index = 0; index < reading.refusedLines; ++index) failures.push_back(device);
         if (reading.waiting) awaited.insert(log.string());
@@ -354,6 +367,8 @@ std::optional<CloudError> StoreMirror::runImport() {
         // The device's place moves only over lines applied or refused for good.
         const std::int64_t through = taken < reading.entries.size() ? reading.entries[taken].seq - 1 : reading.lastSeq;
         token = std::max(token, through);
+        places[device] = reading.end;
+        if (taken < reading.entries.size()) places[device].offset = reading.entryOffsets[taken];
         for (std::size_t index = 0; index < taken; ++index) lines.push_back({device, std::move(reading.entries[index])});
     }
     waitingFiles_ = static_cast<int>(awaited.size());
@@ -445,6 +460,7 @@ std::optional<CloudError> StoreMirror::runImport() {
     importBookkeeping_ = nullptr;
     if (!storeChanged) context.performBookkeeping(bookkeeping);
     importedSignatures_ = signatures;
+    logPlaces_ = std::move(places);
     if (storeChanged) emit remoteChange();
     if (!failures.empty()) return partialFailure(failures);
     return std::nullopt;

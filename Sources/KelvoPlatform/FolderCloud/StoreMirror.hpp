@@ -14,6 +14,7 @@
 #include <QObject>
 
 #include "KelvoPlatform/FolderCloud/ChangeLogEntry.hpp"
+#include "KelvoPlatform/FolderCloud/ChangeLogFile.hpp"
 #include "KelvoPlatform/FolderCloud/CloudAssetStore.hpp"
 #include "KelvoPlatform/FolderCloud/CloudExchangeEvent.hpp"
 #include "KelvoPlatform/FolderCloud/FolderCloudConfiguration.hpp"
@@ -80,6 +81,8 @@ private:
     bool ownLogWrittenElsewhere() const;
     // Takes a new device id and queues every record for export under it.
     bool takeNewDeviceID();
+    // Checked at every exchange; false when a new id was needed but could not be kept.
+    bool moveIfLogWrittenElsewhere();
     std::optional<CloudError> runImport();
     // How many of a device's new lines may be applied: those before the first export batch that
     // names an asset not arrived yet (added to `awaited`), or that a line not readable yet may cut.
@@ -102,6 +105,9 @@ private:
     Scheduler::Token intervalToken_ = 0;
     std::map<std::string, LogSignature> importedSignatures_;
     int waitingFiles_ = 0;
+    // Per other computer, where the last import left off in its log (read from there next time
+    // while the log is the same file and no shorter).
+    std::map<std::string, ChangeLogFile::Place> logPlaces_;
     // This computer's log as its last append left it.
     std::optional<LogSignature> ownSignature_;
     std::optional<std::string> ownLastLine_;

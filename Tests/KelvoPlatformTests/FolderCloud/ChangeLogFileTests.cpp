@@ -80,6 +80,28 @@ TEST(ChangeLogFile, aLineNotReadableYetEndsTheReadingWithoutSteppingPastIt) {
     }
 }
 
+// A growing log costs what was added: a reading ends where the next one goes on, and a line not
+// readable yet is where the next reading starts.
+TEST(ChangeLogFile, aReadingGoesOnWhereTheLastOneEnded) {
+    const testing::TemporaryFolder folder;
+    const std::string record = UUID::random().uuidString();
+    const auto file = folder.file("changes.log");
+    ASSERT_FALSE(ChangeLogFile::append(file, {line(1, record), line(2, record)}));
+    const auto first = ChangeLogFile::read(file, 0);
+    ASSERT_EQ(first.entries.size(), 2u);
+    EXPECT_EQ(first.entryOffsets, (std::vector<std::uint64_t>{0, line(1, record).size() + 1}));
+    EXPECT_EQ(first.end.offset, line(1, record).size() + line(2, record).size() + 2);
+
+    ASSERT_FALSE(ChangeLogFile::append(file, {line(3, record)}));
+    std::ofstream(file, std::ios::app) << "{\"seq\":4,";  // still arriving
+    const auto second = ChangeLogFile::read(file, first.lastSeq, first.end);
+    ASSERT_EQ(second.entries.size(), 1u);
+    EXPECT_EQ(second.entries[0].seq, 3);
+    EXPECT_EQ(second.entryOffsets, std::vector<std::uint64_t>{first.end.offset});
+    EXPECT_TRUE(second.waiting);
+    EXPECT_EQ(second.end.offset, first.end.offset + line(3, record).size() + 1);
+}
+
 TEST(ChangeLogFile, anAppendCutsATornLastLineFirstAndCompactionKeepsTheLatestLineOfEachRecord) {
     const testing::TemporaryFolder folder;
     const std::string first = UUID::random().uuidString();

@@ -203,36 +203,43 @@ TEST(ClockSkew, aChangeMadeAfterSeeingAnotherWinsWhateverTheClocksSay) {
 // A home folder copied to a second computer (a restored backup, a cloned machine) brings the first
 // one's device id along; the two would append to one log, and neither would read the other's lines.
 TEST(ClonedComputer, aComputerThatFindsItsLogWrittenByAnotherMovesToANewIDAndKeepsEverything) {
-    TemporaryFolder folder;
-    const fs::path root = folder.path() / "root";
-    CloudComputer original{folder.path() / "original", root};
-    ASSERT_EQ(original.cloud({"signin", "alice"}), 0);
-    original.start();
-    original.send({{"cmd", "addDay"}, {"name", "春节"}, {"imageBytes", 5'000}, {"seed", 4}});
-    original.send({{"cmd", "export"}});
-    original.kill();
-    fs::copy(folder.path() / "original", folder.path() / "copy", fs::copy_options::recursive);
-    CloudComputer copy{folder.path() / "copy", root};
-    original.start();
-    copy.start();
-    ASSERT_EQ(deviceOf(copy), deviceOf(original));
+    // Whether the copy starts before the first computer writes again or after: then it takes those
+    // lines for its own, and only a later write of either shows the two apart.
+    for (const bool copyStartsFirst : {true, false}) {
+        SCOPED_TRACE(copyStartsFirst ? "the copy starts first" : "the first computer writes first");
+        TemporaryFolder folder;
+        const fs::path root = folder.path() / "root";
+        CloudComputer original{folder.path() / "original", root};
+        ASSERT_EQ(original.cloud({"signin", "alice"}), 0);
+        original.start();
+        original.send({{"cmd", "addDay"}, {"name", "春节"}, {"imageBytes", 5'000}, {"seed", 4}});
+        original.send({{"cmd", "export"}});
+        original.kill();
+        fs::copy(folder.path() / "original", folder.path() / "copy", fs::copy_options::recursive);
+        CloudComputer copy{folder.path() / "copy", root};
+        original.start();
+        if (copyStartsFirst) copy.start();
+        original.send({{"cmd", "addDay"}, {"name", "甲"}});
+        original.send({{"cmd", "export"}});
+        if (!copyStartsFirst) copy.start();
+        ASSERT_EQ(deviceOf(copy), deviceOf(original));
+        copy.send({{"cmd", "addDay"}, {"name", "乙"}});
+        copy.send({{"cmd", "export"}});
 
-    original.send({{"cmd", "addDay"}, {"name", "甲"}});
-    original.send({{"cmd", "export"}});
-    copy.send({{"cmd", "addDay"}, {"name", "乙"}});
-    copy.send({{"cmd", "export"}});
-    bool moved = false;
-    for (const auto& notice : copy.notices()) moved = moved || notice.value("newDeviceID", false);
-    EXPECT_TRUE(moved) << "the status learns what happened";
-    EXPECT_NE(deviceOf(copy), deviceOf(original));
-
-    for (int round = 0; round < 2; ++round) {
-        original.exchange();
-        copy.exchange();
+        bool moved = false;
+        for (int round = 0; round < 2; ++round) {
+            original.exchange();
+            copy.exchange();
+            for (CloudComputer* computer : {&original, &copy}) {
+                for (const auto& notice : computer->notices()) moved = moved || notice.value("newDeviceID", false);
+            }
+        }
+        EXPECT_TRUE(moved) << "the status learns what happened";
+        EXPECT_NE(deviceOf(copy), deviceOf(original));
+        const json::Value days = original.send({{"cmd", "dump"}});
+        EXPECT_EQ(days["Event"].size(), 3u);
+        EXPECT_EQ(copy.send({{"cmd", "dump"}}), days);
     }
-    const json::Value days = original.send({{"cmd", "dump"}});
-    EXPECT_EQ(days["Event"].size(), 3u);
-    EXPECT_EQ(copy.send({{"cmd", "dump"}}), days);
 }
 
 }  // namespace
