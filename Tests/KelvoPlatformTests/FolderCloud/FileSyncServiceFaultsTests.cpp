@@ -133,15 +133,27 @@ std::vector<json::Value> keyValueChanges(CloudComputer& computer) {
     return changes;
 }
 
-TEST(LateFiles, aComputersKeyValueFileGoneForAMomentChangesNothing) {
+// Two computers signed in to one account on one shared root.
+struct SharedRoot {
     TemporaryFolder folder;
-    const fs::path root = folder.path() / "root";
+    fs::path root = folder.path() / "root";
     CloudComputer a{folder.path() / "homeA", root};
     CloudComputer b{folder.path() / "homeB", root};
-    for (CloudComputer* computer : {&a, &b}) {
-        ASSERT_EQ(computer->cloud({"signin", "alice"}), 0);
-        computer->start();
+
+    SharedRoot() {
+        for (CloudComputer* computer : {&a, &b}) {
+            if (computer->cloud({"signin", "alice"}) != 0) throw std::runtime_error("sign-in failed");
+            computer->start();
+        }
     }
+};
+
+TEST(LateFiles, aComputersKeyValueFileGoneForAMomentChangesNothing) {
+    SharedRoot computers;
+    CloudComputer& a = computers.a;
+    CloudComputer& b = computers.b;
+    const fs::path& root = computers.root;
+    const TemporaryFolder& folder = computers.folder;
     // B's own earlier pick lies under A's later one.
     b.send({{"cmd", "kvsSet"}, {"key", "sortMode"}, {"value", "name"}});
     b.send({{"cmd", "kvsSync"}});
@@ -164,14 +176,9 @@ TEST(LateFiles, aComputersKeyValueFileGoneForAMomentChangesNothing) {
 
 // A change made after seeing another is the later one, though this computer's clock is an hour behind.
 TEST(ClockSkew, aChangeMadeAfterSeeingAnotherWinsWhateverTheClocksSay) {
-    TemporaryFolder folder;
-    const fs::path root = folder.path() / "root";
-    CloudComputer behind{folder.path() / "behind", root};
-    CloudComputer right{folder.path() / "right", root};
-    for (CloudComputer* computer : {&behind, &right}) {
-        ASSERT_EQ(computer->cloud({"signin", "alice"}), 0);
-        computer->start();
-    }
+    SharedRoot computers;
+    CloudComputer& behind = computers.a;
+    CloudComputer& right = computers.b;
     behind.send({{"cmd", "clockOffset"}, {"seconds", -3600}});
 
     // A preference.
