@@ -218,18 +218,19 @@ std::optional<StoreMirror::LogSignature> StoreMirror::signatureOf(const std::fil
                         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
 }
 
-bool StoreMirror::ownLogWrittenElsewhere() const {
+bool StoreMirror::moveIfLogWrittenElsewhere() {
     // A conflict copy beside the log proves nothing of its own: a service that made one also put one
     // side's version in place, and the computer whose lines lost finds the other's in its log.
-    if (signatureOf(ownLog()) == ownSignature_) return false;
+    const auto signature = signatureOf(ownLog());
+    if (signature == ownSignature_) return true;
     // A log only touched (copied back unchanged) still ends with this computer's last line.
-    return ChangeLogFile::highestSeq(ownLog()) != nextSeq_ - 1 || ChangeLogFile::lastLine(ownLog()) != ownLastLine_;
-}
-
-bool StoreMirror::moveIfLogWrittenElsewhere() {
+    if (ChangeLogFile::highestSeq(ownLog()) == nextSeq_ - 1 && ChangeLogFile::lastLine(ownLog()) == ownLastLine_) {
+        ownSignature_ = signature;
+        return true;
+    }
     // Two computers with one device id (a copied home folder) would each lose the other's lines:
     // this one moves to an id of its own and writes everything it has there.
-    return !ownLogWrittenElsewhere() || takeNewDeviceID();
+    return takeNewDeviceID();
 }
 
 bool StoreMirror::takeNewDeviceID() {

@@ -76,12 +76,11 @@ private:
     void scheduleInterval();
     static std::optional<LogSignature> signatureOf(const std::filesystem::path& log);
     std::map<std::string, LogSignature> otherLogs() const;
-    // Whether another computer wrote to this computer's log since its last append: the log holds
-    // lines it did not write (a seq past its own, or another last line).
-    bool ownLogWrittenElsewhere() const;
     // Takes a new device id and queues every record for export under it.
     bool takeNewDeviceID();
-    // Checked at every exchange; false when a new id was needed but could not be kept.
+    // Checked at every exchange: when another computer wrote to this computer's log since its last
+    // append (the log holds a seq past its own, or ends with another line), takes a new id. False
+    // when one was needed but could not be kept.
     bool moveIfLogWrittenElsewhere();
     std::optional<CloudError> runImport();
     // How many of a device's new lines may be applied: those before the first export batch that
