@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <QException>
+#include <QMetaObject>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Kelvo/Services/Shell/AppTimeZone.hpp"
@@ -79,13 +80,20 @@ void BackupCommands::importBackup() {
     ViewBackups* backups = &backups_;
     QtConcurrent::run([backups, path = *file] { return backups->read(path); })
         .then(this, [this, generation](QFuture<BackupFile> read) {
-            if (generation != readGeneration_) return;
-            try {
-                BackupFile backup = read.result();
-                setImporting(ImportPreview{UUID::random(), std::move(backup)});
-            } catch (...) {
-                services_.router.setError(failureText(std::current_exception()));
-            }
+            // A read that ended before the continuation was attached would answer inside this call:
+            // the answer always comes on a later turn of the window's loop.
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, read]() mutable {
+                    if (generation != readGeneration_) return;
+                    try {
+                        BackupFile backup = read.result();
+                        setImporting(ImportPreview{UUID::random(), std::move(backup)});
+                    } catch (...) {
+                        services_.router.setError(failureText(std::current_exception()));
+                    }
+                },
+                Qt::QueuedConnection);
         });
 }
 
