@@ -92,20 +92,15 @@ ChangeLogFile::Reading ChangeLogFile::read(const std::filesystem::path& file, st
     return reading;
 }
 
-std::int64_t ChangeLogFile::highestSeq(const std::filesystem::path& file) {
-    std::int64_t highest = 0;
-    RegularFile::readLines(file, maxLineBytes, maxFileBytes, [&](std::string_view line, bool) {
-        if (const auto seq = ChangeLogEntry::seqOf(line)) highest = std::max(highest, *seq);
-    });
-    return highest;
-}
+std::int64_t ChangeLogFile::highestSeq(const std::filesystem::path& file) { return tail(file).highestSeq; }
 
-std::optional<std::string> ChangeLogFile::lastLine(const std::filesystem::path& file) {
-    std::optional<std::string> last;
+ChangeLogFile::Tail ChangeLogFile::tail(const std::filesystem::path& file) {
+    Tail tail;
     RegularFile::readLines(file, maxLineBytes, maxFileBytes, [&](std::string_view line, bool terminated) {
-        if (terminated) last = std::string(line);
+        if (const auto seq = ChangeLogEntry::seqOf(line)) tail.highestSeq = std::max(tail.highestSeq, *seq);
+        if (terminated) tail.lastLine = std::string(line);
     });
-    return last;
+    return tail;
 }
 
 std::error_code ChangeLogFile::append(const std::filesystem::path& file, const std::vector<std::string>& lines) {

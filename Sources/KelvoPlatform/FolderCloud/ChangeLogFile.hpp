@@ -52,8 +52,14 @@ public:
     // The highest seq of any line of the log, read past lines that are not readable: where this
     // computer's next line goes on, so that no seq is written twice.
     static std::int64_t highestSeq(const std::filesystem::path& file);
-    // The last whole line of the log, without its "\n"; none for a log without one.
-    static std::optional<std::string> lastLine(const std::filesystem::path& file);
+    // That seq and the last whole line of the log (without its "\n"; none for a log without one),
+    // in one reading.
+    struct Tail {
+        std::int64_t highestSeq = 0;
+        std::optional<std::string> lastLine;
+        bool operator==(const Tail&) const = default;
+    };
+    static Tail tail(const std::filesystem::path& file);
 
     // Appends the lines in one write and flushes them to the disk. A last line without "\n" (the
     // computer was stopped in the middle of an append) is cut off first. The folder is made.

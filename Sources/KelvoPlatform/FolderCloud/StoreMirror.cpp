@@ -123,9 +123,10 @@ void StoreMirror::setUp() {
         if (!queued) error = CloudError::cloudKit(CloudError::internalError);
     }
     if (!error) {
-        nextSeq_ = ChangeLogFile::highestSeq(ownLog()) + 1;
+        const ChangeLogFile::Tail own = ChangeLogFile::tail(ownLog());
+        nextSeq_ = own.highestSeq + 1;
         ownSignature_ = signatureOf(ownLog());
-        ownLastLine_ = ChangeLogFile::lastLine(ownLog());
+        ownLastLine_ = own.lastLine;
         container_.mainContext().performBookkeeping([this](SqliteConnection& connection) {
             if (const auto latest = MirrorBookkeeping::latestVersionTime(connection)) clock_.observe(*latest);
         });
@@ -224,7 +225,7 @@ bool StoreMirror::moveIfLogWrittenElsewhere() {
     const auto signature = signatureOf(ownLog());
     if (signature == ownSignature_) return true;
     // A log only touched (copied back unchanged) still ends with this computer's last line.
-    if (ChangeLogFile::highestSeq(ownLog()) == nextSeq_ - 1 && ChangeLogFile::lastLine(ownLog()) == ownLastLine_) {
+    if (ChangeLogFile::tail(ownLog()) == ChangeLogFile::Tail{nextSeq_ - 1, ownLastLine_}) {
         ownSignature_ = signature;
         return true;
     }
