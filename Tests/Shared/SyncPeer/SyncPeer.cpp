@@ -129,6 +129,9 @@ void SyncPeer::handle(const json::Value& command, std::function<void(json::Value
     if (name == "outbox") return answer({{"count", outboxCount()}});
     if (name == "saveDay") return answer(saveDay(command));
     if (name == "trashDay") return answer(trashDay(command));
+    if (name == "restoreDay") return answer(restoreDay(command));
+    if (name == "trashed") return answer(trashedDays());
+    if (name == "batch") return runBatch(std::make_shared<Batch>(command.at("commands"), std::move(answer)));
     if (name == "emptyTrash") return answer(emptyTrash());
     if (name == "conflicts") return answer(conflicts());
     if (name == "resolve") return answer(resolve(command));
@@ -243,6 +246,29 @@ json::Value SyncPeer::dump() {
         result[entity->name()] = list;
     }
     return result;
+}
+
+struct SyncPeer::Batch {
+    json::Value commands;
+    std::function<void(json::Value)> answer;
+    json::Value answers = json::Value::array();
+};
+
+// {"commands": [...]}: runs the commands in order, each once the one before has answered; one that
+// fails answers its error and the rest still run. Answers {"answers": [...]}.
+void SyncPeer::runBatch(const std::shared_ptr<Batch>& batch) {
+    const std::size_t next = batch->answers.size();
+    if (next == batch->commands.size()) return batch->answer({{"answers", std::move(batch->answers)}});
+    const auto answerThis = [this, batch, next](json::Value value) {
+        if (batch->answers.size() != next) return;  // answered already, then failed
+        batch->answers.push_back(std::move(value));
+        runBatch(batch);
+    };
+    try {
+        handle(batch->commands[next], answerThis);
+    } catch (const std::exception& error) {
+        answerThis({{"error", error.what()}});
+    }
 }
 
 json::Value SyncPeer::takeNotices() {

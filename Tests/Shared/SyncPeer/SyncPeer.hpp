@@ -38,11 +38,16 @@ private:
     json::Value purgeDay(const json::Value& command);
     json::Value reconcile(const json::Value& command);
     json::Value takeNotices();
+    // Many commands in one line, for tests that make thousands of changes.
+    struct Batch;
+    void runBatch(const std::shared_ptr<Batch>& batch);
     // The writes a user starts, through the store owner (SyncPeerWrites.cpp).
     struct Writer;
     Writer& writer();
     json::Value saveDay(const json::Value& command);
     json::Value trashDay(const json::Value& command);
+    json::Value restoreDay(const json::Value& command);
+    json::Value trashedDays();
     json::Value emptyTrash();
     json::Value conflicts();
     json::Value resolve(const json::Value& command);

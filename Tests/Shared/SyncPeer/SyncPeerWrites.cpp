@@ -113,7 +113,9 @@ SyncPeer::Writer& SyncPeer::writer() {
     return *writer_;
 }
 
-// {"id"?: day, "name", "side"?: pixels of a new noise image, "seed"?}: saves through the editor's way.
+// {"id"?: day, "name", "side"?: pixels of a new noise image, "seed"?, "lunar"?: {"month", "day"} of a
+// day repeating every lunar year, "reminder"?: {"hour", "minute", "advance"}}: saves through the
+// editor's way.
 json::Value SyncPeer::saveDay(const json::Value& command) {
     ModelContext& context = container_->mainContext();
     const TimeZone zone = TimeZone::utc();
@@ -126,6 +128,22 @@ json::Value SyncPeer::saveDay(const json::Value& command) {
         draft.emplace(Date(800'000'000), zone);
     }
     draft->setName(command.at("name").get<std::string>());
+    if (command.contains("lunar")) {
+        const json::Value& lunar = command.at("lunar");
+        draft->setCalendarKind(CalendarKind::lunar);
+        draft->setLunarSolarYear(2026);
+        draft->setLunarMonth(lunar.at("month").get<std::int64_t>());
+        draft->setLunarDay(lunar.at("day").get<std::int64_t>());
+        draft->setIsLeapMonth(false);
+        draft->setRecurrence(Recurrence::lunarYearly);
+    }
+    if (command.contains("reminder")) {
+        const json::Value& reminder = command.at("reminder");
+        draft->setReminderEnabled(true);
+        draft->setReminderHour(reminder.at("hour").get<std::int64_t>());
+        draft->setReminderMinute(reminder.at("minute").get<std::int64_t>());
+        draft->setReminderAdvanceDays(reminder.at("advance").get<std::int64_t>());
+    }
     std::optional<QImage> image;
     if (const int side = command.value("side", 0); side > 0) image = noiseImage(side, command.value("seed", 1u));
     const auto before = context.fetch(EventEntity::all());
@@ -142,6 +160,18 @@ json::Value SyncPeer::trashDay(const json::Value& command) {
     ModelContext& context = container_->mainContext();
     writer().store.remove(rowOf(context, command), context, nullptr);
     return {{"ok", true}};
+}
+
+json::Value SyncPeer::restoreDay(const json::Value& command) {
+    ModelContext& context = container_->mainContext();
+    writer().store.restore(rowOf(context, command), context, false);
+    return {{"ok", true}};
+}
+
+json::Value SyncPeer::trashedDays() {
+    json::Value ids = json::Value::array();
+    for (const auto& row : writer().store.trashedEvents(container_->mainContext())) ids.push_back(row->get(EventEntity::id).uuidString());
+    return {{"ids", ids}};
 }
 
 json::Value SyncPeer::emptyTrash() {
