@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,15 +76,18 @@ std::error_code RegularFile::readLines(const std::filesystem::path& file, std::s
     return readLinesFrom(file, {}, lineLimit, fileLimit, onLine, start);
 }
 
-std::error_code RegularFile::readLinesFrom(const std::filesystem::path& file, const LinePlace& from,
-                                           std::size_t lineLimit, std::size_t fileLimit, const LineHandler& onLine,
-                                           LinePlace& start) {
-    const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+namespace {
+
+int openForLines(const std::filesystem::path& file) { return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
+
+// Places the opened file at `from` when that place still holds (see readLinesFrom).
+std::error_code placeAt(const FileDescriptor& descriptor, const RegularFile::LinePlace& from, RegularFile::LinePlace& start,
+                        std::uint64_t& size) {
     if (!descriptor.isOpen()) return lastSystemError();
     struct stat status {};
     if (::fstat(descriptor.get(), &status) != 0) return lastSystemError();
     if (!S_ISREG(status.st_mode)) return RegularFileError::notRegularFile;
-    const auto size = static_cast<std::uint64_t>(status.st_size);
+    size = static_cast<std::uint64_t>(status.st_size);
     start = {0, static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
     if (from.offset > 0 && from.offset <= size && from.device == start.device && from.inode == start.inode) {
         char before = 0;
@@ -91,13 +95,19 @@ std::error_code RegularFile::readLinesFrom(const std::filesystem::path& file, co
             start.offset = from.offset;
         }
     }
-    if (size - start.offset > fileLimit) return RegularFileError::tooLarge;
     if (start.offset > 0 && ::lseek(descriptor.get(), static_cast<off_t>(start.offset), SEEK_SET) < 0) {
         return lastSystemError();
     }
+    return {};
+}
 
+// Reads lines from the descriptor's position on. A line over `lineLimit` bytes ends the scan as
+// too large unless `cutLongLines`, when its first `lineLimit` bytes are handed over.
+std::error_code scanLines(const FileDescriptor& descriptor, std::uint64_t offset, std::size_t lineLimit,
+                          std::size_t fileLimit, bool cutLongLines, const RegularFile::ScanHandler& onLine) {
     std::array<char, 64 * 1024> chunk{};
     std::string line;
+    RegularFile::Line current{{}, offset, 0, true, false};
     std::size_t total = 0;
     for (;;) {
         const ssize_t count = ::read(descriptor.get(), chunk.data(), chunk.size());
@@ -112,16 +122,51 @@ std::error_code RegularFile::readLinesFrom(const std::filesystem::path& file, co
         while (!rest.empty()) {
             const std::size_t end = rest.find('\n');
             const std::string_view segment = rest.substr(0, end);
-            if (line.size() + segment.size() > lineLimit) return RegularFileError::tooLarge;
-            line.append(segment);
+            current.length += segment.size();
+            if (line.size() + segment.size() > lineLimit) {
+                if (!cutLongLines) return RegularFileError::tooLarge;
+                line.append(segment.substr(0, lineLimit - line.size()));
+                current.cut = true;
+            } else {
+                line.append(segment);
+            }
             if (end == std::string_view::npos) break;
-            onLine(line, true);
+            current.text = line;
+            if (!onLine(current)) return {};
+            current = {{}, current.offset + current.length + 1, 0, true, false};
             line.clear();
             rest.remove_prefix(end + 1);
         }
     }
-    if (!line.empty()) onLine(line, false);
+    if (current.length > 0) {
+        current.text = line;
+        current.terminated = false;
+        onLine(current);
+    }
     return {};
+}
+
+}  // namespace
+
+std::error_code RegularFile::readLinesFrom(const std::filesystem::path& file, const LinePlace& from,
+                                           std::size_t lineLimit, std::size_t fileLimit, const LineHandler& onLine,
+                                           LinePlace& start) {
+    const FileDescriptor descriptor(openForLines(file));
+    std::uint64_t size = 0;
+    if (const std::error_code error = placeAt(descriptor, from, start, size)) return error;
+    if (size - start.offset > fileLimit) return RegularFileError::tooLarge;
+    return scanLines(descriptor, start.offset, lineLimit, fileLimit, false, [&onLine](const Line& line) {
+        onLine(line.text, line.terminated);
+        return true;
+    });
+}
+
+std::error_code RegularFile::scanLinesFrom(const std::filesystem::path& file, const LinePlace& from, std::size_t lineLimit,
+                                           const ScanHandler& onLine, LinePlace& start) {
+    const FileDescriptor descriptor(openForLines(file));
+    std::uint64_t size = 0;
+    if (const std::error_code error = placeAt(descriptor, from, start, size)) return error;
+    return scanLines(descriptor, start.offset, lineLimit, std::numeric_limits<std::size_t>::max(), true, onLine);
 }
 
 }  // namespace kelvo

@@ -55,6 +55,22 @@ public:
     // receives the place the lines handed over begin at. `fileLimit` bounds the bytes from there.
     static std::error_code readLinesFrom(const std::filesystem::path& file, const LinePlace& from, std::size_t lineLimit,
                                          std::size_t fileLimit, const LineHandler& onLine, LinePlace& start);
+
+    // A line as a scan hands it over: where it begins, how many bytes it has without its "\n", and
+    // its text, cut to the scan's line limit when longer (`cut`).
+    struct Line {
+        std::string_view text;
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+        bool terminated = true;
+        bool cut = false;
+    };
+    // Returns false to end the scan after this line.
+    using ScanHandler = std::function<bool(const Line& line)>;
+    // As readLinesFrom, for files of any size read a part at a time: no line or file is too large,
+    // a long line costs at most `lineLimit` bytes of memory, and the handler may end the scan.
+    static std::error_code scanLinesFrom(const std::filesystem::path& file, const LinePlace& from, std::size_t lineLimit,
+                                         const ScanHandler& onLine, LinePlace& start);
 };
 
 }  // namespace kelvo

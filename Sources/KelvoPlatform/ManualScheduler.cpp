@@ -14,6 +14,14 @@ void ManualScheduler::cancel(Token token) {
     std::erase_if(tasks_, [token](const auto& entry) { return entry.first.second == token; });
 }
 
+std::shared_future<void> ManualScheduler::postInBackground(Task work, Task then) {
+    work();
+    post(std::move(then));
+    std::promise<void> done;
+    done.set_value();
+    return done.get_future().share();
+}
+
 void ManualScheduler::advance(std::chrono::milliseconds duration) {
     const auto end = now_ + duration;
     while (!tasks_.empty() && tasks_.begin()->first.first <= end) {

@@ -14,6 +14,8 @@ public:
     Token post(Task task) override { return postAfter(std::chrono::milliseconds(0), std::move(task)); }
     Token postAfter(std::chrono::milliseconds delay, Task task) override;
     void cancel(Token token) override;
+    // Does the work at once, so runs stay in the test's order; `then` is posted as usual.
+    std::shared_future<void> postInBackground(Task work, Task then) override;
 
     // Moves the clock forward and runs every task that falls due on the way, in order of due time,
     // tasks posted meanwhile included.

@@ -1,8 +1,12 @@
 #include "KelvoPlatform/QtScheduler.hpp"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 namespace kelvo {
 
 QtScheduler::~QtScheduler() {
+    *alive_ = false;
     for (auto& [token, timer] : timers_) delete timer;
 }
 
@@ -22,6 +26,26 @@ Scheduler::Token QtScheduler::postAfter(std::chrono::milliseconds delay, Task ta
     timers_.emplace(token, timer);
     timer->start(delay);
     return token;
+}
+
+std::shared_future<void> QtScheduler::postInBackground(Task work, Task then) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::shared_future<void> future = done->get_future().share();
+    QThreadPool::globalInstance()->start([work = std::move(work), then = std::move(then), done,
+                                          alive = std::weak_ptr<bool>(alive_)]() mutable {
+        try {
+            work();
+        } catch (...) {
+            // The work reports its own failures; nothing may escape into the pool.
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [then = std::move(then), alive] {
+                if (const auto living = alive.lock(); living && *living) then();
+            },
+            Qt::QueuedConnection);
+        done->set_value();
+    });
+    return future;
 }
 
 void QtScheduler::cancel(Token token) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include <QObject>
 #include <QTimer>
@@ -9,7 +10,8 @@
 
 namespace kelvo {
 
-// The scheduler of the running application: single-shot timers on the thread the object lives on.
+// The scheduler of the running application: single-shot timers on the thread the object lives on
+// (the main thread).
 class QtScheduler : public Scheduler {
 public:
     QtScheduler() = default;
@@ -20,8 +22,11 @@ public:
     Token post(Task task) override;
     Token postAfter(std::chrono::milliseconds delay, Task task) override;
     void cancel(Token token) override;
+    // The work runs in Qt's global thread pool.
+    std::shared_future<void> postInBackground(Task work, Task then) override;
 
 private:
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::map<Token, QTimer*> timers_;
     Token nextToken_ = 1;
 };

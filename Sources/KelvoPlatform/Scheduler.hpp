@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 
 namespace kelvo {
 
@@ -20,6 +21,9 @@ public:
     virtual Token postAfter(std::chrono::milliseconds delay, Task task) = 0;
     // A task that has run or was cancelled is ignored.
     virtual void cancel(Token token) = 0;
+    // Runs `work` off the main thread, then `then` on a later turn of it. The future is ready once
+    // the work ended, so an owner can wait for it before the state the work reads goes away.
+    virtual std::shared_future<void> postInBackground(Task work, Task then) = 0;
 };
 
 }  // namespace kelvo

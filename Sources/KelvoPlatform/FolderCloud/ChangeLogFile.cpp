@@ -16,25 +16,37 @@
 namespace kelvo {
 namespace {
 
-void take(ChangeLogFile::Reading& reading, std::string_view line, std::int64_t afterSeq, std::uint64_t offset) {
-    if (reading.waiting) return;
-    if (auto entry = ChangeLogEntry::parse(line)) {
-        reading.lastSeq = std::max(reading.lastSeq, entry->seq);
-        if (entry->seq > afterSeq) {
-            reading.entries.push_back(std::move(*entry));
-            reading.entryOffsets.push_back(offset);
-        }
-        reading.end.offset = offset + line.size() + 1;
-        return;
+void step(ChangeLogFile::Reading& reading, std::int64_t seq, const RegularFile::Line& line) {
+    if (!reading.firstSeq) reading.firstSeq = seq;
+    reading.lastSeq = std::max(reading.lastSeq, seq);
+    reading.end.offset = line.offset + line.length + 1;
+}
+
+// Takes one whole line into the reading; false once the reading ends at it.
+bool take(ChangeLogFile::Reading& reading, const RegularFile::Line& line, std::int64_t afterSeq) {
+    if (line.cut) {
+        // Longer than any computer writes: no region still arriving, but nothing to apply either.
+        ++reading.refusedLines;
+        reading.end.offset = line.offset + line.length + 1;
+        return true;
     }
-    const auto seq = ChangeLogEntry::seqOf(line);
+    const auto seq = ChangeLogEntry::seqOf(line.text);
     if (!seq) {
         reading.waiting = true;
-        return;
+        return false;
     }
-    reading.lastSeq = std::max(reading.lastSeq, *seq);
-    if (*seq > afterSeq) ++reading.refusedLines;
-    reading.end.offset = offset + line.size() + 1;
+    if (*seq <= afterSeq) {
+        step(reading, *seq, line);
+        return true;
+    }
+    if (auto entry = ChangeLogEntry::parse(line.text)) {
+        reading.entries.push_back(std::move(*entry));
+        reading.entryOffsets.push_back(line.offset);
+    } else {
+        ++reading.refusedLines;
+    }
+    step(reading, *seq, line);
+    return true;
 }
 
 // The length of the file up to and with its last "\n".
@@ -59,47 +71,65 @@ ChangeLogFile::Reading ChangeLogFile::read(const std::filesystem::path& file, st
     return read(file, afterSeq, {});
 }
 
-ChangeLogFile::Reading ChangeLogFile::read(const std::filesystem::path& file, std::int64_t afterSeq, const Place& from) {
+ChangeLogFile::Reading ChangeLogFile::read(const std::filesystem::path& file, std::int64_t afterSeq, const Place& from,
+                                           std::size_t maxEntries) {
     Reading reading;
+    // A whole line is taken once the next one begins: the last whole line is taken only when it
+    // parses, since a sync service may not have copied all of it.
     std::optional<std::string> held;
-    std::uint64_t heldOffset = 0;
-    std::uint64_t offset = 0;
+    RegularFile::Line heldLine;
+    auto takeHeld = [&] {
+        heldLine.text = *held;
+        const bool goesOn = take(reading, heldLine, afterSeq);
+        held.reset();
+        return goesOn && reading.entries.size() < maxEntries;
+    };
     RegularFile::LinePlace start;
-    bool started = false;
     const RegularFile::LinePlace place{from.offset, from.device, from.inode};
-    reading.error = RegularFile::readLinesFrom(file, place, maxLineBytes, maxFileBytes, [&](std::string_view line, bool terminated) {
+    bool started = false;
+    reading.error = RegularFile::scanLinesFrom(file, place, maxLineBytes, [&](const RegularFile::Line& line) {
         if (!started) {
-            offset = start.offset;
             reading.end = {start.offset, start.device, start.inode};
             started = true;
         }
-        if (held) take(reading, *held, afterSeq, heldOffset);
-        held.reset();
-        if (terminated) {
-            held = std::string(line);
-            heldOffset = offset;
-            offset += line.size() + 1;
-        } else if (!line.empty()) {
+        if (held && !takeHeld()) return false;
+        if (!line.terminated) {
             reading.waiting = true;  // still being written or carried
+            return false;
         }
+        held = std::string(line.text);
+        heldLine = line;
+        return true;
     }, start);
     if (!started) reading.end = {start.offset, start.device, start.inode};
-    // The last whole line is taken only when it parses: a sync service may not have copied all of it.
     if (held) {
-        if (ChangeLogEntry::seqOf(*held)) take(reading, *held, afterSeq, heldOffset);
+        if (heldLine.cut || ChangeLogEntry::seqOf(*held)) takeHeld();
         else reading.waiting = true;
     }
     return reading;
+}
+
+std::optional<std::int64_t> ChangeLogFile::firstSeq(const std::filesystem::path& file) {
+    std::optional<std::int64_t> seq;
+    RegularFile::LinePlace start;
+    RegularFile::scanLinesFrom(file, {}, maxLineBytes, [&](const RegularFile::Line& line) {
+        if (line.terminated && !line.cut) seq = ChangeLogEntry::seqOf(line.text);
+        return false;
+    }, start);
+    return seq;
 }
 
 std::int64_t ChangeLogFile::highestSeq(const std::filesystem::path& file) { return tail(file).highestSeq; }
 
 ChangeLogFile::Tail ChangeLogFile::tail(const std::filesystem::path& file) {
     Tail tail;
-    RegularFile::readLines(file, maxLineBytes, maxFileBytes, [&](std::string_view line, bool terminated) {
-        if (const auto seq = ChangeLogEntry::seqOf(line)) tail.highestSeq = std::max(tail.highestSeq, *seq);
-        if (terminated) tail.lastLine = std::string(line);
-    });
+    RegularFile::LinePlace start;
+    RegularFile::scanLinesFrom(file, {}, maxLineBytes, [&](const RegularFile::Line& line) {
+        if (line.cut) return true;
+        if (const auto seq = ChangeLogEntry::seqOf(line.text)) tail.highestSeq = std::max(tail.highestSeq, *seq);
+        if (line.terminated) tail.lastLine = std::string(line.text);
+        return true;
+    }, start);
     return tail;
 }
 
@@ -126,17 +156,21 @@ std::error_code ChangeLogFile::append(const std::filesystem::path& file, const s
     return descriptor.close();
 }
 
-std::error_code ChangeLogFile::compact(const std::filesystem::path& file) {
-    std::map<std::string, std::string> latest;  // record name → line
-    std::map<std::int64_t, std::string> bySeq;
-    const Reading reading = read(file, 0);
-    if (reading.error) return reading.error;
-    for (const ChangeLogEntry& entry : reading.entries) latest[entry.record] = entry.line();
-    for (const ChangeLogEntry& entry : reading.entries) {
-        if (latest[entry.record] == entry.line()) bySeq[entry.seq] = entry.line();
+std::error_code ChangeLogFile::compact(const std::vector<std::filesystem::path>& logs, const std::filesystem::path& file) {
+    std::map<std::string, std::pair<std::int64_t, std::string>> latest;  // record → seq and line
+    for (const auto& log : logs) {
+        const Reading reading = read(log, 0);
+        if (reading.error) return reading.error;
+        if (reading.waiting) return std::make_error_code(std::errc::io_error);
+        for (const ChangeLogEntry& entry : reading.entries) {
+            auto& kept = latest[entry.record];
+            if (entry.seq >= kept.first) kept = {entry.seq, entry.line()};
+        }
     }
+    std::map<std::int64_t, const std::string*> bySeq;
+    for (const auto& [record, kept] : latest) bySeq[kept.first] = &kept.second;
     std::string bytes;
-    for (const auto& [seq, line] : bySeq) bytes += line + "\n";
+    for (const auto& [seq, line] : bySeq) bytes += *line + "\n";
     return AtomicFile::write(file, bytes);
 }
 

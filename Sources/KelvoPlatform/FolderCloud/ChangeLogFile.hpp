@@ -15,8 +15,9 @@ namespace kelvo {
 // A computer's changes.log: only its own computer appends to it; every other computer reads it.
 class ChangeLogFile {
 public:
+    // No computer writes a longer line; one that is longer is refused and stepped past.
     static constexpr std::size_t maxLineBytes = 4 * 1024 * 1024;
-    static constexpr std::size_t maxFileBytes = 256 * 1024 * 1024;
+    static constexpr std::size_t noLimit = static_cast<std::size_t>(-1);
 
     ChangeLogFile() = delete;
 
@@ -30,7 +31,8 @@ public:
     struct Reading {
         std::vector<ChangeLogEntry> entries;  // after the given seq, in file order
         std::int64_t lastSeq = 0;             // the highest seq met, refused lines included
-        std::size_t refusedLines = 0;         // whole lines with a seq that are no valid entry
+        std::size_t refusedLines = 0;         // whole lines with a seq that are no valid entry, or too long
+        std::optional<std::int64_t> firstSeq;  // of the first line read, entry or refused
         // A line that is no entry yet (torn, zero-filled, still arriving) ended the reading: it and
         // every line after it are left for a later read.
         bool waiting = false;
@@ -46,8 +48,12 @@ public:
     // one may be a region a sync service has not filled in yet, so nothing after it is taken.
     static Reading read(const std::filesystem::path& file, std::int64_t afterSeq);
     // The same, going on from a place an earlier reading ended at (from the start when the file was
-    // replaced or cut since), so a growing log costs what was added to it.
-    static Reading read(const std::filesystem::path& file, std::int64_t afterSeq, const Place& from);
+    // replaced or cut since), so a growing log costs what was added to it; it ends after
+    // `maxEntries` entries, so memory is bounded by a batch however long the log.
+    static Reading read(const std::filesystem::path& file, std::int64_t afterSeq, const Place& from,
+                        std::size_t maxEntries = noLimit);
+    // The seq of the log's first line, when it has a readable one.
+    static std::optional<std::int64_t> firstSeq(const std::filesystem::path& file);
 
     // The highest seq of any line of the log, read past lines that are not readable: where this
     // computer's next line goes on, so that no seq is written twice.
@@ -65,8 +71,9 @@ public:
     // computer was stopped in the middle of an append) is cut off first. The folder is made.
     static std::error_code append(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
-    // Rewrites the log keeping only the latest line of each record (with its seq), by rename.
-    static std::error_code compact(const std::filesystem::path& file);
+    // Writes `file` (by rename) with only the latest line of each record of `logs`, read in order,
+    // each with its seq, in seq order.
+    static std::error_code compact(const std::vector<std::filesystem::path>& logs, const std::filesystem::path& file);
 };
 
 }  // namespace kelvo

@@ -13,6 +13,7 @@
 #include "KelvoPlatform/FolderCloud/CloudNames.hpp"
 #include "KelvoPlatform/FolderCloud/CloudRecordCoding.hpp"
 #include "KelvoPlatform/FolderCloud/DeviceIdentity.hpp"
+#include "KelvoPlatform/FolderCloud/DeviceLogFolder.hpp"
 #include "KelvoPlatform/FolderCloud/MirrorBookkeeping.hpp"
 #include "KelvoPlatform/FolderCloud/SignedInState.hpp"
 
@@ -25,37 +26,7 @@ CloudError partialFailure(const std::vector<std::string>& items) {
     return error;
 }
 
-struct ImportLine {
-    std::string device;
-    ChangeLogEntry entry;
-};
-
 }  // namespace
-
-std::size_t StoreMirror::linesBeforeAwaitedAssets(const std::vector<ChangeLogEntry>& entries, bool endsWaiting,
-                                                 std::set<std::string>& awaited) const {
-    // One export writes its lines with one time; such a batch is taken whole or waits whole, so a
-    // day never arrives without the image or the history saved with it. A waiting batch holds every
-    // line after it, and a line not readable yet may belong to the batch before it.
-    for (std::size_t start = 0; start < entries.size();) {
-        std::size_t end = start + 1;
-        while (end < entries.size() && entries[end].time == entries[start].time) ++end;
-        if (end == entries.size() && endsWaiting) return start;
-        bool waits = false;
-        for (std::size_t index = start; index < end; ++index) {
-            const ChangeLogEntry& entry = entries[index];
-            const EntityDescription* entity = container_.schema().entity(entry.type);
-            if (!entity || entry.op != ChangeLogEntry::Operation::save) continue;
-            for (std::string& hash : CloudRecordCoding::awaitedAssets(*entity, entry.fields, *assets_)) {
-                awaited.insert(std::move(hash));
-                waits = true;
-            }
-        }
-        if (waits) return start;
-        start = end;
-    }
-    return entries.size();
-}
 
 StoreMirror::StoreMirror(ModelContainer& container, FolderCloudConfiguration configuration, Scheduler& scheduler,
                          QObject* parent)
@@ -85,6 +56,8 @@ StoreMirror::StoreMirror(ModelContainer& container, FolderCloudConfiguration con
 
 StoreMirror::~StoreMirror() {
     *alive_ = false;
+    // The work reads files this mirror names; it ends before they may go.
+    if (importWork_.valid()) importWork_.wait();
     scheduler_.cancel(exportToken_);
     scheduler_.cancel(intervalToken_);
     if (observerToken_ != 0) {
@@ -96,6 +69,7 @@ StoreMirror::~StoreMirror() {
 std::filesystem::path StoreMirror::ownLog() const { return databaseFolder_ / "devices" / deviceID_ / "changes.log"; }
 
 void StoreMirror::setUp() {
+    setUpRan_ = true;
     CloudExchangeEvent event = begin(CloudExchangeEvent::Type::setup);
     std::optional<CloudError> error;
     if (!account_) {
@@ -124,7 +98,8 @@ void StoreMirror::setUp() {
     }
     if (!error) {
         const ChangeLogFile::Tail own = ChangeLogFile::tail(ownLog());
-        nextSeq_ = own.highestSeq + 1;
+        nextSeq_ = std::max(own.highestSeq, DeviceLogFolder(ownLog().parent_path()).highestSeq()) + 1;
+        ownFirstSeq_ = ChangeLogFile::firstSeq(ownLog()).value_or(nextSeq_);
         ownSignature_ = signatureOf(ownLog());
         ownLastLine_ = own.lastLine;
         container_.mainContext().performBookkeeping([this](SqliteConnection& connection) {
@@ -139,7 +114,7 @@ void StoreMirror::setUp() {
         std::vector<std::filesystem::path> paths{databaseFolder_ / "devices"};
         for (const auto& [device, signature] : otherLogs()) {
             paths.push_back(databaseFolder_ / "devices" / device);
-            paths.push_back(databaseFolder_ / "devices" / device / "changes.log");
+            paths.push_back(DeviceLogFolder(databaseFolder_ / "devices" / device).openLog());
         }
         watch_->watch(paths);
         // Lines that wait for a file are tried again at every poll, whether or not a log moved.
@@ -212,10 +187,10 @@ void StoreMirror::scheduleInterval() {
     });
 }
 
-std::optional<StoreMirror::LogSignature> StoreMirror::signatureOf(const std::filesystem::path& log) {
+std::optional<StoreMirror::FileSignature> StoreMirror::signatureOf(const std::filesystem::path& file) {
     struct stat status {};
-    if (::stat(log.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    return LogSignature{static_cast<std::uintmax_t>(status.st_size),
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return FileSignature{static_cast<std::uintmax_t>(status.st_size),
                         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
 }
 
@@ -239,6 +214,7 @@ bool StoreMirror::takeNewDeviceID() {
     if (!device) return false;
     deviceID_ = device->uuidString();
     nextSeq_ = 1;
+    ownFirstSeq_ = 1;
     ownSignature_.reset();
     ownLastLine_.reset();
     tookNewDeviceID_ = true;
@@ -252,9 +228,41 @@ std::map<std::string, StoreMirror::LogSignature> StoreMirror::otherLogs() const 
         const std::string device = item.path().filename().string();
         // Anything else is not a computer's folder: a sync service's conflict copy, a stray file.
         if (device == deviceID_ || !CloudNames::isUUIDName(device)) continue;
-        if (const auto signature = signatureOf(item.path() / "changes.log")) logs[device] = *signature;
+        const DeviceLogFolder folder(item.path());
+        const DeviceLogFolder::Listing listing = folder.list();
+        if (listing.isEmpty()) continue;
+        LogSignature signature;
+        auto add = [&signature](const std::filesystem::path& file) {
+            if (const auto found = signatureOf(file)) signature[file.filename().string()] = *found;
+        };
+        if (listing.hasOpenLog) add(folder.openLog());
+        for (const auto& segment : listing.segments) add(segment.file);
+        if (listing.snapshot) add(listing.snapshot->file);
+        logs[device] = std::move(signature);
     }
     return logs;
+}
+
+std::vector<std::int64_t> StoreMirror::readerPositions() const {
+    std::vector<std::int64_t> positions;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(databaseFolder_ / "devices", error)) {
+        const std::string device = item.path().filename().string();
+        if (device == deviceID_ || !CloudNames::isUUIDName(device)) continue;
+        const auto read = DeviceLogFolder(item.path()).readPositions();
+        if (const auto own = read.find(deviceID_); own != read.end()) positions.push_back(own->second);
+    }
+    return positions;
+}
+
+void StoreMirror::sealOwnLogIfLarge() {
+    const auto signature = signatureOf(ownLog());
+    if (!signature || signature->size < DeviceLogFolder::sealBytes) return;
+    // A seal that fails is tried again after the next export; the open log only grows meanwhile.
+    if (DeviceLogFolder(ownLog().parent_path()).seal(ownFirstSeq_, nextSeq_ - 1, readerPositions())) return;
+    ownFirstSeq_ = nextSeq_;
+    ownSignature_.reset();
+    ownLastLine_.reset();
 }
 
 void StoreMirror::exportNow() {
@@ -314,6 +322,7 @@ std::optional<CloudError> StoreMirror::runExport() {
         nextSeq_ += static_cast<std::int64_t>(lines.size());
         ownSignature_ = signatureOf(ownLog());
         ownLastLine_ = lines.back();
+        sealOwnLogIfLarge();
     }
     context.performBookkeeping([&](SqliteConnection& connection) {
         for (const std::string& name : gone) MirrorBookkeeping::dequeue(connection, name);
@@ -329,62 +338,84 @@ std::optional<CloudError> StoreMirror::runExport() {
 
 void StoreMirror::importNow() {
     if (!attached_) return;
+    if (import_) {
+        importAgain_ = true;
+        return;
+    }
     // The user's unsaved changes come first; the poll tries again.
     if (container_.mainContext().hasChanges()) return;
-    CloudExchangeEvent event = begin(CloudExchangeEvent::Type::importChanges);
+    import_.emplace();
+    import_->event = begin(CloudExchangeEvent::Type::importChanges);
     std::optional<CloudError> error = exchangeRefusal("import");
     if (!error && !moveIfLogWrittenElsewhere()) error = CloudError::cloudKit(CloudError::internalError);
-    if (!error) error = runImport();
-    event.waitingFiles = waitingFiles_;
-    event.tookNewDeviceID = std::exchange(tookNewDeviceID_, false);
-    end(event, error);
-    // What was queued under the new id goes out now.
-    if (event.tookNewDeviceID) scheduleExport(std::chrono::milliseconds(0));
+    if (!error) error = startImport();
+    if (error) finishImport(error);
 }
 
-std::optional<CloudError> StoreMirror::runImport() {
-    ModelContext& context = container_.mainContext();
-    const auto signatures = otherLogs();
-    const std::filesystem::path devices = databaseFolder_ / "devices";
-
-    std::map<std::string, std::int64_t> tokens;
-    if (!context.performBookkeeping([&](SqliteConnection& connection) {
-            for (const auto& [device, signature] : signatures) tokens[device] = MirrorBookkeeping::changeToken(connection, device);
+std::optional<CloudError> StoreMirror::startImport() {
+    ImportBatch::Request& request = import_->request;
+    import_->signatures = otherLogs();
+    if (!container_.mainContext().performBookkeeping([&](SqliteConnection& connection) {
+            for (const auto& [device, signature] : import_->signatures) {
+                request.tokens[device] = MirrorBookkeeping::changeToken(connection, device);
+            }
         })) {
         return CloudError::cloudKit(CloudError::internalError);
     }
-    std::vector<ImportLine> lines;
-    std::vector<std::string> failures;
-    std::set<std::string> awaited;  // images and logs that lines wait for
-    std::map<std::string, ChangeLogFile::Place> places;
-    for (auto& [device, token] : tokens) {
-        const std::filesystem::path log = devices / device / "changes.log";
-        const auto known = logPlaces_.find(device);
-        ChangeLogFile::Reading reading =
-            ChangeLogFile::read(log, token, known == logPlaces_.end() ? ChangeLogFile::Place{} : known->second);
-        if (reading.error) failures.push_back(device);
-        for (std::size_t index = 0; index < reading.refusedLines; ++index) failures.push_back(device);
-        if (reading.waiting) awaited.insert(log.string());
-        const std::size_t taken = linesBeforeAwaitedAssets(reading.entries, reading.waiting, awaited);
-        // The device's place moves only over lines applied or refused for good.
-        const std::int64_t through = taken < reading.entries.size() ? reading.entries[taken].seq - 1 : reading.lastSeq;
-        token = std::max(token, through);
-        places[device] = reading.end;
-        if (taken < reading.entries.size()) places[device].offset = reading.entryOffsets[taken];
-        for (std::size_t index = 0; index < taken; ++index) lines.push_back({device, std::move(reading.entries[index])});
-    }
-    waitingFiles_ = static_cast<int>(awaited.size());
-    for (const ImportLine& line : lines) clock_.observe(line.entry.time);
-    std::sort(lines.begin(), lines.end(), [](const ImportLine& left, const ImportLine& right) {
-        return std::tie(left.entry.time, left.device, left.entry.seq) <
-               std::tie(right.entry.time, right.device, right.entry.seq);
-    });
+    request.devicesFolder = databaseFolder_ / "devices";
+    request.places = logPlaces_;
+    for (const EntityDescription* entity : container_.schema().models()) request.entities[entity->name()] = entity;
+    request.assets = *assets_;
+    request.maxLines = importBatchLines;
+    readImportBatch();
+    return std::nullopt;
+}
 
+void StoreMirror::readImportBatch() {
+    auto batch = std::make_shared<std::optional<ImportBatch>>();
+    importWork_ = scheduler_.postInBackground(
+        [request = import_->request, batch] {
+            try {
+                *batch = ImportBatch::read(request);
+            } catch (const std::exception&) {
+                batch->reset();  // reported as the import's failure
+            }
+        },
+        [this, batch, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.lock()) applyImportBatch(std::move(*batch));
+        });
+}
+
+void StoreMirror::applyImportBatch(std::optional<ImportBatch> batch) {
+    if (!batch) return finishImport(CloudError::cloudKit(CloudError::internalError));
+    // Changes not saved yet come first: the batch waits for their save.
+    if (container_.mainContext().hasChanges()) {
+        scheduler_.postAfter(importRetry, [this, batch = std::move(batch), alive = std::weak_ptr<bool>(alive_)]() mutable {
+            if (alive.lock()) applyImportBatch(std::move(batch));
+        });
+        return;
+    }
+    for (const ImportBatch::Line& line : batch->lines) clock_.observe(line.entry.time);
+    std::vector<std::string> failures = batch->failures;
+    if (!saveImportBatch(*batch, failures)) return finishImport(CloudError::cloudKit(CloudError::internalError));
+    import_->failures.insert(import_->failures.end(), failures.begin(), failures.end());
+    import_->awaited.insert(batch->awaited.begin(), batch->awaited.end());
+    import_->request.tokens = batch->tokens;
+    import_->request.places = batch->places;
+    logPlaces_ = batch->places;
+    if (batch->more) return readImportBatch();
+    importedSignatures_ = import_->signatures;
+    waitingFiles_ = static_cast<int>(import_->awaited.size());
+    finishImport(import_->failures.empty() ? std::nullopt : std::optional<CloudError>(partialFailure(import_->failures)));
+}
+
+bool StoreMirror::saveImportBatch(const ImportBatch& batch, std::vector<std::string>& failures) {
+    ModelContext& context = container_.mainContext();
     // What the store knows of each record named, read before the first change opens the transaction.
     std::map<std::string, std::optional<MirroredRecord>> known;
     std::set<std::string> queued;
     context.performBookkeeping([&](SqliteConnection& connection) {
-        for (const ImportLine& line : lines) {
+        for (const ImportBatch::Line& line : batch.lines) {
             const std::string& name = line.entry.record;
             if (known.contains(name)) continue;
             known[name] = MirrorBookkeeping::recordNamed(connection, name);
@@ -395,39 +426,31 @@ std::optional<CloudError> StoreMirror::runImport() {
     std::map<std::string, std::shared_ptr<ModelObject>> rows;  // record → its object, null once deleted
     std::map<std::string, MirroredRecord> applied;
     try {
-        for (const ImportLine& line : lines) {
+        for (const ImportBatch::Line& line : batch.lines) {
             const ChangeLogEntry& entry = line.entry;
             // A local change not exported yet is exported next, and so wins.
             if (queued.contains(entry.record)) continue;
             std::optional<MirroredRecord>& state = known[entry.record];
             const RecordVersion version{entry.time, line.device, entry.seq};
             if (state && !state->version.isOlderThan(version)) continue;
-            const EntityDescription* entity = container_.schema().entity(entry.type);
-            if (!entity || (state && state->entity != entry.type)) {
+            if (!line.entity || (state && state->entity != entry.type) ||
+                (entry.op == ChangeLogEntry::Operation::save && !line.values)) {
                 failures.push_back(entry.record);
                 continue;
-            }
-            std::optional<std::vector<StoreValue>> values;
-            if (entry.op == ChangeLogEntry::Operation::save) {
-                values = CloudRecordCoding::decode(*entity, entry.fields, *assets_);
-                if (!values) {
-                    failures.push_back(entry.record);
-                    continue;
-                }
             }
             std::shared_ptr<ModelObject> object;
             if (const auto row = rows.find(entry.record); row != rows.end()) {
                 object = row->second;
             } else if (state && state->rowKey) {
-                object = context.fetch(*entity, *state->rowKey);
+                object = context.fetch(*line.entity, *state->rowKey);
             }
-            if (!values) {
+            if (entry.op == ChangeLogEntry::Operation::remove) {
                 if (object) context.deleteObject(object);
                 object.reset();
             } else {
                 const bool isNew = !object;
-                if (isNew) object = ModelObject::make(*entity);
-                for (std::size_t index = 0; index < values->size(); ++index) object->setStoredValue(index, (*values)[index]);
+                if (isNew) object = ModelObject::make(*line.entity);
+                for (std::size_t index = 0; index < line.values->size(); ++index) object->setStoredValue(index, (*line.values)[index]);
                 if (isNew) context.insert(object);
             }
             rows[entry.record] = object;
@@ -436,7 +459,7 @@ std::optional<CloudError> StoreMirror::runImport() {
         }
     } catch (const std::exception&) {
         context.rollback();
-        return CloudError::cloudKit(CloudError::internalError);
+        return false;
     }
 
     bool storeChanged = false;
@@ -446,7 +469,7 @@ std::optional<CloudError> StoreMirror::runImport() {
             record.rowKey = object ? object->persistentID() : std::nullopt;
             MirrorBookkeeping::putRecord(connection, record);
         }
-        for (const auto& [device, token] : tokens) MirrorBookkeeping::setChangeToken(connection, device, token);
+        for (const auto& [device, token] : batch.tokens) MirrorBookkeeping::setChangeToken(connection, device, token);
     };
     importBookkeeping_ = [&](SqliteConnection& connection) {
         storeChanged = true;
@@ -457,15 +480,28 @@ std::optional<CloudError> StoreMirror::runImport() {
     } catch (const std::exception&) {
         importBookkeeping_ = nullptr;
         context.rollback();
-        return CloudError::cloudKit(CloudError::internalError);
+        return false;
     }
     importBookkeeping_ = nullptr;
-    if (!storeChanged) context.performBookkeeping(bookkeeping);
-    importedSignatures_ = signatures;
-    logPlaces_ = std::move(places);
+    if (!storeChanged && !context.performBookkeeping(bookkeeping)) return false;
     if (storeChanged) emit remoteChange();
-    if (!failures.empty()) return partialFailure(failures);
-    return std::nullopt;
+    return true;
+}
+
+void StoreMirror::finishImport(std::optional<CloudError> error) {
+    ImportRun run = std::move(*import_);
+    import_.reset();
+    // Where this computer stands in each other computer's log, so a writer keeps what is still unread.
+    if (!run.request.tokens.empty() && run.request.tokens != writtenPositions_ &&
+        !DeviceLogFolder(ownLog().parent_path()).writePositions(run.request.tokens)) {
+        writtenPositions_ = run.request.tokens;
+    }
+    run.event.waitingFiles = waitingFiles_;
+    run.event.tookNewDeviceID = std::exchange(tookNewDeviceID_, false);
+    end(run.event, std::move(error));
+    // What was queued under the new id goes out now.
+    if (run.event.tookNewDeviceID) scheduleExport(std::chrono::milliseconds(0));
+    if (std::exchange(importAgain_, false)) importNow();
 }
 
 }  // namespace kelvo

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@
 #include "KelvoPlatform/FolderCloud/ChangeLogFile.hpp"
 #include "KelvoPlatform/FolderCloud/CloudAssetStore.hpp"
 #include "KelvoPlatform/FolderCloud/CloudExchangeEvent.hpp"
+#include "KelvoPlatform/FolderCloud/DeviceLogReader.hpp"
+#include "KelvoPlatform/FolderCloud/ImportBatch.hpp"
 #include "KelvoPlatform/FolderCloud/FolderCloudConfiguration.hpp"
 #include "KelvoPlatform/FolderCloud/FolderWatch.hpp"
 #include "KelvoPlatform/FolderCloud/HybridClock.hpp"
@@ -30,7 +33,8 @@ class SqliteConnection;
 // The mirror of a store in its cloud database under the shared root, for the account signed in when
 // it attaches. It exports this computer's saves to its own changes.log and imports the other
 // computers' logs into the store through the main context, without any merging of its own: per
-// record the line last in (time, device, seq) order wins.
+// record the line last in (time, device, seq) order wins. Imports read and decode off the main
+// thread and go into the store a batch at a time.
 class StoreMirror : public QObject {
     Q_OBJECT
 
@@ -38,6 +42,8 @@ public:
     static constexpr std::chrono::milliseconds exportDebounce{500};
     static constexpr std::chrono::milliseconds exportInterval{30'000};
     static constexpr std::chrono::milliseconds importPoll{2'000};
+    static constexpr std::size_t importBatchLines = 500;
+    static constexpr std::chrono::milliseconds importRetry{100};
 
     // Attaches when `container`'s configuration names a cloud database: sets up on the next turn,
     // then exports and imports. The container outlives the mirror.
@@ -45,11 +51,15 @@ public:
                 QObject* parent = nullptr);
     ~StoreMirror() override;
 
-    // Exchanges now instead of waiting for their timers (each does nothing until set up).
+    // Exchanges now instead of waiting for their timers (each does nothing until set up). An import
+    // asked for while one runs follows it.
     void exportNow();
     void importNow();
 
     bool isAttached() const { return attached_; }
+    // Set-up has run, attached or not, and with it the first import was started.
+    bool hasSetUp() const { return setUpRan_; }
+    bool isImporting() const { return import_.has_value(); }
     const std::optional<std::string>& account() const { return account_; }
     const std::string& deviceID() const { return deviceID_; }
     // This computer's log.
@@ -61,10 +71,19 @@ signals:
     void remoteChange();
 
 private:
-    struct LogSignature {
+    struct FileSignature {
         std::uintmax_t size = 0;
         std::int64_t modified = 0;
-        bool operator==(const LogSignature&) const = default;
+        bool operator==(const FileSignature&) const = default;
+    };
+    // A computer's log files, by name.
+    using LogSignature = std::map<std::string, FileSignature>;
+    struct ImportRun {
+        CloudExchangeEvent event;
+        std::map<std::string, LogSignature> signatures;
+        ImportBatch::Request request;
+        std::set<std::string> awaited;
+        std::vector<std::string> failures;
     };
 
     void setUp();
@@ -74,19 +93,22 @@ private:
     void onSave(const SaveChanges& changes, SqliteConnection& connection);
     void scheduleExport(std::chrono::milliseconds delay);
     void scheduleInterval();
-    static std::optional<LogSignature> signatureOf(const std::filesystem::path& log);
+    static std::optional<FileSignature> signatureOf(const std::filesystem::path& file);
     std::map<std::string, LogSignature> otherLogs() const;
+    std::vector<std::int64_t> readerPositions() const;
+    void sealOwnLogIfLarge();
     // Takes a new device id and queues every record for export under it.
     bool takeNewDeviceID();
     // Checked at every exchange: when another computer wrote to this computer's log since its last
     // append (the log holds a seq past its own, or ends with another line), takes a new id. False
     // when one was needed but could not be kept.
     bool moveIfLogWrittenElsewhere();
-    std::optional<CloudError> runImport();
-    // How many of a device's new lines may be applied: those before the first export batch that
-    // names an asset not arrived yet (added to `awaited`), or that a line not readable yet may cut.
-    std::size_t linesBeforeAwaitedAssets(const std::vector<ChangeLogEntry>& entries, bool endsWaiting,
-                                         std::set<std::string>& awaited) const;
+    std::optional<CloudError> startImport();
+    void readImportBatch();
+    void applyImportBatch(std::optional<ImportBatch> batch);
+    // Puts the batch's lines into the store with the computers' new places; false when it failed.
+    bool saveImportBatch(const ImportBatch& batch, std::vector<std::string>& failures);
+    void finishImport(std::optional<CloudError> error);
     std::optional<CloudError> runExport();
 
     ModelContainer& container_;
@@ -97,7 +119,9 @@ private:
     std::filesystem::path databaseFolder_;
     std::optional<CloudAssetStore> assets_;
     bool attached_ = false;
+    bool setUpRan_ = false;
     std::int64_t nextSeq_ = 1;
+    std::int64_t ownFirstSeq_ = 1;  // of the open log
     std::function<void(SqliteConnection&)> importBookkeeping_;
     int observerToken_ = 0;
     Scheduler::Token exportToken_ = 0;
@@ -106,9 +130,13 @@ private:
     int waitingFiles_ = 0;
     // Per other computer, where the last import left off in its log (read from there next time
     // while the log is the same file and no shorter).
-    std::map<std::string, ChangeLogFile::Place> logPlaces_;
+    std::map<std::string, DeviceLogPlace> logPlaces_;
+    std::map<std::string, std::int64_t> writtenPositions_;
+    std::optional<ImportRun> import_;
+    bool importAgain_ = false;
+    std::shared_future<void> importWork_;
     // This computer's log as its last append left it.
-    std::optional<LogSignature> ownSignature_;
+    std::optional<FileSignature> ownSignature_;
     std::optional<std::string> ownLastLine_;
     bool tookNewDeviceID_ = false;
     HybridClock clock_;

@@ -110,7 +110,7 @@ TEST(ChangeLogFile, anAppendCutsATornLastLineFirstAndCompactionKeepsTheLatestLin
     ASSERT_FALSE(ChangeLogFile::append(file, {line(2, second), line(3, first, "new")}));
     EXPECT_EQ(contents(file), line(1, first, "old") + "\n" + line(2, second) + "\n" + line(3, first, "new") + "\n");
 
-    ASSERT_FALSE(ChangeLogFile::compact(file));
+    ASSERT_FALSE(ChangeLogFile::compact({file}, file));
     EXPECT_EQ(contents(file), line(2, second) + "\n" + line(3, first, "new") + "\n");
 }
 

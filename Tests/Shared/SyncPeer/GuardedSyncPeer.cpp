@@ -11,6 +11,7 @@
 #include "KelvoCore/Themes/CustomThemeLibrary.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
+#include "MirrorImports.hpp"
 
 namespace kelvo {
 
@@ -218,7 +219,7 @@ void GuardedSyncPeer::handle(const json::Value& command, std::function<void(json
         if (!mirror) return answer({{"error", "unsynced"}});
         if (name == "export") mirror->exportNow();
         else mirror->importNow();
-        return answer({{"ok", true}});
+        return testing::whenImportsEnd(*mirror, [answer] { answer({{"ok", true}}); });
     }
     if (name == "recheck") {
         return guard_->recheckPausedAccount(guard_->configuredContainerID(), {}, [this, answer] { answer(state()); });

@@ -12,6 +12,7 @@
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
 #include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
+#include "MirrorImports.hpp"
 
 namespace kelvo {
 namespace {
@@ -139,7 +140,7 @@ void SyncPeer::handle(const json::Value& command, std::function<void(json::Value
     if (name == "export" || name == "import") {
         if (name == "export") mirror_->exportNow();
         else mirror_->importNow();
-        return answer({{"ok", true}});
+        return testing::whenImportsEnd(*mirror_, [answer] { answer({{"ok", true}}); });
     }
     if (name == "kvsSet") {
         keyValueStore_->set(command.at("key").get<std::string>(), DefaultsValue::fromJson(command.at("value")));
