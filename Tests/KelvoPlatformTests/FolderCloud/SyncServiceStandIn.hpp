@@ -9,7 +9,10 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace kelvo::testing {
 
@@ -115,11 +118,11 @@ private:
         bool tear = faults.tearOneLog;
         for (const auto& [source, relative] : files) {
             origins_[relative] = source;
-            const std::string bytes = read(roots_[source] / relative);
+            const std::string bytes = readKnown(roots_[source] / relative);
             for (std::size_t target = 0; target < roots_.size(); ++target) {
                 if (target == source || travels(target, relative) || !happens(faults.chance)) continue;
                 const std::filesystem::path file = roots_[target] / relative;
-                if (std::filesystem::exists(file) && read(file) == bytes) continue;
+                if (std::filesystem::exists(file) && readKnown(file) == bytes) continue;
                 std::string carried = bytes;
                 if (isLog(relative) && tear && tearLastLine(carried)) tear = false;
                 if (isLog(relative) && happens(faults.zeroRegion)) zeroMiddleLine(carried);
@@ -141,7 +144,7 @@ private:
             for (std::size_t target = 0; target < roots_.size(); ++target) {
                 const std::string* carried = lastWrite(target, relative.string());
                 const std::filesystem::path file = roots_[target] / relative;
-                if (target == source || !carried || !std::filesystem::exists(file) || read(file) != *carried) continue;
+                if (target == source || !carried || !std::filesystem::exists(file) || readKnown(file) != *carried) continue;
                 left = true;
                 if (travels(target, relative) || !happens(faults.chance)) continue;
                 const int delay = std::uniform_int_distribution<int>(0, std::max(0, faults.maxDelay))(random_);
@@ -230,17 +233,28 @@ private:
     }
 
     // Files of the computer of this root: written there by it, not by the service.
-    std::vector<std::filesystem::path> ownFiles(std::size_t index) const {
+    std::vector<std::filesystem::path> ownFiles(std::size_t index) {
         std::vector<std::filesystem::path> files;
         if (!std::filesystem::exists(roots_[index])) return files;
         for (const auto& item : std::filesystem::recursive_directory_iterator(roots_[index])) {
             if (!item.is_regular_file() || item.path().filename().string().starts_with(".")) continue;
             const auto relative = item.path().lexically_relative(roots_[index]);
             const std::string* carried = lastWrite(index, relative.string());
-            if (carried && *carried == read(item.path())) continue;
+            if (carried && *carried == readKnown(item.path())) continue;
             files.push_back(relative);
         }
         return files;
+    }
+
+    // A file's bytes, read again only when its inode, size or time changed: the roots hold megabytes
+    // of logs that mostly stay as they are from one round to the next.
+    const std::string& readKnown(const std::filesystem::path& file) {
+        struct stat status {};
+        ::stat(file.c_str(), &status);
+        const auto signature = std::make_tuple(status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+        auto& known = known_[file];
+        if (known.first != signature) known = {signature, read(file)};
+        return known.second;
     }
 
     static void write(const std::filesystem::path& file, const std::string& bytes) {
@@ -258,6 +272,7 @@ private:
     // Per file a computer wrote, the root it wrote it in.
     std::map<std::filesystem::path, std::size_t> origins_;
     std::map<std::size_t, std::map<std::string, std::string>> written_;
+    std::map<std::filesystem::path, std::pair<std::tuple<ino_t, off_t, time_t, long>, std::string>> known_;
 };
 
 }  // namespace kelvo::testing

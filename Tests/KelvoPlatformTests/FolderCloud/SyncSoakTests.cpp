@@ -46,6 +46,7 @@ struct Day {
     bool image = false;
     bool lunar = false;
     std::optional<std::int64_t> reminderHour;
+    std::string note;
     std::size_t revisions = 1;
     // False once two computers changed it between two settles: its content is whichever version won.
     bool known = true;
@@ -102,6 +103,12 @@ protected:
     }
 
     std::string newName(std::size_t computer) { return "日子 " + std::to_string(computer) + "-" + std::to_string(++names); }
+    // Long notes make the logs grow past the size at which a computer seals them into segments.
+    std::string newNote() {
+        std::string note = "记得买花 " + std::to_string(++names) + " ";
+        while (static_cast<int>(note.size()) < between(2000, 12000)) note += "带上相机和旧照片，";
+        return note;
+    }
 
     // A change that writes the day: it counts as written by `computer`, and an error is a fault
     // unless two computers wrote the day since the last settle.
@@ -137,6 +144,10 @@ protected:
             command["lunar"] = {{"month", between(1, 12)}, {"day", between(1, 29)}};
             day.lunar = true;
         }
+        if (happens(0.5)) {
+            day.note = newNote();
+            command["note"] = day.note;
+        }
         if (happens(0.2)) {
             command["reminder"] = {{"hour", between(0, 23)}, {"minute", between(0, 59)}, {"advance", between(0, 30)}};
             day.reminderHour = command["reminder"]["hour"].get<std::int64_t>();
@@ -153,6 +164,11 @@ protected:
         const bool lunar = happens(0.15);
         const bool image = happens(0.3);
         std::optional<std::int64_t> hour;
+        std::optional<std::string> note;
+        if (happens(0.3)) {
+            note = newNote();
+            command["note"] = *note;
+        }
         if (lunar) command["lunar"] = {{"month", between(1, 12)}, {"day", between(1, 29)}};
         if (image) {
             command["side"] = between(8, 24);
@@ -163,8 +179,9 @@ protected:
             command["reminder"] = {{"hour", *hour}, {"minute", between(0, 59)}, {"advance", between(0, 30)}};
         }
         const std::string name = command["name"];
-        return write(computer, day, command, [name, lunar, image, hour](Day& edited) {
+        return write(computer, day, command, [name, lunar, image, hour, note](Day& edited) {
             edited.name = name;
+            if (note) edited.note = *note;
             edited.lunar = edited.lunar || lunar;
             edited.image = edited.image || image;
             if (hour) edited.reminderHour = hour;
@@ -355,7 +372,8 @@ void SyncSoak::checkAlike(int settled) {
         const json::Value& held = row->second;
         const bool trashed = !held["deletedAt"].is_null();
         if (held["name"] != day.name || trashed != (day.status == Status::trashed) || held["iconImageData"].is_string() != day.image ||
-            (held["calendarKindRaw"] == "lunar") != day.lunar || (day.reminderHour && held["reminderHour"] != *day.reminderHour)) {
+            (held["calendarKindRaw"] == "lunar") != day.lunar || (day.reminderHour && held["reminderHour"] != *day.reminderHour) ||
+            held["note"] != day.note) {
             fail("day " + id + " is held as " + held.dump() + ", its last change named it " + day.name);
         }
     }

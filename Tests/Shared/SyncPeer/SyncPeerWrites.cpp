@@ -114,8 +114,8 @@ SyncPeer::Writer& SyncPeer::writer() {
 }
 
 // {"id"?: day, "name", "side"?: pixels of a new noise image, "seed"?, "lunar"?: {"month", "day"} of a
-// day repeating every lunar year, "reminder"?: {"hour", "minute", "advance"}}: saves through the
-// editor's way.
+// day repeating every lunar year, "reminder"?: {"hour", "minute", "advance"}, "note"?}: saves through
+// the editor's way.
 json::Value SyncPeer::saveDay(const json::Value& command) {
     ModelContext& context = container_->mainContext();
     const TimeZone zone = TimeZone::utc();
@@ -128,6 +128,7 @@ json::Value SyncPeer::saveDay(const json::Value& command) {
         draft.emplace(Date(800'000'000), zone);
     }
     draft->setName(command.at("name").get<std::string>());
+    if (command.contains("note")) draft->setNote(command.at("note").get<std::string>());
     if (command.contains("lunar")) {
         const json::Value& lunar = command.at("lunar");
         draft->setCalendarKind(CalendarKind::lunar);
