@@ -125,6 +125,39 @@ void BM_ImportOfTenThousandDaysIntoASecondStore(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportOfTenThousandDaysIntoASecondStore)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// What an import costs once another computer with a long history changed one day: it should cost
+// that change, not the history.
+void BM_ImportOfOneChangeAfterTenThousandDays(benchmark::State& state) {
+    ensureApplication();
+    CloudFolder folder;
+    auto first = folder.store("first");
+    ManualScheduler scheduler;
+    StoreMirror writer(*first, folder.computer("first"), scheduler);
+    addDays(first->mainContext());
+    scheduler.runDue();
+    auto second = folder.store("second");
+    StoreMirror reader(*second, folder.computer("second"), scheduler);
+    scheduler.runDue();
+    const auto day = first->mainContext().fetch(EventEntity::all()).front();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        day->set(EventEntity::name, "改过 " + std::to_string(++round));
+        first->mainContext().save();
+        writer.exportNow();
+        state.ResumeTiming();
+        reader.importNow();
+        scheduler.runDue();
+    }
+    for (const auto& arrived : second->mainContext().fetch(EventEntity::all())) {
+        if (arrived->get(EventEntity::id) == day->get(EventEntity::id) &&
+            arrived->get(EventEntity::name) != "改过 " + std::to_string(round)) {
+            state.SkipWithError("the change did not arrive");
+        }
+    }
+}
+BENCHMARK(BM_ImportOfOneChangeAfterTenThousandDays)->Unit(benchmark::kMillisecond);
+
 void BM_SynchronizeFiveHundredKeys(benchmark::State& state) {
     ensureApplication();
     CloudFolder folder;

@@ -44,7 +44,7 @@ DeviceLogReader::Reading DeviceLogReader::read(const DeviceLogFolder& folder, st
     const DeviceLogFolder::Listing listing = folder.list();
     Chain chain = chainFrom(folder, listing, afterSeq + 1);
     std::optional<std::int64_t> snapshotThrough;
-    if (chain.gap && chain.files.empty() && listing.snapshot && listing.snapshot->throughSeq > afterSeq) {
+    if (chain.files.empty() && listing.snapshot && listing.snapshot->throughSeq > afterSeq) {
         // The lines this reader needs next were removed: the snapshot holds what they left.
         snapshotThrough = listing.snapshot->throughSeq;
         Chain rest = chainFrom(folder, listing, *snapshotThrough + 1);

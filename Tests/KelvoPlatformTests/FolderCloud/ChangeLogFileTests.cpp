@@ -102,6 +102,30 @@ TEST(ChangeLogFile, aReadingGoesOnWhereTheLastOneEnded) {
     EXPECT_EQ(second.end.offset, first.end.offset + line(3, record).size() + 1);
 }
 
+// No computer writes a line longer than the limit: one that is longer is refused and the lines after
+// it are read. A batch ends after as many entries as asked for, where the next one goes on.
+TEST(ChangeLogFile, anOverlongLineIsSteppedPastAndABatchEndsWhereTheNextGoesOn) {
+    const testing::TemporaryFolder folder;
+    const std::string record = UUID::random().uuidString();
+    const std::string overlong = R"({"fields":{"name":")" + std::string(ChangeLogFile::maxLineBytes, 'x') + R"("},"seq":2})";
+    const auto file = folder.write("changes.log", line(1, record) + "\n" + overlong + "\n" + line(3, record) + "\n" +
+                                                      line(4, record) + "\n");
+    const auto whole = ChangeLogFile::read(file, 0);
+    EXPECT_FALSE(whole.error);
+    EXPECT_FALSE(whole.waiting);
+    EXPECT_EQ(whole.refusedLines, 1u);
+    ASSERT_EQ(whole.entries.size(), 3u);
+    EXPECT_EQ(whole.entries[1].seq, 3);
+
+    const auto first = ChangeLogFile::read(file, 0, {}, 2);
+    ASSERT_EQ(first.entries.size(), 2u);
+    EXPECT_EQ(first.lastSeq, 3);
+    const auto rest = ChangeLogFile::read(file, first.lastSeq, first.end, 2);
+    ASSERT_EQ(rest.entries.size(), 1u);
+    EXPECT_EQ(rest.entries[0].seq, 4);
+    EXPECT_EQ(rest.entryOffsets[0], first.end.offset);
+}
+
 TEST(ChangeLogFile, anAppendCutsATornLastLineFirstAndCompactionKeepsTheLatestLineOfEachRecord) {
     const testing::TemporaryFolder folder;
     const std::string first = UUID::random().uuidString();

@@ -101,6 +101,9 @@ TEST(DeviceLogFolder, readersWhoReadAlongAndReadersWhoComeLateEndWithTheSameReco
     along.readAll(writer.folder());
     EXPECT_EQ(along.token, 12);
     writer.seal({along.token});
+    Reader beforeTheNextAppend;
+    beforeTheNextAppend.readAll(writer.folder());
+    EXPECT_EQ(beforeTheNextAppend.names(), writer.latest()) << "the snapshot alone";
     writer.append(2);
 
     // Every segment was read by the one reader that reads along: only the snapshot and the open log stay.
