@@ -92,6 +92,7 @@ void CloudKeyValueStore::set(const std::string& key, DefaultsValue value) {
 
 bool CloudKeyValueStore::synchronize() {
     if (!account_ || deviceID_.empty()) return false;
+    followNewDeviceID();
     if (SignedInState::read(configuration_).activeAccount() != account_) {
         if (!accountChangePosted_) post({}, accountChange);
         accountChangePosted_ = true;
@@ -156,6 +157,20 @@ bool CloudKeyValueStore::synchronize() {
         saveCache();
     }
     return true;
+}
+
+void CloudKeyValueStore::followNewDeviceID() {
+    // The store's mirror takes a new id when it finds this computer's home folder copied to another;
+    // this computer's writes move with it, and the copy keeps the old file.
+    const auto device = DeviceIdentity::load(configuration_);
+    if (!device || device->uuidString() == deviceID_) return;
+    deviceID_ = device->uuidString();
+    for (auto& [key, write] : own_) {
+        write.device = deviceID_;
+        if (!pending_.contains(key)) pending_.insert_or_assign(key, write);
+    }
+    own_.clear();
+    for (auto& [key, write] : pending_) write.device = deviceID_;
 }
 
 CloudKeyValueStore::Writes CloudKeyValueStore::readOthers() {

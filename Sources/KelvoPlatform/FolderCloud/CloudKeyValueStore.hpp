@@ -51,6 +51,7 @@ private:
     };
     using Writes = std::map<std::string, Write, std::less<>>;
 
+    void followNewDeviceID();
     Writes readOthers();
     static void mergeInto(Writes& merged, const Writes& writes);
     static DefaultsValue::Map viewOf(const Writes& writes);

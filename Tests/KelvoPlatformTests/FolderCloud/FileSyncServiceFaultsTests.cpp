@@ -246,6 +246,18 @@ TEST(ClonedComputer, aComputerThatFindsItsLogWrittenByAnotherMovesToANewIDAndKee
         const json::Value days = original.send({{"cmd", "dump"}});
         EXPECT_EQ(days["Event"].size(), 3u);
         EXPECT_EQ(copy.send({{"cmd", "dump"}}), days);
+
+        // Preferences move with the new id: each computer's own pick reaches the other.
+        original.send({{"cmd", "kvsSet"}, {"key", "picked.original"}, {"value", 1}});
+        copy.send({{"cmd", "kvsSet"}, {"key", "picked.copy"}, {"value", 2}});
+        for (int round = 0; round < 2; ++round) {
+            for (CloudComputer* computer : {&original, &copy}) computer->send({{"cmd", "kvsSync"}});
+        }
+        for (CloudComputer* computer : {&original, &copy}) {
+            const json::Value values = computer->send({{"cmd", "kvsDump"}});
+            EXPECT_EQ(values.value("picked.original", 0), 1);
+            EXPECT_EQ(values.value("picked.copy", 0), 2);
+        }
     }
 }
 
