@@ -9,7 +9,7 @@ build_dir="$root/build/$preset"
 
 apt_packages=(
   g++ cmake ninja-build pkg-config
-  libicu-dev liberfa-dev libssl-dev libarchive-dev nlohmann-json3-dev libsqlite3-dev
+  libicu-dev tzdata liberfa-dev libssl-dev libarchive-dev nlohmann-json3-dev libsqlite3-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 libplist-dev fonts-noto-cjk
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus dbus-daemon libxcb1-dev

@@ -2,10 +2,15 @@
 
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
+#include "KelvoCore/Support/SystemZoneFolder.hpp"
 #include "KelvoCore/Support/TimeZoneOffsets.hpp"
+#include "KelvoCore/Support/ZoneInfoFile.hpp"
+#include "KelvoCore/Support/ZoneInfoRules.hpp"
 
+#include <unicode/rbtz.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -19,6 +24,28 @@ std::string utf8(const icu::UnicodeString& text) {
     std::string result;
     text.toUTF8String(result);
     return result;
+}
+
+// The zone as the system's zone files have it, so that Kelvo's days turn with the computer's
+// clock; absent where the system has no such file or one ICU cannot follow.
+std::unique_ptr<const icu::TimeZone> systemZone(std::string_view identifier) {
+    const auto bytes = SystemZoneFolder::read(identifier);
+    if (!bytes) return nullptr;
+    try {
+        return ZoneInfoRules::icuZone(identifier, ZoneInfoFile::parse(*bytes));
+    } catch (const std::invalid_argument&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<const icu::TimeZone> icuOwnZone(std::string_view identifier) {
+    const auto id = icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(), static_cast<int32_t>(identifier.size())));
+    std::unique_ptr<const icu::TimeZone> zone(icu::TimeZone::createTimeZone(id));
+    if (!zone) return nullptr;
+    icu::UnicodeString resolved;
+    zone->getID(resolved);
+    if (resolved == icu::UnicodeString(u"Etc/Unknown")) return nullptr;
+    return zone;
 }
 
 }  // namespace
@@ -37,10 +64,12 @@ TimeZone::TimeZone(std::shared_ptr<const Shared> shared) : shared_(std::move(sha
 
 std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
     if (identifier.empty()) return std::nullopt;
-    // Days name their zone and are read many times a second: each known zone is made once. ICU
-    // zones are only read after construction, so one instance serves every thread. Only zones
-    // ICU knows are kept, and at most a bounded number of them. Kept zones are never dropped, so
-    // each thread may remember the last one it was handed without asking under the lock.
+    // Days name their zone and are read many times a second: each known zone is made once, its
+    // file read once per run, so that every value of one identifier has the same rules (an
+    // update of the system's zone files counts from the next start). ICU zones are only read
+    // after construction, so one instance serves every thread. Only known zones are kept, and at
+    // most a bounded number of them. Kept zones are never dropped, so each thread may remember
+    // the last one it was handed without asking under the lock.
     static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<const Shared>, std::less<>> known;
     constexpr std::size_t maximumKnown = 1024;
@@ -53,12 +82,10 @@ std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
             return TimeZone(found->second);
         }
     }
-    const auto id = icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(), static_cast<int32_t>(identifier.size())));
-    std::unique_ptr<const icu::TimeZone> zone(icu::TimeZone::createTimeZone(id));
+    // The system's data first; ICU's own for names the system lacks.
+    std::unique_ptr<const icu::TimeZone> zone = systemZone(identifier);
+    if (!zone) zone = icuOwnZone(identifier);
     if (!zone) return std::nullopt;
-    icu::UnicodeString resolved;
-    zone->getID(resolved);
-    if (resolved == icu::UnicodeString(u"Etc/Unknown")) return std::nullopt;
     auto shared = std::make_shared<const Shared>(std::string(identifier), std::move(zone));
     std::lock_guard lock(mutex);
     if (known.size() < maximumKnown) {

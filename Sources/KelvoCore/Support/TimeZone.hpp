@@ -18,10 +18,12 @@ namespace kelvo {
 
 class TimeZoneOffsets;
 
-// A time zone named by its IANA identifier. Two zones are equal when their identifiers are.
+// A time zone named by its IANA identifier. Two zones are equal when their identifiers are. Its
+// rules are the system's (its compiled zone files, which its clock follows), else ICU's own for a
+// name the system lacks; ICU's calendars and formats in the zone read the same rules.
 class TimeZone {
 public:
-    // Absent for identifiers ICU does not know (ICU itself would quietly answer with GMT).
+    // Absent for identifiers neither knows (ICU itself would quietly answer with GMT).
     static std::optional<TimeZone> named(std::string_view identifier);
     static TimeZone utc();
     // The computer's zone, unless a test has put another one in its place. Read by the platform
