@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,10 +82,10 @@ TEST(EventCalendarSnapshotTests, GridOfWholeMondayFirstWeeks) {
         EXPECT_TRUE(days[static_cast<std::size_t>(c.leading) + 1].isToday);
         const Calendar& calendar = DateEngine::gregorianCalendar(newYork);
         for (std::size_t index = 0; index < days.size(); ++index) {
-            EXPECT_EQ(days[index].date, calendar.startOfDay(days[index].date));
+            EXPECT_EQ(days[index].date, calendar.startOfDay(days[index].date.value()));
             EXPECT_EQ(days[index].id(), days[index].date);
             if (index > 0) {
-                EXPECT_EQ(DateEngine::daysBetween(days[index - 1].date, days[index].date, newYork), 1);
+                EXPECT_EQ(DateEngine::daysBetween(days[index - 1].date.value(), days[index].date.value(), newYork), 1);
             }
         }
     }
@@ -166,6 +167,70 @@ TEST(EventCalendarSnapshotTests, MonthsWhoseFirstDayBeganAt1Am) {
                                         [](const EventCalendarDay& cell) { return cell.isInMonth; });
         ASSERT_NE(first, next.days().end());
         EXPECT_EQ(std::ranges::count(namesOf(first->occurrences), "yearly"), 1);
+    }
+}
+
+// Days a zone left out altogether, its clocks jumping over them: the day's cell has no instant and
+// no occurrences and is never today, and the days around it keep their own cells.
+TEST(EventCalendarSnapshotTests, ADayTheZoneLeftOutIsACellWithoutAnInstant) {
+    const struct {
+        const char* zoneID;
+        CivilDate skipped;
+    } cases[] = {
+        {"Pacific/Apia", {2011, 12, 30}},      {"Pacific/Fakaofo", {2011, 12, 30}},
+        {"Pacific/Kiritimati", {1994, 12, 31}}, {"Pacific/Enderbury", {1994, 12, 31}},
+        {"Pacific/Kwajalein", {1993, 8, 21}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoneID);
+        const TimeZone timeZone = testing::zone(c.zoneID);
+        const Calendar& calendar = DateEngine::gregorianCalendar(timeZone);
+        ASSERT_EQ(calendar.startOfExistingDay(c.skipped), std::nullopt);
+        const CivilDate dayBefore = addingDays(c.skipped, -1);
+        const CivilDate dayAfter = addingDays(c.skipped, 1);
+        const std::vector<EventReference> days{
+            shared(makeDay(1, "before", calendar.startOfDay(dayBefore).value())),
+            shared(makeDay(2, "after", calendar.startOfDay(dayAfter).value())),
+            shared(makeDay(3, "weekly", calendar.startOfDay(CivilDate{c.skipped.year, c.skipped.month, 1}).value(),
+                           Recurrence::weekly)),
+        };
+        const Date now = calendar.startOfDay(dayAfter).value().addingTimeInterval(12 * 3600);
+        const EventCalendarSnapshot snapshot(days, month(static_cast<int>(c.skipped.year), c.skipped.month), "", now,
+                                             timeZone, std::nullopt);
+
+        const auto cellOf = [&](const CivilDate& day) {
+            return std::find_if(snapshot.days().begin(), snapshot.days().end(),
+                                [&](const EventCalendarDay& cell) { return cell.localDate == day; });
+        };
+        const auto skipped = cellOf(c.skipped);
+        ASSERT_NE(skipped, snapshot.days().end());
+        EXPECT_EQ(skipped->date, std::nullopt);
+        EXPECT_EQ(skipped->day, c.skipped.day);
+        EXPECT_TRUE(skipped->isInMonth);
+        EXPECT_FALSE(skipped->isToday);
+        EXPECT_TRUE(skipped->occurrences.empty());
+        EXPECT_TRUE(cellOf(dayAfter)->isToday);
+        EXPECT_EQ(std::ranges::count(namesOf(cellOf(dayBefore)->occurrences), "before"), 1);
+        // The day after 31 December lies in the next month, whose occurrences the grid leaves out.
+        EXPECT_EQ(std::ranges::count(namesOf(cellOf(dayAfter)->occurrences), "after"),
+                  dayAfter.month == c.skipped.month ? 1 : 0);
+
+        // One cell per day, each at its own instant, each occurrence in the cell of its day.
+        std::vector<Date> starts;
+        std::size_t placed = 0;
+        for (std::size_t index = 0; index < snapshot.days().size(); ++index) {
+            const EventCalendarDay& cell = snapshot.days()[index];
+            EXPECT_EQ(cell.localDate, addingDays(snapshot.days().front().localDate, static_cast<std::int64_t>(index)));
+            if (cell.date) starts.push_back(*cell.date);
+            for (const EventOccurrence& occurrence : cell.occurrences) {
+                EXPECT_EQ(calendar.civilDate(occurrence.date), cell.localDate);
+            }
+            placed += cell.occurrences.size();
+        }
+        EXPECT_EQ(placed, snapshot.occurrences().size());
+        EXPECT_EQ(starts.size() + 1, snapshot.days().size());
+        EXPECT_TRUE(std::ranges::adjacent_find(starts, std::greater_equal<>()) == starts.end());
+        EXPECT_EQ(std::ranges::count_if(snapshot.days(), [](const EventCalendarDay& cell) { return cell.isToday; }), 1);
     }
 }
 

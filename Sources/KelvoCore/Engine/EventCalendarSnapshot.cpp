@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_set>
+#include <vector>
 
 #include <unicode/coll.h>
 #include <unicode/stringpiece.h>
@@ -39,6 +41,14 @@ int compareNames(const std::string& a, const std::string& b) {
                                    icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
     if (U_FAILURE(status)) return 0;
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+// The first instant of the local day; absent for a day the zone left out, whose start would be
+// read as the next day's.
+std::optional<Date> startOfExistingDay(const Calendar& calendar, const CivilDate& day) {
+    const auto start = calendar.startOfDay(day);
+    if (!start || calendar.civilDate(*start) != day) return std::nullopt;
+    return start;
 }
 
 }  // namespace
@@ -87,24 +97,28 @@ EventCalendarSnapshot::EventCalendarSnapshot(const std::vector<EventReference>& 
     // Monday-first weeks: the cells before the first of the month come from the month before.
     const int weekday = calendar.component(CalendarUnit::weekday, monthStart).value_or(2);
     const int leading = (weekday + 5) % 7;
-    // Cells step through calendar days, each at its own start: 24-hour steps from a first day that
-    // began at 01:00 would miss the midnights of all the others.
+    // Cells step through local calendar days and are told apart by them: a zone may begin a day at
+    // 01:00, or leave one out, so that its start is the next day's.
     const CivilDate gridStart = addingDays(CivilDate{month.year(), month.month(), 1}, -leading);
     const int cellCount = 7 * ((leading + daysInMonth(month.year(), month.month()) + 6) / 7);
+    const std::optional<CivilDate> today = calendar.civilDate(now);
+    std::vector<std::optional<CivilDate>> occurrenceDays;
+    occurrenceDays.reserve(occurrences_.size());
+    for (const EventOccurrence& occurrence : occurrences_) occurrenceDays.push_back(calendar.civilDate(occurrence.date));
 
     days_.reserve(static_cast<std::size_t>(cellCount));
-    auto group = occurrences_.begin();
+    std::size_t group = 0;
     for (int index = 0; index < cellCount; ++index) {
         const CivilDate day = addingDays(gridStart, index);
         EventCalendarDay cell;
-        // Every day of years 0 to 2101 can be formed.
-        cell.date = calendar.startOfDay(day).value();
+        cell.localDate = day;
+        cell.date = startOfExistingDay(calendar, day);
         cell.day = day.day;
-        cell.isInMonth = monthStart <= cell.date && cell.date < monthEnd;
-        cell.isToday = calendar.isDate(cell.date, now);
-        // Occurrences are sorted by date: skip those before the cell, take those on it.
-        while (group != occurrences_.end() && group->date < cell.date) ++group;
-        while (group != occurrences_.end() && group->date == cell.date) cell.occurrences.push_back(*group++);
+        cell.isInMonth = day.year == month.year() && day.month == month.month();
+        cell.isToday = today == day;
+        // Occurrences are sorted by date, so their days ascend: skip those before the cell, take those on it.
+        while (group < occurrences_.size() && occurrenceDays[group] < day) ++group;
+        while (group < occurrences_.size() && occurrenceDays[group] == day) cell.occurrences.push_back(occurrences_[group++]);
         days_.push_back(std::move(cell));
     }
 }
