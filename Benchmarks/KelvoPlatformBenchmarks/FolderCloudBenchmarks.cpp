@@ -8,6 +8,7 @@
 
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoPlatform/FolderCloud/CloudKeyValueStore.hpp"
+#include "KelvoPlatform/FolderCloud/DeviceLogFolder.hpp"
 #include "KelvoPlatform/FolderCloud/SignedInState.hpp"
 #include "KelvoPlatform/FolderCloud/StoreMirror.hpp"
 #include "KelvoPlatform/ManualScheduler.hpp"
@@ -89,7 +90,7 @@ void BM_FirstExportOfTenThousandDays(benchmark::State& state) {
         state.ResumeTiming();
         scheduler.runDue();  // set-up, then the export of every day and revision
         state.PauseTiming();
-        if (std::filesystem::file_size(mirror->ownLog()) == 0) state.SkipWithError("nothing exported");
+        if (DeviceLogFolder(mirror->ownLog().parent_path()).highestSeq() == 0) state.SkipWithError("nothing exported");
         mirror.reset();
         store.reset();
         state.ResumeTiming();
