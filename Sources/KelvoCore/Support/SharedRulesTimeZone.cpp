@@ -169,7 +169,7 @@ SharedRulesTimeZone* SharedRulesTimeZone::clone() const {
 
 bool SharedRulesTimeZone::operator==(const icu::TimeZone& other) const {
     const auto* shared = dynamic_cast<const SharedRulesTimeZone*>(&other);
-    return shared && (shared->shared_ == shared_ || shared->rules() == rules());
+    return shared && (shared->shared_ == shared_ || shared->rules().operator==(rules()));
 }
 
 UClassID SharedRulesTimeZone::getDynamicClassID() const {
