@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Sync/BackupCodec.hpp"
@@ -255,6 +257,46 @@ TEST(BackupFileReaderTests, ReadsMembersNoReaderKnowsPastWhateverTheyHold) {
     const auto read = BackupFileReader::read(value.dump(), BackupCodec::maxBytes, BackupCodec::maxEvents);
     ASSERT_TRUE(read);
     EXPECT_EQ(textOf(*read), textOf(file));
+}
+
+
+// Other writers need not sort a record's members: every order reads as the sorted one, whichever
+// member comes first and whatever follows the last in sorted order.
+TEST(BackupFileReaderTests, ReadsARecordsMembersInAnyOrder) {
+    BackupFile file;
+    file.exportedAt = utcDate(2025, 1, 31);
+    BackupEvent record;
+    record.id = numberedID(1);
+    record.name = "x";
+    record.targetDate = record.createdAt = utcDate(2025, 5, 27);
+    record.startDate = utcDate(2024, 1, 1);
+    record.presetIcon = "gift";
+    record.dateTimeZoneID = "Asia/Shanghai";
+    file.events.push_back(record);
+    const json::Value sorted = json::parse(BackupCodec::encode(file))["events"][0];
+    std::vector<std::string> keys;
+    for (auto member = sorted.begin(); member != sorted.end(); ++member) keys.push_back(member.key());
+    ASSERT_EQ(keys.back(), "targetDate");
+
+    const auto documentWith = [&](const std::vector<std::string>& order) {
+        std::string members;
+        for (const std::string& key : order) {
+            members += (members.empty() ? "\"" : ",\"") + key + "\":" + sorted[key].dump();
+        }
+        return R"({"version":2,"exportedAt":"2025-01-31T00:00:00Z","events":[{)" + members + "}]}";
+    };
+    std::vector<std::vector<std::string>> orders{{keys.rbegin(), keys.rend()}};
+    for (std::size_t first = 0; first < keys.size(); ++first) {
+        std::vector<std::string> rotated = keys;
+        std::rotate(rotated.begin(), rotated.begin() + static_cast<std::ptrdiff_t>(first), rotated.end());
+        orders.push_back(std::move(rotated));
+    }
+    for (const auto& order : orders) {
+        const std::string document = documentWith(order);
+        const auto read = BackupFileReader::read(document, BackupCodec::maxBytes, BackupCodec::maxEvents);
+        ASSERT_TRUE(read) << document;
+        EXPECT_EQ(textOf(*read), textOf(file)) << document;
+    }
 }
 
 }  // namespace

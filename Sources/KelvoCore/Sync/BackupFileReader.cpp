@@ -37,7 +37,7 @@ constexpr std::array<std::string_view, memberCount> memberNames{
     "dateTimeZoneID"};
 
 // For each member, the one after it in key order, which is the order the writer uses; the last
-// leads to the first.
+// leads to the first, and so does the start (`memberCount`).
 constexpr auto nextInKeyOrder = [] {
     std::array<int, memberCount + 1> next{};
     for (int member = 0; member <= memberCount; ++member) {
@@ -50,8 +50,13 @@ constexpr auto nextInKeyOrder = [] {
         }
         next[static_cast<std::size_t>(member)] = best;
     }
+    for (int& member : next) {
+        if (member == memberCount) member = next[memberCount];
+    }
     return next;
 }();
+static_assert(std::ranges::all_of(nextInKeyOrder, [](int member) { return member >= 0 && member < memberCount; }),
+              "every search starts at a member");
 
 constexpr std::uint32_t optionalMembers = 1u << lunarMonth | 1u << lunarDay | 1u << isLeapMonth | 1u << startDate |
                                           1u << iconBase64 | 1u << presetIcon | 1u << dateTimeZoneID;
