@@ -72,12 +72,59 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedArchive{"AbsolutePath", {{"/etc/x", Kind::file, "escaped"}}},
         RefusedArchive{"LinkOutside", {{"a/b", Kind::link, "../../x"}}},
         RefusedArchive{"AbsoluteLink", {{"passwd", Kind::link, "/etc/passwd"}}},
+        // Each target stays inside when read as text; through the other link it leaves.
+        RefusedArchive{"LinkClimbingThroughLink",
+                       {{"d", Kind::folder}, {"d/up", Kind::link, ".."}, {"d/out", Kind::link, "up/../x"}}},
+        RefusedArchive{"LinkClimbingThroughLaterLink",
+                       {{"out", Kind::link, "d/here/../../x"}, {"d", Kind::folder}, {"d/here", Kind::link, "."}}},
+        RefusedArchive{"LinkLoop", {{"a", Kind::link, "b"}, {"b", Kind::link, "a"}}},
         RefusedArchive{"WriteThroughLink", {{"sub", Kind::folder}, {"l", Kind::link, "sub"}, {"l/f", Kind::file, "f"}}},
         RefusedArchive{"ReplacedByLink", {{"f", Kind::file, "f"}, {"f", Kind::link, "g"}}},
         RefusedArchive{"DeviceLikeEntry", {{"pipe", Kind::fifo}}},
         RefusedArchive{"SetUserID", {{"kelvo", Kind::file, "program", 04755}}},
         RefusedArchive{"SetGroupID", {{"kelvo", Kind::file, "program", 02755}}}),
     [](const ::testing::TestParamInfo<RefusedArchive>& info) { return std::string(info.param.name); });
+
+struct LimitedArchive {
+    const char* name;
+    std::vector<ArchiveEntry> entries;
+    UnpackLimits limits;
+    bool unpacks;
+};
+
+class ArchiveUnpackerLimits : public ::testing::TestWithParam<LimitedArchive> {};
+
+TEST_P(ArchiveUnpackerLimits, StopAnArchiveThatUnpacksToMore) {
+    testing::TemporaryFolder folder;
+    const fs::path archive = writeArchive(folder, GetParam().entries);
+    const fs::path target = folder.file("out");
+
+    EXPECT_EQ(!ArchiveUnpacker::unpack(archive, target, GetParam().limits).has_value(), GetParam().unpacks);
+    EXPECT_EQ(fs::exists(target), GetParam().unpacks);
+}
+
+constexpr qint64 mebibyte = 1 << 20;
+
+std::vector<ArchiveEntry> emptyFiles(int count) {
+    std::vector<ArchiveEntry> entries;
+    for (int index = 0; index < count; ++index) entries.push_back({"f" + std::to_string(index), Kind::file, ""});
+    return entries;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bombs, ArchiveUnpackerLimits,
+    ::testing::Values(
+        LimitedArchive{"BytesAtTheLimit", {{"zeros", Kind::file, std::string(mebibyte, '\0')}}, {mebibyte, 10}, true},
+        LimitedArchive{"OneFileOverTheLimit",
+                       {{"zeros", Kind::file, std::string(8 * mebibyte, '\0')}}, {mebibyte, 10}, false},
+        LimitedArchive{"FilesTogetherOverTheLimit",
+                       {{"a", Kind::file, std::string(mebibyte / 2 + 1, '\0')},
+                        {"b", Kind::file, std::string(mebibyte / 2, '\0')}},
+                       {mebibyte, 10},
+                       false},
+        LimitedArchive{"EntriesAtTheLimit", emptyFiles(10), {mebibyte, 10}, true},
+        LimitedArchive{"EntriesOverTheLimit", emptyFiles(11), {mebibyte, 10}, false}),
+    [](const ::testing::TestParamInfo<LimitedArchive>& info) { return std::string(info.param.name); });
 
 TEST(ArchiveUnpacker, RefusesBytesThatAreNotAnArchive) {
     testing::TemporaryFolder folder;
