@@ -10,10 +10,12 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <archive.h>
 #include <archive_entry.h>
 #include <openssl/evp.h>
@@ -66,6 +68,13 @@ private:
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key_;
 };
 
+// What a release signs for an archive announced as this build and version, spelled out apart from
+// the updater's own making of it, so that the two must agree.
+inline QByteArray releaseMessage(const QString& build, const QString& version, qint64 length, const QByteArray& archive) {
+    return "kelvo-update-archive\nbuild:" + build.toUtf8() + "\nlength:" + QByteArray::number(length) + "\nsha256:" +
+           QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex() + "\nversion:" + version.toUtf8();
+}
+
 // One entry of a test archive: a file with its bytes, a folder, or a link with its target.
 struct ArchiveEntry {
     enum class Kind { file, folder, link, fifo };
@@ -115,6 +124,12 @@ inline QByteArray makeTarGz(const std::vector<ArchiveEntry>& entries) {
 // A plain HTTP server on 127.0.0.1 answering GET requests from a table of paths; any other path
 // is a 404. Counts the requests it receives.
 class LoopbackServer : public QObject {
+    struct Response {
+        int status = 200;
+        QByteArray body;
+        int dripMilliseconds = 0;
+    };
+
 public:
     LoopbackServer() {
         if (!server_.listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("no loopback server");
@@ -128,6 +143,11 @@ public:
     }
     void setResponse(const QString& path, QByteArray body, int status = 200) {
         responses_[path.toStdString()] = {status, std::move(body)};
+    }
+    // Answers at once but sends the body a byte every `intervalMilliseconds`, as a server that
+    // holds a connection open without ever ending it.
+    void setDrip(const QString& path, QByteArray body, int intervalMilliseconds) {
+        responses_[path.toStdString()] = {200, std::move(body), intervalMilliseconds};
     }
     int requestCount() const { return requests_; }
     const std::vector<std::string>& requestedPaths() const { return paths_; }
@@ -145,17 +165,29 @@ private:
             ++requests_;
             paths_.push_back(path);
             const auto found = responses_.find(path);
-            const int status = found == responses_.end() ? 404 : found->second.first;
-            const QByteArray body = found == responses_.end() ? QByteArray("not here") : found->second.second;
-            socket->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") +
+            const Response response = found == responses_.end() ? Response{404, "not here"} : found->second;
+            socket->write("HTTP/1.1 " + QByteArray::number(response.status) +
+                          (response.status == 200 ? " OK" : " Not Found") +
                           "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                          QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n");
+            if (response.dripMilliseconds > 0) return drip(socket, response);
+            socket->write(response.body);
             socket->disconnectFromHost();
         });
     }
 
+    static void drip(QTcpSocket* socket, const Response& response) {
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, sent, body = response.body] {
+            if (*sent == body.size()) return socket->disconnectFromHost();
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(response.dripMilliseconds);
+    }
+
     QTcpServer server_;
-    std::map<std::string, std::pair<int, QByteArray>> responses_;
+    std::map<std::string, Response> responses_;
     int requests_ = 0;
     std::vector<std::string> paths_;
 };

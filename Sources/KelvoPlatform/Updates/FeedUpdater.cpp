@@ -12,6 +12,7 @@
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
+#include "KelvoPlatform/Updates/TransferWatch.hpp"
 #include "KelvoPlatform/Updates/UpdateFeed.hpp"
 #include "KelvoPlatform/Updates/UpdateSignature.hpp"
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view automaticallyDownloadsKey = "updaterAutomaticallyDownloads";
 constexpr std::string_view lastCheckKey = "updaterLastCheckTime";
-constexpr int transferTimeoutMilliseconds = 60 * 1000;
+constexpr qint64 readBufferBytes = 1 << 20;
 
 const QString badKey = QStringLiteral("更新公钥无效，无法检查更新。");
 const QString notInstalled = QStringLiteral("这份 Kelvo 不是从安装文件夹运行的，不能自行更新。");
@@ -30,6 +31,8 @@ const QString unsafeAddress = QStringLiteral("更新地址不安全，已停止�
 const QString feedUnreachable = QStringLiteral("无法读取更新信息。");
 const QString feedMalformed = QStringLiteral("更新信息的格式不正确。");
 const QString downloadFailed = QStringLiteral("无法下载更新。");
+const QString tooSlow = QStringLiteral("更新服务器响应太慢，已停止。");
+const QString tooLarge = QStringLiteral("这次更新的文件过大，已拒绝下载。");
 const QString wrongLength = QStringLiteral("下载的更新大小不对，已拒绝安装。");
 const QString badSignature = QStringLiteral("更新的签名无效，已拒绝安装。");
 const QString stagingFailed = QStringLiteral("无法保存下载的更新。");
@@ -40,17 +43,26 @@ bool succeeded(const QNetworkReply& reply) {
            reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
 }
 
-// At most `limit` bytes of a regular file; absent when it holds more or cannot be read.
-std::optional<QByteArray> readBounded(const fs::path& file, qint64 limit) {
-    QFile input(QString::fromStdString(file.string()));
-    if (!input.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = input.read(limit + 1);
-    if (bytes.size() > limit) return std::nullopt;
-    return bytes;
-}
-
 std::string_view view(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// The SHA-256 of a file of at most `limit` bytes, read a piece at a time; absent when it holds
+// more or cannot be read.
+std::optional<std::string> fileSha256(const fs::path& file, qint64 limit) {
+    QFile input(QString::fromStdString(file.string()));
+    if (!input.open(QIODevice::ReadOnly)) return std::nullopt;
+    Sha256 digest;
+    qint64 total = 0;
+    for (;;) {
+        const QByteArray piece = input.read(readBufferBytes);
+        if (piece.isEmpty()) break;
+        total += piece.size();
+        if (total > limit) return std::nullopt;
+        digest.update(view(piece));
+    }
+    if (input.error() != QFileDevice::NoError) return std::nullopt;
+    return digest.finishHex();
 }
 
 }  // namespace
@@ -102,11 +114,12 @@ bool FeedUpdater::allowsScheme(const QUrl& url) const {
     return url.scheme() == QLatin1String("https") || (configuration_.allowsHttp && url.scheme() == QLatin1String("http"));
 }
 
-QNetworkRequest FeedUpdater::request(const QUrl& url) const {
+QNetworkReply* FeedUpdater::fetch(const QUrl& url) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(transferTimeoutMilliseconds);
-    return request;
+    QNetworkReply* reply = network_.get(request);
+    TransferWatch::attach(*reply, configuration_.transferLimits);
+    return reply;
 }
 
 void FeedUpdater::check(bool userInitiated) {
@@ -114,7 +127,7 @@ void FeedUpdater::check(bool userInitiated) {
     sessionInProgress_ = true;
     userInitiated_ = userInitiated;
     emit stateChanged();
-    QNetworkReply* reply = network_.get(request(configuration_.feedURL));
+    QNetworkReply* reply = fetch(configuration_.feedURL);
     auto body = std::make_shared<QByteArray>();
     connect(reply, &QNetworkReply::readyRead, this, [reply, body] {
         body->append(reply->readAll());
@@ -130,6 +143,7 @@ void FeedUpdater::check(bool userInitiated) {
 void FeedUpdater::feedArrived(QNetworkReply& reply, const QByteArray& body) {
     lastCheck_ = Clock::now();
     if (configuration_.defaults) configuration_.defaults->set(lastCheckKey, lastCheck_->timeIntervalSince1970());
+    if (TransferWatch::ended(reply)) return finishCycle(tooSlow);
     if (!succeeded(reply) || body.size() > UpdateFeed::maximumBytes) return finishCycle(feedUnreachable);
     std::optional<UpdateItem> item;
     try {
@@ -141,6 +155,7 @@ void FeedUpdater::feedArrived(QNetworkReply& reply, const QByteArray& body) {
         if (userInitiated_) driver_.showUpdateNotFound();
         return finishCycle(std::nullopt);
     }
+    if (item->length > configuration_.maximumArchiveBytes) return finishCycle(tooLarge);
     if (staged_ && staged_->item.build == item->build) {
         return offer(*item, UpdateState{UpdateState::Stage::installing, userInitiated_});
     }
@@ -196,12 +211,16 @@ void FeedUpdater::download(const UpdateItem& item, bool visible, std::function<v
     }
     auto received = std::make_shared<qint64>(0);
     auto writeFailed = std::make_shared<bool>(false);
-    QNetworkReply* reply = network_.get(request(item.archiveURL));
-    connect(reply, &QNetworkReply::readyRead, this, [reply, file, received, writeFailed, length = item.length] {
+    auto digest = std::make_shared<Sha256>();
+    QNetworkReply* reply = fetch(item.archiveURL);
+    // Bytes the file has not taken yet wait in the socket, not in memory.
+    reply->setReadBufferSize(readBufferBytes);
+    connect(reply, &QNetworkReply::readyRead, this, [reply, file, received, writeFailed, digest, length = item.length] {
         const QByteArray bytes = reply->readAll();
         *received += bytes.size();
         // More than the feed announced is wrong whatever follows; stop taking it.
         if (*received > length) return reply->abort();
+        digest->update(view(bytes));
         if (file->write(bytes) != bytes.size()) {
             *writeFailed = true;
             reply->abort();
@@ -213,15 +232,16 @@ void FeedUpdater::download(const UpdateItem& item, bool visible, std::function<v
                 [this, length = item.length](qint64 done, qint64) { driver_.showDownloadProgress(done, length); });
     }
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, file, received, writeFailed, item, archive, then = std::move(then)] {
+            [this, reply, file, received, writeFailed, digest, item, archive, then = std::move(then)] {
                 reply->deleteLater();
                 const bool flushed = file->flush();
                 file->close();
                 std::optional<QString> failure;
                 if (*writeFailed || !flushed) failure = stagingFailed;
                 else if (*received > item.length) failure = wrongLength;
+                else if (TransferWatch::ended(*reply)) failure = tooSlow;
                 else if (!succeeded(*reply)) failure = downloadFailed;
-                else failure = stage(item, archive, *received);
+                else failure = stage(item, archive, *received, digest->finishHex());
                 if (failure) {
                     std::error_code ignored;
                     fs::remove(archive, ignored);
@@ -231,12 +251,13 @@ void FeedUpdater::download(const UpdateItem& item, bool visible, std::function<v
             });
 }
 
-std::optional<QString> FeedUpdater::stage(const UpdateItem& item, const fs::path& archive, qint64 received) {
+std::optional<QString> FeedUpdater::stage(const UpdateItem& item, const fs::path& archive, qint64 received,
+                                          const std::string& sha256) {
     if (received != item.length) return wrongLength;
-    const std::optional<QByteArray> bytes = readBounded(archive, item.length);
-    if (!bytes || bytes->size() != item.length) return stagingFailed;
-    if (!UpdateSignature::verify(publicKey_, view(*bytes), view(item.signature))) return badSignature;
-    staged_ = Staged{item, archive, sha256Hex(view(*bytes))};
+    const std::string signedMessage = UpdateSignature::signedMessage(
+        item.build.toStdString(), item.version.toStdString(), static_cast<std::uint64_t>(item.length), sha256);
+    if (!UpdateSignature::verify(publicKey_, signedMessage, view(item.signature))) return badSignature;
+    staged_ = Staged{item, archive, sha256};
     return std::nullopt;
 }
 
@@ -264,8 +285,7 @@ void FeedUpdater::installAtQuit() {
 
 std::optional<QString> FeedUpdater::installStaged() {
     const Staged staged = *staged_;
-    const std::optional<QByteArray> bytes = readBounded(staged.archive, staged.item.length);
-    const bool unchanged = bytes && sha256Hex(view(*bytes)) == staged.sha256;
+    const bool unchanged = fileSha256(staged.archive, staged.item.length) == staged.sha256;
     std::optional<QString> failure =
         unchanged ? configuration_.installRoot.install(staged.archive, staged.item.build) : changedBeforeInstall;
     dropStaged();

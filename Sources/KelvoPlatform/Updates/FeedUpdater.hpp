@@ -11,6 +11,7 @@
 
 #include "KelvoPlatform/UserDefaults.hpp"
 #include "KelvoPlatform/Updates/InstallRoot.hpp"
+#include "KelvoPlatform/Updates/TransferWatch.hpp"
 #include "KelvoPlatform/Updates/Updater.hpp"
 #include "KelvoPlatform/Updates/UpdaterDelegate.hpp"
 #include "KelvoPlatform/Updates/UserDriver.hpp"
@@ -19,10 +20,11 @@ class QNetworkReply;
 
 namespace kelvo {
 
-// The updater on a signed JSON feed. A newer build's archive is downloaded into a private staging
-// folder and kept only when its length and Ed25519 signature hold; it is unpacked into the install
-// root and `current` switched to it either at once (then the new build starts and the application
-// quits) or when the application quits, after the staged bytes are checked again.
+// The updater on a signed JSON feed. A newer build's archive is streamed into a private staging
+// folder and kept only when its length and the Ed25519 signature over its build, version, length
+// and SHA-256 hold; it is unpacked into the install root and `current` switched to it either at
+// once (then the new build starts and the application quits) or when the application quits, after
+// the staged bytes are checked again.
 class FeedUpdater : public Updater {
     Q_OBJECT
 
@@ -45,6 +47,9 @@ public:
         // Keeps the automatic-download flag and the last-check time across runs; none in tests.
         UserDefaults* defaults = nullptr;
         int checkIntervalSeconds = 24 * 60 * 60;
+        // Our own bound on an archive, whatever a feed announces.
+        qint64 maximumArchiveBytes = qint64(256) << 20;
+        TransferLimits transferLimits;
     };
 
     FeedUpdater(Configuration configuration, UserDriver& driver, UpdaterDelegate& delegate, QObject* parent = nullptr);
@@ -76,7 +81,8 @@ private:
     void offer(const UpdateItem& item, const UpdateState& state);
     void showReadyToInstall(const UpdateItem& item);
     void download(const UpdateItem& item, bool visible, std::function<void()> then);
-    std::optional<QString> stage(const UpdateItem& item, const std::filesystem::path& archive, qint64 received);
+    std::optional<QString> stage(const UpdateItem& item, const std::filesystem::path& archive, qint64 received,
+                                 const std::string& sha256);
     void prepareForQuit(const UpdateItem& item);
     void installNow();
     std::optional<QString> installStaged();
@@ -85,7 +91,7 @@ private:
     void finishCycle(const std::optional<QString>& error);
     UserDriver::ChoiceReply once(std::function<void(UpdateChoice)> handle);
     bool allowsScheme(const QUrl& url) const;
-    QNetworkRequest request(const QUrl& url) const;
+    QNetworkReply* fetch(const QUrl& url);
 
     Configuration configuration_;
     UserDriver& driver_;

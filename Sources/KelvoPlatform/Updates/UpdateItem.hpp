@@ -14,7 +14,7 @@ struct UpdateItem {
     QString build;
     QUrl archiveURL;
     qint64 length = 0;
-    // Ed25519 over the archive's bytes, 64 bytes.
+    // Ed25519 over UpdateSignature::signedMessage of this item and its archive, 64 bytes.
     QByteArray signature;
 };
 

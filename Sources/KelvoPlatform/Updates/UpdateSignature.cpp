@@ -29,6 +29,14 @@ std::optional<std::string> UpdateSignature::decodePublicKey(std::string_view bas
     return key;
 }
 
+std::string UpdateSignature::signedMessage(std::string_view build, std::string_view version, std::uint64_t length,
+                                           std::string_view archiveSha256) {
+    std::string message = "kelvo-update-archive\nbuild:";
+    message.append(build).append("\nlength:").append(std::to_string(length)).append("\nsha256:");
+    message.append(archiveSha256).append("\nversion:").append(version);
+    return message;
+}
+
 bool UpdateSignature::verify(std::string_view publicKey, std::string_view message, std::string_view signature) {
     if (publicKey.size() != keyBytes || signature.size() != signatureBytes) return false;
     const std::unique_ptr<EVP_PKEY, FreeKey> key(

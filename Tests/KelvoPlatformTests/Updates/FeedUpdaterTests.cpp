@@ -127,22 +127,32 @@ protected:
         configuration.installRoot = InstallRoot(root());
         configuration.program = program.empty() ? root() / "versions/1/kelvo" : program;
         configuration.stagingFolder = folder.file("cache/updates");
+        configuration.transferLimits = transferLimits;
         updater = std::make_unique<FeedUpdater>(std::move(configuration), driver, delegate);
         return *updater;
     }
 
-    void publish(const std::vector<std::string>& items) {
+    QByteArray publish(const std::vector<std::string>& items) {
         std::string feed = R"({"items":[)";
         for (std::size_t index = 0; index < items.size(); ++index) feed += (index ? "," : "") + items[index];
-        server.setResponse(QStringLiteral("/feed.json"), QByteArray::fromStdString(feed + "]}"));
+        const QByteArray bytes = QByteArray::fromStdString(feed + "]}");
+        server.setResponse(QStringLiteral("/feed.json"), bytes);
+        return bytes;
+    }
+
+    // The item for an archive as a release signs it, announced at `length` (its own by default).
+    std::string signedItem(const QString& version, const QString& build, const QString& url, const QByteArray& archive,
+                           std::optional<qint64> length = {}) const {
+        const qint64 announced = length.value_or(archive.size());
+        return itemJson(version, build, url, announced,
+                        key.signBase64(testing::releaseMessage(build, version, announced, archive)));
     }
 
     // Serves the archive of build 2 and publishes it signed as given.
     QByteArray publishBuildTwo(const std::vector<ArchiveEntry>& entries,
                                const std::function<void(QByteArray& served, std::string& item)>& alter = {}) {
         QByteArray archive = testing::makeTarGz(entries);
-        std::string item = itemJson(QStringLiteral("1.2"), QStringLiteral("2"), QStringLiteral("/kelvo-2.tar.gz"),
-                                    archive.size(), key.signBase64(archive));
+        std::string item = signedItem(QStringLiteral("1.2"), QStringLiteral("2"), QStringLiteral("/kelvo-2.tar.gz"), archive);
         QByteArray served = archive;
         if (alter) alter(served, item);
         server.setResponse(QStringLiteral("/kelvo-2.tar.gz"), served);
@@ -164,6 +174,7 @@ protected:
     }
 
     testing::TemporaryFolder folder;
+    TransferLimits transferLimits;
     testing::LoopbackServer server;
     testing::TestSigningKey key;
     ScriptedDriver driver;
@@ -174,10 +185,8 @@ protected:
 TEST_F(FeedUpdaterTest, OffersTheNewestSignedBuildAndInstallsItAtQuit) {
     const QByteArray older = testing::makeTarGz({{"kelvo", Kind::file, "old"}});
     const QByteArray archive = publishBuildTwo(buildTwo);
-    publish({itemJson("1.0", "1", "/same.tar.gz", older.size(), key.signBase64(older)),
-             itemJson("1.2", "2", "/kelvo-2.tar.gz", archive.size(), key.signBase64(archive)),
-             itemJson("0.9", "0.9", "/old.tar.gz", older.size(), key.signBase64(older)),
-             itemJson("1.1", "1.5", "/kelvo-1.5.tar.gz", older.size(), key.signBase64(older))});
+    publish({signedItem("1.0", "1", "/same.tar.gz", older), signedItem("1.2", "2", "/kelvo-2.tar.gz", archive),
+             signedItem("0.9", "0.9", "/old.tar.gz", older), signedItem("1.1", "1.5", "/kelvo-1.5.tar.gz", older)});
     ASSERT_EQ(makeUpdater().start(), std::nullopt);
 
     runCycle();
@@ -228,6 +237,10 @@ TEST_P(FeedUpdaterRefusedDownload, NothingIsStagedOrInstalled) {
     EXPECT_TRUE(!fs::exists(folder.file("cache/updates")) || fs::is_empty(folder.file("cache/updates")));
 }
 
+QByteArray buildTwoMessage(const QByteArray& archive) {
+    return testing::releaseMessage(QStringLiteral("2"), QStringLiteral("1.2"), archive.size(), archive);
+}
+
 std::string replaceSignature(std::string item, const std::string& signature) {
     const std::size_t start = item.find("\"ed25519\":\"") + 11;
     return item.replace(start, item.find('"', start) - start, signature);
@@ -241,15 +254,24 @@ INSTANTIATE_TEST_SUITE_P(
                         }},
         AlteredDownload{"AnotherKey",
                         [](QByteArray& served, std::string& item, const testing::TestSigningKey&) {
-                            item = replaceSignature(item, testing::TestSigningKey().signBase64(served));
+                            item = replaceSignature(item, testing::TestSigningKey().signBase64(buildTwoMessage(served)));
                         }},
         AlteredDownload{"TruncatedSignature",
                         [](QByteArray& served, std::string& item, const testing::TestSigningKey& key) {
-                            item = replaceSignature(item, base64Encode(key.sign(served).substr(0, 63)));
+                            item = replaceSignature(item, base64Encode(key.sign(buildTwoMessage(served)).substr(0, 63)));
                         }},
         AlteredDownload{"MissingSignature",
                         [](QByteArray&, std::string& item, const testing::TestSigningKey&) {
                             item.replace(item.find(",\"ed25519\""), std::string::npos, "}");
+                        }},
+        // A release's signed archive announced as another build or version it is not.
+        AlteredDownload{"RelabelledAsNewerBuild",
+                        [](QByteArray&, std::string& item, const testing::TestSigningKey&) {
+                            item.replace(item.find(R"("build":"2")"), 11, R"("build":"3")");
+                        }},
+        AlteredDownload{"RelabelledVersion",
+                        [](QByteArray&, std::string& item, const testing::TestSigningKey&) {
+                            item.replace(item.find(R"("version":"1.2")"), 15, R"("version":"9.9")");
                         }},
         AlteredDownload{"LongerThanAnnounced",
                         [](QByteArray& served, std::string&, const testing::TestSigningKey&) { served.append('x'); }},
@@ -292,11 +314,59 @@ TEST_F(FeedUpdaterTest, AStagedArchiveChangedBeforeTheQuitIsRefused) {
     expectRefused();
 }
 
+TEST_F(FeedUpdaterTest, AnArchiveAnnouncedAboveOurBoundIsNeitherOfferedNorFetched) {
+    const QByteArray archive = publishBuildTwo(buildTwo);
+    publish({signedItem("1.2", "2", "/kelvo-2.tar.gz", archive, qint64(1536) << 20)});
+    ASSERT_EQ(makeUpdater().start(), std::nullopt);
+
+    runCycle();
+    updater->installAtQuit();
+
+    EXPECT_TRUE(driver.offered.empty());
+    EXPECT_EQ(server.requestedPaths(), std::vector<std::string>{"/feed.json"});
+    expectRefused();
+}
+
+struct SlowServer {
+    const char* name;
+    bool dripsArchive;
+    TransferLimits limits;
+};
+
+class FeedUpdaterSlowServer : public FeedUpdaterTest, public ::testing::WithParamInterface<SlowServer> {};
+
+TEST_P(FeedUpdaterSlowServer, EndsTheTransfer) {
+    const QByteArray archive = publishBuildTwo(buildTwo);
+    if (GetParam().dripsArchive) {
+        server.setDrip(QStringLiteral("/kelvo-2.tar.gz"), archive, 50);
+    } else {
+        const QByteArray feed = publish({signedItem("1.2", "2", "/kelvo-2.tar.gz", archive)});
+        server.setDrip(QStringLiteral("/feed.json"), feed, 50);
+    }
+    transferLimits = GetParam().limits;
+    ASSERT_EQ(makeUpdater().start(), std::nullopt);
+
+    runCycle();
+    updater->installAtQuit();
+
+    EXPECT_EQ(delegate.waitingForQuit, std::nullopt);
+    expectRefused();
+}
+
+// The server sends a byte every 50 ms: below a rate of 100 bytes per half second, and far from
+// done when a one-second deadline passes.
+INSTANTIATE_TEST_SUITE_P(
+    Drips, FeedUpdaterSlowServer,
+    ::testing::Values(SlowServer{"FeedBelowTheRate", false, {std::chrono::hours(1), std::chrono::milliseconds(500), 100}},
+                      SlowServer{"ArchiveBelowTheRate", true, {std::chrono::hours(1), std::chrono::milliseconds(500), 100}},
+                      SlowServer{"FeedPastTheDeadline", false, {std::chrono::seconds(1), std::chrono::hours(1), 0}},
+                      SlowServer{"ArchivePastTheDeadline", true, {std::chrono::seconds(1), std::chrono::hours(1), 0}}),
+    [](const ::testing::TestParamInfo<SlowServer>& info) { return std::string(info.param.name); });
+
 TEST_F(FeedUpdaterTest, OnlyEqualOrOlderBuildsOfferNothing) {
     const QByteArray archive = testing::makeTarGz(buildTwo);
-    publish({itemJson("1.0", "1", "/same.tar.gz", archive.size(), key.signBase64(archive)),
-             itemJson("1.0", "1.0.0", "/same-again.tar.gz", archive.size(), key.signBase64(archive)),
-             itemJson("0.9", "0.9.9", "/old.tar.gz", archive.size(), key.signBase64(archive))});
+    publish({signedItem("1.0", "1", "/same.tar.gz", archive), signedItem("1.0", "1.0.0", "/same-again.tar.gz", archive),
+             signedItem("0.9", "0.9.9", "/old.tar.gz", archive)});
     ASSERT_EQ(makeUpdater().start(), std::nullopt);
 
     runCycle();
