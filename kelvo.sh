@@ -68,27 +68,40 @@ run_benchmarks() {
 }
 
 # The libFuzzer programs (clang, ASan, UBSan) in build/fuzz, each run for the given seconds from a
-# copy of its seed corpus, so what it finds stays in the build folder and Fuzz/Corpus is only read.
+# copy of its seed corpus (with its dictionary from Fuzz/Dictionaries, when it has one), so what it
+# finds stays in the build folder and Fuzz/ is only read. Every program runs, whatever the ones
+# before it found; the findings are listed at the end and fail the run.
 run_fuzzers() {
-  local seconds="$1" fuzz_dir="$root/build/fuzz" found=0
+  local seconds="$1" fuzz_dir="$root/build/fuzz" programs=() failed=()
   cmake --preset fuzz -S "$root" >/dev/null
   cmake --build "$fuzz_dir" --target fuzzers --parallel "$(nproc)"
-  while IFS= read -r program; do
-    found=1
-    local name="${program##*/}" work="$fuzz_dir/corpus/${program##*/}"
-    mkdir -p "$work" "$fuzz_dir/findings"
+  mapfile -t programs < <(find "$fuzz_dir/fuzz-programs" -maxdepth 1 -type f -executable | sort)
+  [ "${#programs[@]}" -gt 0 ] || { echo "kelvo: no fuzz programs were built" >&2; exit 1; }
+  mkdir -p "$fuzz_dir/findings"
+  for program in "${programs[@]}"; do
+    local name="${program##*/}"
+    local work="$fuzz_dir/corpus/$name" log="$fuzz_dir/findings/$name.log" dictionary="$root/Fuzz/Dictionaries/$name.dict"
+    local status=0 options=()
+    mkdir -p "$work"
+    [ -f "$dictionary" ] && options+=("-dict=$dictionary")
     echo "kelvo: fuzz $name for ${seconds}s"
-    local log="$fuzz_dir/findings/$name.log" status=0
-    "$program" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=4096 \
+    "$program" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=4096 "${options[@]}" \
       -artifact_prefix="$fuzz_dir/findings/$name-" "$work" "$root/Fuzz/Corpus/$name" >"$log" 2>&1 || status=$?
     grep -E '^stat::(number_of_executed_units|peak_rss_mb|new_units_added)' "$log" || true
     if [ "$status" -ne 0 ]; then
       tail -n 40 "$log" >&2
-      echo "kelvo: $name found a fault; the input is in $fuzz_dir/findings" >&2
-      exit 1
+      echo "kelvo: $name found a fault (exit $status)" >&2
+      failed+=("$name")
     fi
-  done < <(find "$fuzz_dir/fuzz-programs" -maxdepth 1 -type f -executable | sort)
-  [ "$found" -eq 1 ] || { echo "kelvo: no fuzz programs were built" >&2; exit 1; }
+  done
+  [ "${#failed[@]}" -eq 0 ] && return 0
+  echo "kelvo: ${#failed[@]} of ${#programs[@]} fuzzers found faults:" >&2
+  for name in "${failed[@]}"; do
+    local input
+    input="$(sed -n 's/.*Test unit written to //p' "$fuzz_dir/findings/$name.log" | tail -n 1)"
+    echo "  $name: ${input:-no input written}; log $fuzz_dir/findings/$name.log" >&2
+  done
+  exit 1
 }
 
 case "${1:-}" in
