@@ -37,4 +37,20 @@ std::error_code AtomicFile::write(const std::filesystem::path& file, std::string
     return {};
 }
 
+std::error_code AtomicFile::writeThroughLinks(const std::filesystem::path& file, std::string_view bytes) {
+    // Resolved by hand rather than with realpath, which fails on a link whose file is still to come.
+    constexpr int linkLimit = 40;
+    std::filesystem::path target = file;
+    for (int followed = 0;; ++followed) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) break;
+        if (followed == linkLimit) return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error) return error;
+        // Joined, not normalised: the system resolves ".." through the link's real folder.
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return write(target, bytes);
+}
+
 }  // namespace kelvo

@@ -15,7 +15,14 @@ public:
     // renames it over `file`, so a reader sees the old bytes or the new ones, never a part. The
     // folder must exist. On failure `file` is untouched and the temporary file is gone; the error
     // tells why (ENOSPC for a full disk, and so on).
+    // A symbolic link at `file` is replaced like a file: paths that others may plant links in
+    // are never written through.
     static std::error_code write(const std::filesystem::path& file, std::string_view bytes);
+
+    // As `write`, but a symbolic link at `file` (or a chain of them) is kept and the file it leads
+    // to is replaced, made when missing. For the user's own settings, which dotfile managers keep
+    // as links. A chain of more than 40 links is ELOOP; the target's folder must exist.
+    static std::error_code writeThroughLinks(const std::filesystem::path& file, std::string_view bytes);
 };
 
 }  // namespace kelvo

@@ -111,7 +111,7 @@ void UserDefaults::persist() const {
     const std::string text = json::writeCompact(document);
     if (text.size() > maxFileBytes) return;
     if (PrivateFolders::create(file_->parent_path())) return;
-    AtomicFile::write(*file_, text);
+    AtomicFile::writeThroughLinks(*file_, text);
 }
 
 void UserDefaults::announceChange() {

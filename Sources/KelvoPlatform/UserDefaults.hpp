@@ -20,10 +20,11 @@ namespace kelvo {
 // no stored value and is never written anywhere.
 //
 // Every write stores the whole persistent domain at once (atomically, mode 0600) and then emits
-// `didChange` on the thread the object lives on. A file that cannot be read as the store's own,
-// one over `maxFileBytes` included, is renamed aside ("defaults.json.damaged-<seconds since
-// 1970>") and the store starts empty; a domain that would write a file over the limit stays in
-// memory and leaves the last file as it was.
+// `didChange` on the thread the object lives on. A settings file kept as a symbolic link (as
+// dotfile managers keep them) stays one: the file it leads to takes the write. A file that cannot
+// be read as the store's own, one over `maxFileBytes` included, is renamed aside
+// ("defaults.json.damaged-<seconds since 1970>") and the store starts empty; a domain that would
+// write a file over the limit stays in memory and leaves the last file as it was.
 // Texts (keys and values) are UTF-8; a write that carries any other bytes is refused.
 class UserDefaults : public QObject {
     Q_OBJECT

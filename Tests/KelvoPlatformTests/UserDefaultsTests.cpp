@@ -79,6 +79,26 @@ TEST_F(UserDefaultsTests, EveryWritePersistsPrivatelyAndNothingElseLingersInTheF
     EXPECT_EQ(reloaded.integer("syncGeneration-x"), 2);
 }
 
+TEST_F(UserDefaultsTests, ASettingsFileKeptAsALinkIsWrittenThroughAndStaysALink) {
+    const fs::path dotfiles = fs::path(temporary.path().toStdString()) / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(folder);
+    write(dotfiles / "kelvo.json", R"({"themeId":"qing"})");
+    fs::create_symlink("../dotfiles/kelvo.json", file);
+    UserDefaults defaults(file);
+    ASSERT_EQ(defaults.string("themeId"), "qing") << contents(dotfiles / "kelvo.json");
+
+    defaults.set("launchAtLogin", true);
+
+    ASSERT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file), "../dotfiles/kelvo.json");
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"defaults.json"});
+    EXPECT_EQ(entries(dotfiles), std::vector<std::string>{"kelvo.json"});
+    UserDefaults reloaded(file);
+    EXPECT_EQ(reloaded.string("themeId"), "qing");
+    EXPECT_TRUE(reloaded.boolean("launchAtLogin"));
+}
+
 TEST_F(UserDefaultsTests, RegisteredDefaultsAnswerReadsButAreNeverWritten) {
     UserDefaults defaults(file);
     defaults.registerDefaults({{"keepInMenuBarOnQuit", true}, {"themeId", "system"}});
