@@ -5,6 +5,7 @@
 #include "KelvoCore/Support/FileError.hpp"
 #include "KelvoFiles/AtomicFile.hpp"
 #include "KelvoFiles/HomeFolders.hpp"
+#include "KelvoFiles/OwnerOnlyAccess.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
 #include "KelvoFiles/RegularFile.hpp"
 
@@ -43,7 +44,13 @@ std::filesystem::path WidgetArchiveStore::directory(const std::optional<std::str
     if (!appGroupIdentifier || !isPlainName(*appGroupIdentifier)) throw FileError(FileError::Kind::noReadPermission);
     const std::filesystem::path container = HomeFolders::dataHome() / "kelvo-app-groups" / *appGroupIdentifier;
     if (PrivateFolders::create(container)) throw FileError(FileError::Kind::noReadPermission);
-    return container / "Library" / "Application Support" / "Widgets";
+    // Older versions made these folders open to others; they are closed at the next use.
+    std::filesystem::path folder = container;
+    for (const char* inner : {"Library", "Application Support", "Widgets"}) {
+        folder /= inner;
+        (void)restrictToOwner(folder);
+    }
+    return folder;
 }
 
 WidgetArchive WidgetArchiveStore::read(const std::filesystem::path& folder) {
@@ -53,9 +60,7 @@ WidgetArchive WidgetArchiveStore::read(const std::filesystem::path& folder) {
 }
 
 void WidgetArchiveStore::write(const WidgetArchive& archive, const std::filesystem::path& folder) {
-    std::error_code created;
-    std::filesystem::create_directories(folder, created);
-    if (created) throw FileError::writing(created);
+    if (const std::error_code error = PrivateFolders::create(folder)) throw FileError::writing(error);
 
     std::string bytes;
     try {

@@ -24,17 +24,17 @@ public:
 
     // The archive folder, "Library/Application Support/Widgets" in the container of the app group
     // (the bundle's KelvoWidgetAppGroup value), which is made when missing; the archive folder
-    // itself is not. Without a group, or with one that cannot be a folder name or made, throws
-    // FileError noReadPermission.
+    // itself is not, and those of its folders that exist lose any access of others. Without a
+    // group, or with one that cannot be a folder name or made, throws FileError noReadPermission.
     static std::filesystem::path directory(const std::optional<std::string>& appGroupIdentifier);
 
     // The archive in the folder, refused as too large above `sizeLimit` bytes before it is read;
     // a missing file is FileError notFound.
     static WidgetArchive read(const std::filesystem::path& folder);
 
-    // Makes the folder and its parents, then replaces the archive atomically. An archive that
-    // encodes to more than `sizeLimit` bytes is FileError outOfSpace, one that a reader would
-    // refuse is FileError corrupt; either way nothing is written and the old file stays.
+    // Makes the folder and its missing parents (mode 0700), then replaces the archive atomically.
+    // An archive that encodes to more than `sizeLimit` bytes is FileError outOfSpace, one that a
+    // reader would refuse is FileError corrupt; either way nothing is written and the old file stays.
     static void write(const WidgetArchive& archive, const std::filesystem::path& folder);
 };
 

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "ArchiveFixtures.hpp"
+#include "FileMode.hpp"
 #include "KelvoWidgetSupport/WidgetArchiveStore.hpp"
 
 namespace kelvo {
@@ -99,6 +100,22 @@ TEST_F(WidgetArchiveStoreTests, WritesIntoNewFoldersAndReadsBackTheSameArchive) 
     WidgetArchiveStore::write(archive(1, 43), folder);
     EXPECT_EQ(WidgetArchiveStore::read(folder), archive(1, 43));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(WidgetArchiveStoreTests, TheArchiveFoldersAreTheOwnersOnlyAlsoWhenAnOlderVersionMadeThemOpen) {
+    const ScopedEnvironment dataHome("XDG_DATA_HOME", root.string());
+    const mode_t previousMask = ::umask(022);
+    const fs::path container = root / "kelvo-app-groups" / "group.com.kelvo.app";
+    const std::vector<fs::path> inner = {container / "Library", container / "Library/Application Support",
+                                         container / "Library/Application Support/Widgets"};
+    WidgetArchiveStore::write(archive(1), WidgetArchiveStore::directory("group.com.kelvo.app"));
+    for (const fs::path& made : inner) EXPECT_EQ(testing::fileMode(made), 0700u) << made;
+
+    for (const fs::path& made : inner) fs::permissions(made, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    WidgetArchiveStore::write(archive(2), WidgetArchiveStore::directory("group.com.kelvo.app"));
+    for (const fs::path& older : inner) EXPECT_EQ(testing::fileMode(older), 0700u) << older;
+    EXPECT_EQ(WidgetArchiveStore::read(inner.back()), archive(2));
+    ::umask(previousMask);
 }
 
 TEST_F(WidgetArchiveStoreTests, AMissingFileIsNotFoundNotCorrupt) {

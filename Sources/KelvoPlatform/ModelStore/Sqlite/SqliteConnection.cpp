@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "KelvoFiles/OwnerOnlyAccess.hpp"
+
 namespace kelvo {
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& path, Mode mode) {
@@ -20,6 +22,11 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& path, Mode mode)
         throw error;
     }
     sqlite3_extended_result_codes(database_, 1);
+    if (mode == Mode::newFile || mode == Mode::existingFile) {
+        // SQLite gives every journal it makes the store's own mode, so a private store keeps them
+        // private; stores and journals left open to others by older versions are closed here.
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) (void)restrictToOwner(name + suffix);
+    }
 }
 
 SqliteConnection::~SqliteConnection() {

@@ -1,0 +1,20 @@
+#include "KelvoFiles/OwnerOnlyAccess.hpp"
+
+#include <sys/stat.h>
+
+#include "KelvoFiles/SystemError.hpp"
+
+namespace kelvo {
+
+std::error_code restrictToOwner(const std::filesystem::path& path) {
+    // By path, never through a descriptor: closing any descriptor of a file drops every POSIX lock
+    // this process holds on it, such as an open store's.
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return lastSystemError();
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return std::make_error_code(std::errc::invalid_argument);
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) == 0) return {};
+    if (::chmod(path.c_str(), status.st_mode & 07700) != 0) return lastSystemError();
+    return {};
+}
+
+}  // namespace kelvo
