@@ -68,7 +68,10 @@ TEST(AtomicFileTests, WritingThroughLinksReplacesTheFileTheyLeadToAndKeepsEveryL
          {{"settings/defaults.json", "../dotfiles/current.json"}, {"dotfiles/current.json", "defaults.json"}},
          "dotfiles/defaults.json",
          true},
-        {"leading nowhere yet", {{"settings/defaults.json", "../dotfiles/defaults.json"}}, "dotfiles/defaults.json", false},
+        {"leading nowhere yet",
+         {{"settings/defaults.json", "../dotfiles/defaults.json"}},
+         "dotfiles/defaults.json",
+         false},
         {"no link", {}, "settings/defaults.json", true},
     };
     for (const Case& c : cases) {

@@ -111,7 +111,7 @@ TEST_F(WidgetArchiveStoreTests, TheArchiveFoldersAreTheOwnersOnlyAlsoWhenAnOlder
     WidgetArchiveStore::write(archive(1), WidgetArchiveStore::directory("group.com.kelvo.app"));
     for (const fs::path& made : inner) EXPECT_EQ(testing::fileMode(made), 0700u) << made;
 
-    for (const fs::path& made : inner) fs::permissions(made, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    for (const fs::path& made : inner) fs::permissions(made, static_cast<fs::perms>(0755));
     WidgetArchiveStore::write(archive(2), WidgetArchiveStore::directory("group.com.kelvo.app"));
     for (const fs::path& older : inner) EXPECT_EQ(testing::fileMode(older), 0700u) << older;
     EXPECT_EQ(WidgetArchiveStore::read(inner.back()), archive(2));
