@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "FileMode.hpp"
 #include "Kelvo/Services/Account/SyncArchive.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
@@ -160,6 +166,60 @@ TEST_F(LegacyStoreMove, AnAttachmentThatNoLongerMatchesItsHashStopsTheMove) {
     }
     EXPECT_TRUE(namesIn(account).empty());
     EXPECT_EQ(fileDigest(legacy), before);
+}
+
+// A move's staging folder as a kill -9 leaves it: the legacy copy and a half-built store.
+void leaveKilledMove(const fs::path& staging) {
+    fs::create_directories(staging / "legacy");
+    std::ofstream(staging / "legacy" / "legacy.store") << std::string(1 << 16, 'x');
+    std::ofstream(staging / "default.store") << "half";
+}
+
+TEST_F(LegacyStoreMove, TheNextMoveClearsWhatAKilledMoveLeftAndNothingThatIsNotSuch) {
+    writeVersion8Store();
+    const std::string before = fileDigest(legacy);
+    const std::string killed = ".migrating-3F2504E0-4F89-41D3-9A0C-0305E82C33A1";
+    const std::string running = ".migrating-3F2504E0-4F89-41D3-9A0C-0305E82C33A2";
+    const std::string linked = ".migrating-3F2504E0-4F89-41D3-9A0C-0305E82C33A3";
+    const std::string plainFile = ".migrating-3F2504E0-4F89-41D3-9A0C-0305E82C33A4";
+    const std::string otherName = ".migrating-notamove";
+    leaveKilledMove(account / killed);
+    leaveKilledMove(account / running);
+    leaveKilledMove(account / otherName);
+    leaveKilledMove(folder.file("elsewhere"));
+    fs::create_directory_symlink(folder.file("elsewhere"), account / linked);
+    std::ofstream(account / plainFile) << "not a folder";
+    // Another process's move in progress holds its staging folder locked.
+    const int held = ::open((account / running).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    move();
+    ::close(held);
+
+    EXPECT_EQ(namesIn(account), (std::vector<std::string>{running, linked, plainFile, otherName, "store-0"}));
+    EXPECT_EQ(namesIn(account / running), (std::vector<std::string>{"default.store", "legacy"}));
+    EXPECT_EQ(namesIn(folder.file("elsewhere")), (std::vector<std::string>{"default.store", "legacy"}));
+    EXPECT_EQ(fileDigest(legacy), before);
+    EXPECT_EQ(contentOf(to).size(), 7u);
+}
+
+TEST_F(LegacyStoreMove, AMoveStartedWhileAnotherRunsLeavesTheOthersStagingAlone) {
+    writeVersion3Store(legacy);
+    const fs::path second = account / "store-1" / "default.store";
+    bool started = false;
+    neighbours.themeLibrary = [&] {
+        // Called by the first move midway, with its staging folder in place.
+        if (!started) {
+            started = true;
+            SyncArchive::migrateClosedLegacyStore(legacy, second, neighbours.environment());
+        }
+        return CustomThemeLibrary().encoded();
+    };
+    move();
+    EXPECT_EQ(namesIn(account), (std::vector<std::string>{"store-0", "store-1"}));
+    ModelContainer moved(KelvoSchemaV8(), std::nullopt, ModelConfiguration::file(to, true));
+    EXPECT_EQ(moved.mainContext().fetchCount(EventEntity::all()), 2);
 }
 
 }  // namespace

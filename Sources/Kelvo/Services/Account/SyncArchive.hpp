@@ -102,8 +102,9 @@ public:
 
     // Brings the closed store at `from` into a new store at `to` (".../store-N/default.store", whose
     // folder must not exist yet). The legacy file is only ever read through a private copy, so it
-    // stays as it was whatever happens; `to`'s folder appears only complete. Throws the first error
-    // met ("副本迁移校验失败，原库保持不变" when the counts differ).
+    // stays as it was whatever happens; `to`'s folder appears only complete. What moves killed
+    // midway left beside it is removed first. Throws the first error met ("副本迁移校验失败，原库保持不变"
+    // when the counts differ).
     static void migrateClosedLegacyStore(const std::filesystem::path& from, const std::filesystem::path& to,
                                          const Environment& environment);
     static void migrateClosedLegacyStore(const std::filesystem::path& from, const std::filesystem::path& to);
