@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <signal.h>
 
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "KelvoFiles/FolderLock.hpp"
 #include "TemporaryFolder.hpp"
 
 namespace kelvo {
@@ -35,17 +37,20 @@ public:
         return environment;
     }
 
-    void start(QProcess& process, const QStringList& arguments) const {
+    // `trace` names the milestones' file, for a launch whose milestones are to be told apart.
+    void start(QProcess& process, const QStringList& arguments, const char* trace = "trace.log") const {
         std::filesystem::create_directories(home_.file("runtime"));
         std::filesystem::permissions(home_.file("runtime"), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace);
-        process.setProcessEnvironment(environment());
+        QProcessEnvironment launch = environment();
+        launch.insert(QStringLiteral("KELVO_TRACE"), QString::fromStdString(home_.file(trace).string()));
+        process.setProcessEnvironment(launch);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QStringLiteral(KELVO_PROGRAM), arguments);
     }
 
-    QStringList trace() const {
-        QFile file(QString::fromStdString(home_.file("trace.log").string()));
+    QStringList trace(const char* name = "trace.log") const {
+        QFile file(QString::fromStdString(home_.file(name).string()));
         if (!file.open(QIODevice::ReadOnly)) return {};
         QStringList milestones;
         for (const QByteArray& line : file.readAll().split('\n')) {
@@ -127,6 +132,46 @@ TEST(KelvoProcessTests, ASecondLaunchWithoutALinkShowsTheHiddenWindow) {
 
     EXPECT_EQ(harness.secondLaunch({}), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return harness.kelvo.windowState() == QStringLiteral("main-window shown"); }, 5000));
+}
+
+// Whether a launch traced in `trace` opens the store (gets ready) within a few seconds: longer than
+// a launch used to wait for the running Kelvo's answer before starting in its place.
+bool opensTheStoreSoon(const KelvoProcess& kelvo, const char* trace, const QProcess& launch) {
+    const auto ready = [&] { return kelvo.trace(trace).contains(QStringLiteral("ready")); };
+    return QTest::qWaitFor([&] { return ready() || launch.state() == QProcess::NotRunning; }, 5000) && ready();
+}
+
+TEST(KelvoProcessTests, ASecondLaunchWaitsForAFirstThatDoesNotAnswerAndNeverOpensTheStore) {
+    ProcessHarness harness;
+    harness.kelvo.start(harness.first, {QStringLiteral("--background")});
+    ASSERT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("ready")));
+    // Stopped, as a first instance deep in a long import answers nobody.
+    ::kill(static_cast<pid_t>(harness.first.processId()), SIGSTOP);
+
+    QProcess second;
+    harness.kelvo.start(second, {}, "second.log");
+    EXPECT_FALSE(opensTheStoreSoon(harness.kelvo, "second.log", second)) << "a second instance on the same store";
+    EXPECT_EQ(second.state(), QProcess::Running) << "it waits for the first";
+
+    ::kill(static_cast<pid_t>(harness.first.processId()), SIGCONT);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return harness.kelvo.windowState() == QStringLiteral("main-window shown"); }, 5000));
+    EXPECT_FALSE(harness.kelvo.trace("second.log").contains(QStringLiteral("ready")));
+}
+
+TEST(KelvoProcessTests, ALaunchWaitsWhileAnotherProcessHoldsTheStoreFolderAndStartsOnceItIsFree) {
+    ProcessHarness harness;
+    // A holder that does not listen for launches: only its lock says the store is taken.
+    std::optional<FolderLock> holder(std::in_place, harness.home.file("data/KelvoPreview"));
+    ASSERT_FALSE(holder->tryLock());
+
+    harness.kelvo.start(harness.first, {QStringLiteral("--background")});
+    EXPECT_FALSE(opensTheStoreSoon(harness.kelvo, "trace.log", harness.first)) << "it opened a store another process holds";
+    EXPECT_EQ(harness.first.state(), QProcess::Running) << "it waits for the holder";
+
+    holder.reset();
+    EXPECT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("ready")));
 }
 
 TEST(KelvoProcessTests, SigtermEndsTheRunWithExitCodeZeroAndTheWidgetArchiveWritten) {

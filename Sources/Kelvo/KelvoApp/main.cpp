@@ -1,13 +1,16 @@
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QMessageBox>
 
 #include "Kelvo/KelvoApp/KelvoApplication.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/Services/Shell/AppRuntime.hpp"
 #include "KelvoCore/WidgetArchive/WidgetDeepLink.hpp"
+#include "KelvoFiles/FolderLock.hpp"
 #include "KelvoFiles/HomeFolders.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
 #include "KelvoPlatform/BundleInfo.hpp"
@@ -16,6 +19,22 @@
 #include "KelvoPlatform/Notifications/ReminderDelivery.hpp"
 
 namespace {
+
+// How long a launch waits for a running Kelvo that does not answer (busy, or stopped) before it
+// gives up rather than open the store beside it.
+constexpr std::chrono::seconds runningKelvoPatience{30};
+
+QString busyMessage() {
+    return QStringLiteral("Kelvo 已经在运行，但 %1 秒内没有响应。为免两个 Kelvo 同时改动你的日子，这次没有再打开。"
+                          "请稍后再试；如果一直这样，请先退出正在运行的 Kelvo。")
+        .arg(runningKelvoPatience.count());
+}
+
+QString lockFailedMessage(const std::filesystem::path& folder) {
+    return QStringLiteral("Kelvo 无法锁定数据文件夹“%1”，为免与另一个 Kelvo 同时改动你的日子，没有打开。"
+                          "请确认这个文件夹可以写入。")
+        .arg(QString::fromStdString(folder.string()));
+}
 
 // The link Kelvo was started with: the first argument that is not an option.
 QString launchLink(int argc, char* argv[]) {
@@ -56,17 +75,35 @@ int main(int argc, char* argv[]) {
     const QString link = launchLink(argc, argv);
 
     kelvo::SingleInstance instance(kelvo::SingleInstance::socketPath(bundleIdentifier));
-    switch (instance.forward(link)) {
-    case kelvo::SingleInstance::Forwarding::delivered: return 0;
-    case kelvo::SingleInstance::Forwarding::refused:
+    // Every store lies below this folder. Held for the whole run; the kernel lets go of it when
+    // the process ends, however it ends.
+    kelvo::FolderLock storeLock(kelvo::AppPaths::current().defaultStoreDirectory());
+    // Why this launch leaves without opening the store, for the user to read.
+    QString refusal;
+    switch (instance.claim(link, storeLock, runningKelvoPatience)) {
+    case kelvo::SingleInstance::Claim::handedOver: return 0;
+    case kelvo::SingleInstance::Claim::refused:
         std::fprintf(stderr, "kelvo: %s\n", qPrintable(instance.failure()));
         return 1;
-    case kelvo::SingleInstance::Forwarding::noListener: break;
+    case kelvo::SingleInstance::Claim::busy: refusal = busyMessage(); break;
+    case kelvo::SingleInstance::Claim::lockFailed:
+        std::fprintf(stderr, "kelvo: %s\n", qPrintable(instance.failure()));
+        refusal = lockFailedMessage(storeLock.folder());
+        break;
+    case kelvo::SingleInstance::Claim::owner: break;
     }
+    if (!refusal.isEmpty()) std::fprintf(stderr, "kelvo: %s\n", refusal.toUtf8().constData());
 
     // Panels place their own windows only under X11; on Wayland this runs through XWayland.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
+    if (!refusal.isEmpty()) {
+        // Started from a launcher, nobody reads stderr; on a screen nobody sees, a box would only wait.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            QMessageBox::warning(nullptr, QStringLiteral("Kelvo"), refusal);
+        return 1;
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QString::fromStdString(bundleIdentifier));
     if (!instance.listen()) {

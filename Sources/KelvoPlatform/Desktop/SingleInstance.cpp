@@ -6,15 +6,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
-
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QScopeGuard>
 
+#include "KelvoFiles/FolderLock.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
 
 namespace kelvo {
@@ -113,9 +115,35 @@ SingleInstance::Forwarding SingleInstance::forward(const QString& message, int t
     return answer.startsWith(acknowledgement) ? Forwarding::delivered : Forwarding::noListener;
 }
 
+SingleInstance::Claim SingleInstance::claim(const QString& message, FolderLock& storeLock,
+                                            std::chrono::milliseconds patience) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + patience;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        // One connection per try, and a try that got through waits out the patience on it: a
+        // message the busy Kelvo has not read yet still lies in its socket.
+        switch (forward(message, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)))) {
+        case Forwarding::delivered: return Claim::handedOver;
+        case Forwarding::refused: return Claim::refused;
+        case Forwarding::noListener: break;
+        }
+        const std::error_code error = storeLock.tryLock();
+        if (!error) return Claim::owner;
+        if (error != std::errc::resource_unavailable_try_again) {
+            failure_ = QStringLiteral("cannot lock %1: %2")
+                           .arg(fromPath(storeLock.folder()), QString::fromStdString(error.message()));
+            return Claim::lockFailed;
+        }
+        // The holder is not listening (yet): it is starting, or ending.
+        if (Clock::now() >= deadline) return Claim::busy;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 bool SingleInstance::listen() {
     if (!preparePrivateFolder()) return false;
-    // Nobody answered forward(): what lies there is a socket left by a process that is gone.
+    // Nobody answered claim(): what lies there is a socket left by a process that is gone.
     QLocalServer::removeServer(fromPath(socket_));
     if (!server_.listen(fromPath(socket_))) {
         failure_ = server_.errorString();

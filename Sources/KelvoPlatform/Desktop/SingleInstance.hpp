@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,8 +11,11 @@
 
 namespace kelvo {
 
+class FolderLock;
+
 // One running Kelvo per user and identity. The first launch listens on a private local socket; a
-// later launch hands it its link (or nothing, which means "show yourself") and leaves.
+// later launch hands it its link (or nothing, which means "show yourself") and leaves. Only the
+// process holding the lock of the store folder listens and opens the store.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -20,6 +24,14 @@ public:
         delivered,  // the running Kelvo acknowledged the message; this process should exit 0
         noListener, // nobody answers: this process is to be the running Kelvo
         refused,    // the socket folder is not private, or the message is too long
+    };
+
+    enum class Claim {
+        owner,      // this process holds the store folder's lock: it is to be the running Kelvo
+        handedOver, // the running Kelvo acknowledged the message; this process should exit 0
+        busy,       // another process holds the store folder and did not take the message in time
+        refused,    // as Forwarding::refused
+        lockFailed, // the store folder's lock could not be made or taken (see failure())
     };
 
     // A message is a link or nothing, at most this many bytes.
@@ -34,6 +46,11 @@ public:
     // Hands `message` to a running instance and waits up to `timeoutMilliseconds` for its
     // acknowledgement. Plain system calls, so it can run before the Qt application exists.
     Forwarding forward(const QString& message, int timeoutMilliseconds = 2000);
+    // Hands `message` to the running Kelvo, or takes `storeLock` when no process holds it. A
+    // Kelvo that is busy, or still starting and not yet listening, is waited for up to
+    // `patience`; a running Kelvo answering late gets the message once, not once per try. Plain
+    // system calls, like forward().
+    Claim claim(const QString& message, FolderLock& storeLock, std::chrono::milliseconds patience);
     // Listens on the socket, taking over one left by a process that is gone; needs the Qt
     // application.
     bool listen();

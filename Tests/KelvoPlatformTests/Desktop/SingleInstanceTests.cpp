@@ -10,10 +10,14 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <optional>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
+#include "KelvoFiles/FolderLock.hpp"
 #include "KelvoPlatform/Desktop/SingleInstance.hpp"
 #include "ScopedEnvironment.hpp"
 #include "TemporaryFolder.hpp"
@@ -22,6 +26,8 @@ namespace kelvo {
 namespace {
 
 using Forwarding = SingleInstance::Forwarding;
+using Claim = SingleInstance::Claim;
+using namespace std::chrono_literals;
 
 // A second launch runs on another thread here, since the first one answers from this thread's loop.
 Forwarding forwardFromAnotherLaunch(const std::filesystem::path& socket, const QString& message) {
@@ -129,6 +135,54 @@ TEST(SingleInstanceTests, AnotherUsersConnectionIsClosedUnread) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(received.count(), 0);
+}
+
+TEST(SingleInstanceTests, ALaunchOwnsTheStoreOnlyWhileNoOtherProcessHoldsIt) {
+    testing::TemporaryFolder folder;
+    const std::filesystem::path socket = folder.path() / "com.kelvo.preview" / "instance";
+    // A holder that does not listen: a Kelvo still starting, or one another runtime folder hides.
+    std::optional<FolderLock> holder(std::in_place, folder.path() / "KelvoPreview");
+    ASSERT_FALSE(holder->tryLock());
+
+    SingleInstance launch(socket);
+    FolderLock storeLock(folder.path() / "KelvoPreview");
+    EXPECT_EQ(launch.claim(QString(), storeLock, 300ms), Claim::busy);
+    EXPECT_FALSE(storeLock.isHeld());
+
+    holder.reset();
+    EXPECT_EQ(launch.claim(QString(), storeLock, 300ms), Claim::owner);
+    EXPECT_TRUE(storeLock.isHeld());
+}
+
+TEST(SingleInstanceTests, AStoreFolderThatCannotBeLockedIsNotTakenForABusyKelvo) {
+    testing::TemporaryFolder folder;
+    SingleInstance launch(folder.path() / "com.kelvo.preview" / "instance");
+    FolderLock storeLock(folder.write("data", "a file where the data folder belongs") / "KelvoPreview");
+    EXPECT_EQ(launch.claim(QString(), storeLock, 20s), Claim::lockFailed);
+    EXPECT_FALSE(launch.failure().isEmpty());
+}
+
+TEST(SingleInstanceTests, ARunningKelvoThatAnswersLateGetsTheLinkOnce) {
+    testing::TemporaryFolder folder;
+    const std::filesystem::path socket = folder.path() / "com.kelvo.preview" / "instance";
+    FolderLock firstLock(folder.path() / "KelvoPreview");
+    SingleInstance first(socket);
+    ASSERT_EQ(first.claim(QString(), firstLock, 0ms), Claim::owner);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy received(&first, &SingleInstance::messageReceived);
+
+    std::future<Claim> claim = std::async(std::launch::async, [&folder, socket] {
+        SingleInstance second(socket);
+        FolderLock storeLock(folder.path() / "KelvoPreview");
+        return second.claim(QStringLiteral("kelvo-preview://home"), storeLock, 20s);
+    });
+    // Busy for longer than a launch used to wait for an answer: nothing read meanwhile.
+    std::this_thread::sleep_for(2500ms);
+    while (claim.wait_for(0ms) != std::future_status::ready) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(claim.get(), Claim::handedOver);
+    QTest::qWait(200);
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_EQ(received.at(0).at(0).toString(), QStringLiteral("kelvo-preview://home"));
 }
 
 }  // namespace
