@@ -12,6 +12,7 @@
 #include "KelvoPlatform/ModelStore/ModelContainer.hpp"
 #include "KelvoPlatform/ModelStore/SchemaMigrator.hpp"
 #include "KelvoPlatform/ModelStore/Schemas/FrozenSchemaScripts.hpp"
+#include "DamagedStore.hpp"
 #include "ModelStoreTestSupport.hpp"
 
 namespace kelvo {
@@ -126,34 +127,6 @@ void addManyDays(const std::filesystem::path& file) {
                    {"note", StoreValue(std::string(200, 'n'))}, {"createdAt", real(index)}});
     }
     connection.commit();
-}
-
-// Garbles one leaf page of the table, as a torn write would, leaving the file header and the
-// table definitions intact.
-void damageLeafPageOf(const std::filesystem::path& file, const std::string& table) {
-    std::int64_t pageSize = 0;
-    std::int64_t rootPage = 0;
-    {
-        SqliteConnection connection(file, SqliteConnection::Mode::existingFile);
-        pageSize = pragmaValue(connection, "page_size");
-        SqliteStatement root(connection.handle(), "SELECT rootpage FROM sqlite_schema WHERE name = ?1");
-        root.bind(1, StoreValue(table));
-        root.step();
-        rootPage = root.columnInteger(0);
-    }
-    std::string bytes = fileBytes(file);
-    const auto offsetOf = [&](std::int64_t page) { return static_cast<std::size_t>((page - 1) * pageSize); };
-    const std::size_t root = offsetOf(rootPage);
-    ASSERT_EQ(bytes.at(root), 0x05) << "the table fits on one page";
-    // An interior page names its right-most child in the four bytes after its first eight.
-    std::int64_t leafPage = 0;
-    for (std::size_t index = 8; index < 12; ++index) {
-        leafPage = leafPage * 256 + static_cast<unsigned char>(bytes[root + index]);
-    }
-    for (std::size_t index = 0; index < static_cast<std::size_t>(pageSize); ++index) {
-        bytes[offsetOf(leafPage) + index] = static_cast<char>((index * 37 + 11) % 256);
-    }
-    writeFile(file, bytes);
 }
 
 std::map<std::string, std::vector<Row>> snapshotTables(const std::filesystem::path& file, const VersionedSchema& schema) {
@@ -378,7 +351,7 @@ TEST_F(SchemaMigrationTest, FilesThatCannotBeOpenedAreRefusedAndLeftUntouched) {
          [](const auto& file) {
              buildStoreFile(file, 7);
              addManyDays(file);
-             damageLeafPageOf(file, "Event");
+             DamagedStore::garbleLastLeafPage(file, "Event");
          },
          ModelStoreError::Kind::damaged},
         {"older version without a plan", [](const auto& file) { buildStoreFile(file, 7); },

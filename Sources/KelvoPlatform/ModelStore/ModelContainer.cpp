@@ -122,4 +122,6 @@ ModelContainer::ModelContainer(const VersionedSchema& schema, std::optional<Sche
 
 ModelContainer::~ModelContainer() { mainContext_.reset(); }
 
+const std::optional<ModelStoreError>& ModelContainer::damage() const { return connection_->damage(); }
+
 }  // namespace kelvo

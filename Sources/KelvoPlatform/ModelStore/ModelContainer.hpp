@@ -6,6 +6,7 @@
 
 #include "KelvoPlatform/ModelStore/ModelConfiguration.hpp"
 #include "KelvoPlatform/ModelStore/ModelContext.hpp"
+#include "KelvoPlatform/ModelStore/ModelStoreError.hpp"
 #include "KelvoPlatform/ModelStore/SchemaMigrationPlan.hpp"
 
 namespace kelvo {
@@ -34,6 +35,8 @@ public:
     const VersionedSchema& schema() const { return schema_; }
     const ModelConfiguration& configuration() const { return configuration_; }
     ModelContext& mainContext() { return *mainContext_; }
+    // The failure of the first read that met damaged pages; the file is written no more from then on.
+    const std::optional<ModelStoreError>& damage() const;
 
 private:
     const VersionedSchema& schema_;

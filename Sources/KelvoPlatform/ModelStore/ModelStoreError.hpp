@@ -18,6 +18,7 @@ public:
         unsupportedVersion,  // newer than the target, or not listed in the plan
         damaged,           // its tables do not have the shape of its recorded version, or its pages are broken
         migrationFailed,   // a stage failed; the file stays at its former version
+        busy,              // another connection kept the file locked for longer than a store access waits
         storage,           // an SQLite call failed
     };
 

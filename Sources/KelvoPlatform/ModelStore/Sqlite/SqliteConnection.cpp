@@ -22,6 +22,7 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& path, Mode mode)
         throw error;
     }
     sqlite3_extended_result_codes(database_, 1);
+    sqlite3_busy_timeout(database_, static_cast<int>(busyWait.count()));
     if (mode == Mode::newFile || mode == Mode::existingFile) {
         // SQLite gives every journal it makes the store's own mode, so a private store keeps them
         // private; stores and journals left open to others by older versions are closed here.
@@ -38,20 +39,26 @@ SqliteConnection::~SqliteConnection() {
 void SqliteConnection::execute(std::string_view sql) {
     const std::string text(sql);
     const int result = sqlite3_exec(database_, text.c_str(), nullptr, nullptr, nullptr);
-    if (result != SQLITE_OK) throw errorFor(database_, result);
+    if (result != SQLITE_OK) throw failure(result);
 }
 
 CachedStatement SqliteConnection::statement(std::string_view sql) {
     auto found = statements_.find(std::string(sql));
     if (found == statements_.end()) {
-        found = statements_.emplace(std::string(sql), std::make_unique<SqliteStatement>(database_, sql)).first;
+        auto prepared = std::make_unique<SqliteStatement>(database_, sql);
+        prepared->connection_ = this;
+        found = statements_.emplace(std::string(sql), std::move(prepared)).first;
     }
     return CachedStatement(*found->second);
 }
 
 void SqliteConnection::begin() { execute("BEGIN IMMEDIATE"); }
 
-void SqliteConnection::commit() { execute("COMMIT"); }
+void SqliteConnection::commit() {
+    // Changes made before a read met the damage are not put into the damaged file.
+    if (damage_) throw *damage_;
+    execute("COMMIT");
+}
 
 void SqliteConnection::rollback() {
     // SQLite may already have ended the transaction after an I/O error.
@@ -65,10 +72,29 @@ std::int64_t SqliteConnection::lastInsertRowID() const { return sqlite3_last_ins
 ModelStoreError SqliteConnection::errorFor(sqlite3* database, int result) {
     const int primary = result & 0xff;
     std::string detail = database ? sqlite3_errmsg(database) : sqlite3_errstr(result);
-    if (primary == SQLITE_NOTADB) {
+    switch (primary) {
+    case SQLITE_NOTADB:
         return ModelStoreError(ModelStoreError::Kind::notAStoreFile, "这个文件不是 Kelvo 的数据文件（" + detail + "）。");
+    case SQLITE_CORRUPT:
+        return ModelStoreError(ModelStoreError::Kind::damaged, "数据文件已损坏：" + detail + "。");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ModelStoreError(ModelStoreError::Kind::busy, "数据文件正被其他程序占用，请稍后再试。");
+    default:
+        return ModelStoreError(ModelStoreError::Kind::storage, "数据存储出错：" + detail + "。");
     }
-    return ModelStoreError(ModelStoreError::Kind::storage, "数据存储出错：" + detail + "。");
+}
+
+ModelStoreError SqliteConnection::failure(int result) {
+    // A write refused for the damage is told as the damage.
+    if (damage_ && (result & 0xff) == SQLITE_READONLY) return *damage_;
+    ModelStoreError error = errorFor(database_, result);
+    if (error.kind() == ModelStoreError::Kind::damaged && !damage_) {
+        damage_ = error;
+        // Refuses every later change at SQLite's level too; the commit refuses what came before.
+        sqlite3_exec(database_, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    }
+    return error;
 }
 
 std::string quotedIdentifier(std::string_view name) {

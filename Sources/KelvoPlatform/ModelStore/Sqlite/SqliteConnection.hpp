@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,8 +32,15 @@ private:
 };
 
 // One SQLite connection with a cache of prepared statements.
+//
+// A file another connection holds (a reader in a transaction, a backup tool) is waited for up to
+// busyWait; after that a call fails with a ModelStoreError of kind busy. Damage in the file fails a
+// call with kind damaged, and from then on the connection writes nothing more into the file, so that
+// it stays as it was found for its recovery.
 class SqliteConnection {
 public:
+    static constexpr std::chrono::milliseconds busyWait{2'000};
+
     enum class Mode {
         existingFile,  // read and write; the file must exist
         newFile,       // read and write; created when missing
@@ -57,12 +66,21 @@ public:
 
     std::int64_t lastInsertRowID() const;
 
+    // The failure of the first call that met damage in the file.
+    const std::optional<ModelStoreError>& damage() const { return damage_; }
+
     sqlite3* handle() const { return database_; }
 
     static ModelStoreError errorFor(sqlite3* database, int result);
 
 private:
+    friend class SqliteStatement;
+
+    // The error of a failed call on this connection; damage it reports is kept.
+    ModelStoreError failure(int result);
+
     sqlite3* database_ = nullptr;
+    std::optional<ModelStoreError> damage_;
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;
 };
 

@@ -32,7 +32,7 @@ SqliteStatement& SqliteStatement::bind(int parameter, const StoreValue& value) {
                                      SQLITE_TRANSIENT);
     }
     if (result != SQLITE_OK) {
-        throw SqliteConnection::errorFor(database_, result);
+        throw failure(result);
     }
     return *this;
 }
@@ -41,9 +41,13 @@ bool SqliteStatement::step() {
     const int result = sqlite3_step(statement_);
     if (result == SQLITE_ROW) return true;
     if (result == SQLITE_DONE) return false;
-    const auto error = SqliteConnection::errorFor(database_, result);
+    const auto error = failure(result);
     sqlite3_reset(statement_);
     throw error;
+}
+
+ModelStoreError SqliteStatement::failure(int result) const {
+    return connection_ ? connection_->failure(result) : SqliteConnection::errorFor(database_, result);
 }
 
 void SqliteStatement::run() {

@@ -4,12 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "KelvoPlatform/ModelStore/ModelStoreError.hpp"
 #include "KelvoPlatform/ModelStore/StoreValue.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace kelvo {
+
+class SqliteConnection;
 
 // One prepared statement. Values only ever reach SQL through bind().
 class SqliteStatement {
@@ -37,8 +40,14 @@ public:
     std::string columnText(int index) const;
 
 private:
+    friend class SqliteConnection;
+
+    ModelStoreError failure(int result) const;
+
     sqlite3* database_;
     sqlite3_stmt* statement_ = nullptr;
+    // Set for the statements a connection keeps, so that damage they meet is the connection's.
+    SqliteConnection* connection_ = nullptr;
 };
 
 }  // namespace kelvo
