@@ -70,11 +70,10 @@ NotificationTrigger decodeTrigger(const json::Value& value) {
     trigger.calendar = value.at("calendar").get<std::string>() == "chinese" ? CalendarIdentifier::chinese
                                                                            : CalendarIdentifier::gregorian;
     trigger.timeZoneIdentifier = value.at("timeZone").get<std::string>();
-    const json::Value& components = value.at("components");
+    // Any other party may have written the file: a component must be a whole number an int holds.
+    const json::ObjectReader components(value.at("components"));
     for (std::size_t index = 0; index < std::size(componentNames); ++index) {
-        if (components.contains(componentNames[index])) {
-            component(trigger.components, index) = components.at(componentNames[index]).get<int>();
-        }
+        component(trigger.components, index) = components.optionalInteger<int>(componentNames[index]);
     }
     trigger.repeats = value.at("repeats").get<bool>();
     return trigger;
