@@ -1,7 +1,8 @@
 #include "KelvoFiles/AtomicFile.hpp"
 
+#include <cerrno>
+#include <random>
 #include <string>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,29 +12,52 @@
 
 namespace kelvo {
 
+namespace {
+
+// A name no one else picks for a temporary file in the same folder; the dot keeps the half-written
+// file out of sight of anyone listing the folder.
+std::string temporaryName(const std::string& name) {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    std::string suffix(6, ' ');
+    for (char& letter : suffix) letter = letters[pick(generator)];
+    return "." + name + "." + suffix;
+}
+
+}  // namespace
+
 std::error_code AtomicFile::write(const std::filesystem::path& file, std::string_view bytes) {
-    // A dot name keeps the half-written file out of sight of anyone listing the folder.
-    const std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    FileDescriptor descriptor(::mkostemp(name.data(), O_CLOEXEC));
-    if (!descriptor.isOpen()) return lastSystemError();
-    const std::string temporary(name.data());
+    const std::filesystem::path folderPath = file.parent_path().empty() ? "." : file.parent_path();
+    const FileDescriptor folder(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen()) return lastSystemError();
+    return writeIn(folder.get(), file.filename().string(), bytes);
+}
+
+std::error_code AtomicFile::writeIn(int folder, const std::string& name, std::string_view bytes) {
+    std::string temporary;
+    FileDescriptor descriptor(-1);
+    for (int attempt = 0; attempt < 100 && !descriptor.isOpen(); ++attempt) {
+        temporary = temporaryName(name);
+        descriptor = FileDescriptor(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                             S_IRUSR | S_IWUSR));
+        if (!descriptor.isOpen() && errno != EEXIST) return lastSystemError();
+    }
+    if (!descriptor.isOpen()) return std::make_error_code(std::errc::file_exists);
 
     std::error_code error;
     if (::fchmod(descriptor.get(), S_IRUSR | S_IWUSR) != 0) error = lastSystemError();
     if (!error) error = descriptor.writeAll(bytes);
     if (!error && ::fsync(descriptor.get()) != 0) error = lastSystemError();
     if (const std::error_code closed = descriptor.close(); closed && !error) error = closed;
-    if (!error && ::rename(temporary.c_str(), file.c_str()) != 0) error = lastSystemError();
+    if (!error && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) error = lastSystemError();
     if (error) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
         return error;
     }
     // The rename itself reaches the disk with the folder's entry.
-    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-    const FileDescriptor folderDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderDescriptor.isOpen()) ::fsync(folderDescriptor.get());
+    const FileDescriptor synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (synced.isOpen()) ::fsync(synced.get());
     return {};
 }
 

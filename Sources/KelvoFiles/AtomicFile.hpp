@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -18,6 +19,9 @@ public:
     // A symbolic link at `file` is replaced like a file: paths that others may plant links in
     // are never written through.
     static std::error_code write(const std::filesystem::path& file, std::string_view bytes);
+    // The same for the file `name` in the open folder `folder`: the temporary file, the rename and
+    // the flush go through the descriptor, so the folder's path is not resolved again.
+    static std::error_code writeIn(int folder, const std::string& name, std::string_view bytes);
 
     // As `write`, but a symbolic link at `file` (or a chain of them) is kept and the file it leads
     // to is replaced, made when missing. For the user's own settings, which dotfile managers keep

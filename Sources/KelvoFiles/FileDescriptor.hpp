@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <cerrno>
 
@@ -20,9 +21,19 @@ public:
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            if (descriptor_ >= 0) ::close(descriptor_);
+            descriptor_ = std::exchange(other.descriptor_, -1);
+        }
+        return *this;
+    }
 
     bool isOpen() const { return descriptor_ >= 0; }
     int get() const { return descriptor_; }
+    // Hands the descriptor over to another owner.
+    int release() { return std::exchange(descriptor_, -1); }
 
     // Writes every byte, going on after short writes and interruptions.
     std::error_code writeAll(std::string_view bytes) const {

@@ -43,6 +43,10 @@ RegularFile::Contents RegularFile::read(const std::filesystem::path& file, std::
     // open descriptor, so the file cannot be swapped between the check and the read.
     const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!descriptor.isOpen()) return {{}, lastSystemError()};
+    return read(descriptor, limit);
+}
+
+RegularFile::Contents RegularFile::read(const FileDescriptor& descriptor, std::size_t limit) {
     struct stat status {};
     if (::fstat(descriptor.get(), &status) != 0) return {{}, lastSystemError()};
     if (!S_ISREG(status.st_mode)) return {{}, RegularFileError::notRegularFile};
@@ -164,6 +168,11 @@ std::error_code RegularFile::readLinesFrom(const std::filesystem::path& file, co
 std::error_code RegularFile::scanLinesFrom(const std::filesystem::path& file, const LinePlace& from, std::size_t lineLimit,
                                            const ScanHandler& onLine, LinePlace& start) {
     const FileDescriptor descriptor(openForLines(file));
+    return scanLinesFrom(descriptor, from, lineLimit, onLine, start);
+}
+
+std::error_code RegularFile::scanLinesFrom(const FileDescriptor& descriptor, const LinePlace& from, std::size_t lineLimit,
+                                           const ScanHandler& onLine, LinePlace& start) {
     std::uint64_t size = 0;
     if (const std::error_code error = placeAt(descriptor, from, start, size)) return error;
     return scanLines(descriptor, start.offset, lineLimit, std::numeric_limits<std::size_t>::max(), true, onLine);

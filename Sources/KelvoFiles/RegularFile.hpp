@@ -8,6 +8,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "KelvoFiles/FileDescriptor.hpp"
+
 namespace kelvo {
 
 // What a bounded read refuses although the system would have read it.
@@ -34,6 +36,8 @@ public:
     // a device, is refused without waiting on it; a file over `limit` bytes is refused as too
     // large, and at most `limit` + 1 bytes are ever read, whatever size the file claims.
     static Contents read(const std::filesystem::path& file, std::size_t limit);
+    // The same of a file already open for reading (opened with O_NONBLOCK, as above).
+    static Contents read(const FileDescriptor& opened, std::size_t limit);
 
     // Hands the file's lines, without their "\n", to `onLine` in order, holding at most one line
     // in memory; `terminated` is false only for a last line that has no "\n" (still being
@@ -70,6 +74,8 @@ public:
     // As readLinesFrom, for files of any size read a part at a time: no line or file is too large,
     // a long line costs at most `lineLimit` bytes of memory, and the handler may end the scan.
     static std::error_code scanLinesFrom(const std::filesystem::path& file, const LinePlace& from, std::size_t lineLimit,
+                                         const ScanHandler& onLine, LinePlace& start);
+    static std::error_code scanLinesFrom(const FileDescriptor& opened, const LinePlace& from, std::size_t lineLimit,
                                          const ScanHandler& onLine, LinePlace& start);
 };
 
