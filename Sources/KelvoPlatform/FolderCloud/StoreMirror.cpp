@@ -20,6 +20,8 @@
 namespace kelvo {
 namespace {
 
+bool isBusy(const ModelStoreError& error) { return error.kind() == ModelStoreError::Kind::busy; }
+
 CloudError partialFailure(const std::vector<std::string>& items) {
     CloudError error = CloudError::cloudKit(CloudError::partialFailure);
     for (const std::string& item : items) error.partialErrors.emplace(item, CloudError::cloudKit(CloudError::internalError));
@@ -267,17 +269,31 @@ void StoreMirror::sealOwnLogIfLarge() {
 
 void StoreMirror::exportNow() {
     if (!attached_) return;
-    // Checked before anything is queued too: a computer with nothing to export still learns it.
-    moveIfLogWrittenElsewhere();
     std::vector<std::string> queued;
-    if (!container_.mainContext().performBookkeeping(
-            [&queued](SqliteConnection& connection) { queued = MirrorBookkeeping::outbox(connection); })) {
-        scheduleExport(exportDebounce);  // unsaved changes hold the store; their save exports them
-        return;
+    std::optional<CloudError> error;
+    try {
+        // Checked before anything is queued too: a computer with nothing to export still learns it.
+        moveIfLogWrittenElsewhere();
+        if (!container_.mainContext().performBookkeeping(
+                [&queued](SqliteConnection& connection) { queued = MirrorBookkeeping::outbox(connection); })) {
+            scheduleExport(exportDebounce);  // unsaved changes hold the store; their save exports them
+            return;
+        }
+    } catch (const ModelStoreError& failure) {
+        if (isBusy(failure)) return scheduleExport(storeBusyRetry);
+        error = CloudError::cloudKit(CloudError::internalError);
     }
-    if (queued.empty()) return;
+    if (queued.empty() && !error) return;
     CloudExchangeEvent event = begin(CloudExchangeEvent::Type::exportChanges);
-    std::optional<CloudError> error = runExport();
+    if (!error) {
+        try {
+            error = runExport();
+        } catch (const ModelStoreError& failure) {
+            // Lines already appended stay queued and go out again: a reader takes the last of equal lines.
+            if (isBusy(failure)) scheduleExport(storeBusyRetry);
+            error = CloudError::cloudKit(CloudError::internalError);
+        }
+    }
     event.tookNewDeviceID = std::exchange(tookNewDeviceID_, false);
     end(event, error);
 }
@@ -346,10 +362,28 @@ void StoreMirror::importNow() {
     if (container_.mainContext().hasChanges()) return;
     import_.emplace();
     import_->event = begin(CloudExchangeEvent::Type::importChanges);
-    std::optional<CloudError> error = exchangeRefusal("import");
-    if (!error && !moveIfLogWrittenElsewhere()) error = CloudError::cloudKit(CloudError::internalError);
-    if (!error) error = startImport();
+    openImport();
+}
+
+void StoreMirror::openImport() {
+    if (container_.mainContext().hasChanges()) return retryOpenImport(importRetry);
+    std::optional<CloudError> error;
+    try {
+        error = exchangeRefusal("import");
+        if (!error && !moveIfLogWrittenElsewhere()) error = CloudError::cloudKit(CloudError::internalError);
+        if (!error) error = startImport();
+    } catch (const ModelStoreError& failure) {
+        if (isBusy(failure)) return retryOpenImport(storeBusyRetry);
+        error = CloudError::cloudKit(CloudError::internalError);
+    }
     if (error) finishImport(error);
+}
+
+void StoreMirror::retryOpenImport(std::chrono::milliseconds delay) {
+    // The run stays open meanwhile, so an import asked for follows it as usual.
+    scheduler_.postAfter(delay, [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock()) openImport();
+    });
 }
 
 std::optional<CloudError> StoreMirror::startImport() {
@@ -389,15 +423,18 @@ void StoreMirror::readImportBatch() {
 void StoreMirror::applyImportBatch(std::optional<ImportBatch> batch) {
     if (!batch) return finishImport(CloudError::cloudKit(CloudError::internalError));
     // Changes not saved yet come first: the batch waits for their save.
-    if (container_.mainContext().hasChanges()) {
-        scheduler_.postAfter(importRetry, [this, batch = std::move(batch), alive = std::weak_ptr<bool>(alive_)]() mutable {
-            if (alive.lock()) applyImportBatch(std::move(batch));
-        });
-        return;
-    }
+    if (container_.mainContext().hasChanges()) return retryImportBatch(std::move(batch), importRetry);
     for (const ImportBatch::Line& line : batch->lines) clock_.observe(line.entry.time);
     std::vector<std::string> failures = batch->failures;
-    if (!saveImportBatch(*batch, failures)) return finishImport(CloudError::cloudKit(CloudError::internalError));
+    bool saved = false;
+    try {
+        saved = saveImportBatch(*batch, failures);
+    } catch (const ModelStoreError& error) {
+        if (isBusy(error)) return retryImportBatch(std::move(batch), storeBusyRetry);
+    } catch (const std::exception&) {
+        // Reported as the import's failure.
+    }
+    if (!saved) return finishImport(CloudError::cloudKit(CloudError::internalError));
     import_->failures.insert(import_->failures.end(), failures.begin(), failures.end());
     import_->awaited.insert(batch->awaited.begin(), batch->awaited.end());
     import_->request.tokens = batch->tokens;
@@ -407,6 +444,12 @@ void StoreMirror::applyImportBatch(std::optional<ImportBatch> batch) {
     importedSignatures_ = import_->signatures;
     waitingFiles_ = static_cast<int>(import_->awaited.size());
     finishImport(import_->failures.empty() ? std::nullopt : std::optional<CloudError>(partialFailure(import_->failures)));
+}
+
+void StoreMirror::retryImportBatch(std::optional<ImportBatch> batch, std::chrono::milliseconds delay) {
+    scheduler_.postAfter(delay, [this, batch = std::move(batch), alive = std::weak_ptr<bool>(alive_)]() mutable {
+        if (alive.lock()) applyImportBatch(std::move(batch));
+    });
 }
 
 bool StoreMirror::saveImportBatch(const ImportBatch& batch, std::vector<std::string>& failures) {
@@ -457,9 +500,9 @@ bool StoreMirror::saveImportBatch(const ImportBatch& batch, std::vector<std::str
             state = MirroredRecord{entry.record, entry.type, std::nullopt, version};
             applied[entry.record] = *state;
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         context.rollback();
-        return false;
+        throw;
     }
 
     bool storeChanged = false;
@@ -477,10 +520,10 @@ bool StoreMirror::saveImportBatch(const ImportBatch& batch, std::vector<std::str
     };
     try {
         context.save();
-    } catch (const std::exception&) {
+    } catch (...) {
         importBookkeeping_ = nullptr;
         context.rollback();
-        return false;
+        throw;
     }
     importBookkeeping_ = nullptr;
     if (!storeChanged && !context.performBookkeeping(bookkeeping)) return false;

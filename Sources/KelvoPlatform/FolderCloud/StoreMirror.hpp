@@ -44,6 +44,9 @@ public:
     static constexpr std::chrono::milliseconds importPoll{2'000};
     static constexpr std::size_t importBatchLines = 500;
     static constexpr std::chrono::milliseconds importRetry{100};
+    // How long an exchange waits before trying again when another program held the store's file
+    // for longer than a store access waits (a reader in a transaction, a backup tool).
+    static constexpr std::chrono::milliseconds storeBusyRetry{5'000};
 
     // Attaches when `container`'s configuration names a cloud database: sets up on the next turn,
     // then exports and imports. The container outlives the mirror.
@@ -103,10 +106,15 @@ private:
     // append (the log holds a seq past its own, or ends with another line), takes a new id. False
     // when one was needed but could not be kept.
     bool moveIfLogWrittenElsewhere();
+    // Checks and starts reading the import run begun by importNow; a busy store postpones it.
+    void openImport();
+    void retryOpenImport(std::chrono::milliseconds delay);
     std::optional<CloudError> startImport();
     void readImportBatch();
     void applyImportBatch(std::optional<ImportBatch> batch);
+    void retryImportBatch(std::optional<ImportBatch> batch, std::chrono::milliseconds delay);
     // Puts the batch's lines into the store with the computers' new places; false when it failed.
+    // Throws what the store throws, with the context rolled back.
     bool saveImportBatch(const ImportBatch& batch, std::vector<std::string>& failures);
     void finishImport(std::optional<CloudError> error);
     std::optional<CloudError> runExport();

@@ -9,69 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "KelvoCore/Support/Clock.hpp"
 #include "KelvoPlatform/FolderCloud/DeviceLogFolder.hpp"
-#include "KelvoPlatform/FolderCloud/SignedInState.hpp"
-#include "KelvoPlatform/FolderCloud/StoreMirror.hpp"
-#include "KelvoPlatform/ManualScheduler.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
-#include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
-#include "TemporaryFolder.hpp"
+#include "MirroredComputer.hpp"
 
 namespace kelvo {
 namespace {
 
 namespace fs = std::filesystem;
 
-// One computer on the shared root, in this process, on the test's scheduler.
-struct Computer {
-    Computer(const testing::TemporaryFolder& folder, const std::string& name, ManualScheduler& scheduler) {
-        const FolderCloudConfiguration configuration{folder.path() / "root", folder.path() / name};
-        SignedInState state;
-        state.account = "alice";
-        state.status = CloudAccountStatus::available;
-        state.write(configuration);
-        ModelConfiguration storeConfiguration = ModelConfiguration::file(folder.path() / (name + ".store"));
-        storeConfiguration.cloudDatabase = CloudDatabase{"iCloud.com.kelvo.app", "Production"};
-        store = std::make_unique<ModelContainer>(KelvoSchemaV8(), std::nullopt, storeConfiguration);
-        mirror = std::make_unique<StoreMirror>(*store, configuration, scheduler);
-        QObject::connect(mirror.get(), &StoreMirror::remoteChange, [this] { ++remoteChanges; });
-    }
-
-    void addDays(int count) {
-        ModelContext& context = store->mainContext();
-        for (int index = 0; index < count; ++index) {
-            const UUID id = UUID::random();
-            auto day = ModelObject::make(EventEntity::description());
-            day->set(EventEntity::id, id);
-            day->set(EventEntity::name, "日子 " + std::to_string(index));
-            day->set(EventEntity::createdAt, Clock::now());
-            context.insert(day);
-            auto revision = ModelObject::make(EventRevisionEntity::description());
-            revision->set(EventRevisionEntity::revisionID, UUID::random());
-            revision->set(EventRevisionEntity::eventID, id);
-            revision->set(EventRevisionEntity::payloadData, Blob{std::string(300, 'p')});
-            context.insert(revision);
-        }
-        context.save();
-    }
-    std::size_t dayCount() { return static_cast<std::size_t>(store->mainContext().fetchCount(EventEntity::all())); }
-
-    std::unique_ptr<ModelContainer> store;
-    std::unique_ptr<StoreMirror> mirror;
-    int remoteChanges = 0;
-    void renameDays(const std::string& name) {
-        ModelContext& context = store->mainContext();
-        for (const auto& day : context.fetch(EventEntity::all())) day->set(EventEntity::name, name);
-        context.save();
-    }
-    std::vector<std::string> dayNames() {
-        std::vector<std::string> names;
-        for (const auto& day : store->mainContext().fetch(EventEntity::all())) names.push_back(day->get(EventEntity::name));
-        return names;
-    }
-};
+using Computer = testing::MirroredComputer;
 
 TEST(LongHistory, theWriterKeepsWhatIsUnreadOnlyAndALateComputerReadsTheSnapshotInBatches) {
     const testing::TemporaryFolder folder;
