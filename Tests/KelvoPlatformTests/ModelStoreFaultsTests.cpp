@@ -60,7 +60,8 @@ ModelStoreError::Kind failureKind(const std::function<void()>& call) {
 TEST(ModelStoreFaults, DamageMetByAReadFailsAsDamagedAndNothingMoreIsWrittenIntoTheFile) {
     const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> damages{
         {"a garbled page", [](const auto& file) { DamagedStore::garbleLastLeafPage(file, "Event"); }},
-        {"a row longer than it is", [](const auto& file) { DamagedStore::overstateLastColumnOfLastRow(file, "Event"); }},
+        {"a row longer than it is",
+         [](const auto& file) { DamagedStore::overstateLastColumnOfLastRow(file, "Event"); }},
     };
     for (const auto& [label, damage] : damages) {
         SCOPED_TRACE(label);
