@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "DamagedStore.hpp"
 #include "Kelvo/Services/Account/CloudSyncMode.hpp"
 #include "Kelvo/Services/Store/DataController.hpp"
 #include "Kelvo/Services/Store/RecoveryStoreName.hpp"
@@ -141,6 +142,74 @@ TEST(DataControllerOpeningTests, AStoreItCannotOpenIsLeftByteForByte) {
         EXPECT_TRUE(controller->activeEvents(controller->container().mainContext()).empty());
         EXPECT_EQ(fileBytes(launch.guard.store), before);
     }
+}
+
+// Enough days, each with its time zone, history and a small image, that every table of them spans
+// several pages.
+void makeStoreWithManyDays(const std::filesystem::path& file) {
+    std::filesystem::create_directories(file.parent_path());
+    ModelContainer store(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(file));
+    ModelContext& context = store.mainContext();
+    for (int index = 0; index < 300; ++index) {
+        const Event event = day(UUID::random(), "Asia/Shanghai");
+        insertDay(context, event)->set(EventEntity::iconImageData, std::optional(Blob{patternBytes(200, index)}));
+        insertRevision(context, revisionOf(payloadOf(event), Date(index)));
+    }
+    context.save();
+}
+
+TEST(DataControllerOpeningTests, AStoreWhoseDaysOrHistoriesAreDamagedOpensAsTheFallbackAndIsLeftByteForByte) {
+    const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> damages{
+        {"a day's row as the list reads it",
+         [](const auto& file) { DamagedStore::overstateLastColumnOfLastRow(file, "Event"); }},
+        {"a page of the histories", [](const auto& file) { DamagedStore::garbleLastLeafPage(file, "EventRevision"); }},
+    };
+    for (const auto& [label, damage] : damages) {
+        SCOPED_TRACE(label);
+        Launch launch;
+        makeStoreWithManyDays(launch.guard.store);
+        damage(launch.guard.store);
+        const std::string before = fileBytes(launch.guard.store);
+
+        const auto controller = launch.open();
+        ASSERT_TRUE(controller->startupError().has_value());
+        EXPECT_NE(controller->startupError()->find("数据文件已损坏"), std::string::npos) << *controller->startupError();
+        EXPECT_EQ(controller->container().configuration().url, std::nullopt);
+        EXPECT_TRUE(controller->activeEvents(controller->container().mainContext()).empty());
+        EXPECT_EQ(launch.icons.materializations, 0);
+        EXPECT_EQ(fileBytes(launch.guard.store), before);
+    }
+}
+
+TEST(DataControllerOpeningTests, DamageALaterReadMeetsBecomesTheStartupErrorAndTheFileIsWrittenNoMore) {
+    Launch launch;
+    makeStoreWithManyDays(launch.guard.store);
+    DamagedStore::garbleLastLeafPage(launch.guard.store, "Event_iconImageData");
+    const std::string before = fileBytes(launch.guard.store);
+    {
+        const auto controller = launch.open();
+        ASSERT_EQ(controller->startupError(), std::nullopt) << "the images are read only when shown";
+        ModelContext& context = controller->container().mainContext();
+        const auto days = controller->activeEvents(context);
+        ASSERT_EQ(days.size(), 300u);
+        try {
+            (void)days.back()->get(EventEntity::iconImageData);
+            ADD_FAILURE() << "the damaged image was read";
+        } catch (const ModelStoreError& error) {
+            EXPECT_EQ(error.kind(), ModelStoreError::Kind::damaged);
+        }
+        ASSERT_TRUE(controller->startupError().has_value());
+        EXPECT_NE(controller->startupError()->find("数据文件已损坏"), std::string::npos);
+        try {
+            EventDraft draft(Date(800'000'000), *TimeZone::named("Asia/Shanghai"));
+            draft.setName("新的日子");
+            controller->save(draft, nullptr, context, std::nullopt);
+            ADD_FAILURE() << "saved";
+        } catch (const EventValidationError& error) {
+            EXPECT_EQ(error.message(), "数据库尚未恢复：" + *controller->startupError());
+        }
+    }
+    EXPECT_EQ(fileBytes(launch.guard.store), before);
 }
 
 TEST(DataControllerOpeningTests, ThePreviewHoldsEightSampleDaysAndPinsTheFirstQuietly) {

@@ -22,6 +22,7 @@
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/RevisionGraph.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
 #include "KelvoPlatform/QtScheduler.hpp"
@@ -41,6 +42,14 @@ Rows uniqueDays(Rows rows) {
 std::optional<CloudDatabase> cloudDatabase(const CloudSyncMode& mode, const BundleInfo& bundle) {
     if (!mode.containerID()) return std::nullopt;
     return CloudDatabase{*mode.containerID(), bundle.string("KelvoICloudEnvironment").value_or("Production")};
+}
+
+// Damaged pages can pass the opening, which does not read the store whole. The days and their
+// histories, which the start reads first, are read here before anything is written, so that damage
+// in them leaves the file as it was found and the store in its fallback state.
+void readDaysAndHistories(ModelContext& context) {
+    context.fetch(EventEntity::all());
+    context.fetch(EventRevisionEntity::all());
 }
 
 }  // namespace
@@ -83,6 +92,7 @@ DataController::DataController(const Environment& environment, const WriteNeighb
         if (auto error = environment.accountGuard.preparationError()) throw EventValidationError(*error);
         StoreChoice choice = chooseStore(environment);
         container_ = std::make_unique<ModelContainer>(schema, std::move(choice.plan), std::move(choice.configuration));
+        readDaysAndHistories(container_->mainContext());
         // Mirrored from the start, so that the maintenance's writes travel like any other.
         if (container_->configuration().cloudDatabase && environment.makeMirror) {
             mirror_ = environment.makeMirror(*container_);
@@ -107,6 +117,12 @@ DataController::DataController(const Environment& environment, const WriteNeighb
     }
     if (environment.isPreview && !startupError_) seedPreview(environment);
     syncNotifications_.follow(mirror_.get());
+}
+
+std::optional<std::string> DataController::startupError() const {
+    if (startupError_) return startupError_;
+    if (const auto& damage = container_->damage()) return std::string(damage->what());
+    return std::nullopt;
 }
 
 DataController::StoreChoice DataController::chooseStore(const Environment& environment) const {

@@ -34,7 +34,9 @@ namespace kelvo {
 // preview's in-memory store with sample days, a recovery store named in the settings, or the
 // account's store), carries it forward and keeps it usable; when anything on that road fails it
 // keeps an empty in-memory store and the failure's sentence as its start-up error instead. The
-// choice holds until the process ends. Main thread only.
+// choice holds until the process ends. Damage that a later read meets in the store becomes its
+// start-up error from then on, as if the store had not opened: the file is written no more, and
+// everything that waits for a recovery treats it so. Main thread only.
 //
 // Active rows are those of EventEntity::notDeleted(), trashed rows those of EventEntity::trashed().
 //
@@ -76,8 +78,8 @@ public:
     static DataController& shared();
 
     ModelContainer& container() { return *container_; }
-    // Absent when the chosen store opened.
-    const std::optional<std::string>& startupError() const { return startupError_; }
+    // Absent when the chosen store opened and no read has met damage in it since.
+    std::optional<std::string> startupError() const;
     const CloudSyncMode& syncMode() const { return syncMode_; }
     // The account store opened without its mirror because sync is paused by an account switch.
     bool syncPausedByAccountSwitch() const { return syncPausedByAccountSwitch_; }

@@ -52,7 +52,7 @@ std::unique_ptr<ModelContainer> DataController::prepareRecovery(const BackupFile
 }
 
 ImportSummary DataController::recover(const BackupFile& backup, bool restoreSettings) {
-    if (!startupError_) throw EventValidationError(healthyStoreMessage);
+    if (!startupError()) throw EventValidationError(healthyStoreMessage);
     accountGuard_.requireWritableSession();
     const fs::path folder = recoveryDirectory(paths_, isPreview_);
     if (const std::error_code error = PrivateFolders::create(folder)) throw FileError::writing(error);

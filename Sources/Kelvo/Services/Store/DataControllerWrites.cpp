@@ -84,7 +84,7 @@ void DataController::appendRevision(ModelObject& event, bool purged, const std::
 
 void DataController::save(const EventDraft& draft, const std::shared_ptr<ModelObject>& event, ModelContext& context,
                           const std::optional<QImage>& image) {
-    if (startupError_) throw EventValidationError("数据库尚未恢复：" + *startupError_);
+    if (const auto error = startupError()) throw EventValidationError("数据库尚未恢复：" + *error);
     const Date now = Clock::now();
     const TimeZone timeZone = AppTimeZone::current(defaults_);
     const TimeZone systemTimeZone = TimeZone::system();
