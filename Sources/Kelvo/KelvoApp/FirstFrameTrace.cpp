@@ -53,4 +53,15 @@ void traceSelection(EventListView& view) {
     });
 }
 
+void traceRecovery(EventListView& view) {
+    auto shown = std::make_shared<bool>(false);
+    const auto write = [&view, shown] {
+        const bool recovery = view.model().state().content == MainWindowModel::Content::recovery;
+        if (recovery && !*shown) LaunchTrace::write(QStringLiteral("recovery-page"));
+        *shown = recovery;
+    };
+    write();
+    QObject::connect(&view.model(), &MainWindowModel::changed, &view, write);
+}
+
 }  // namespace kelvo

@@ -12,5 +12,7 @@ void traceFirstFrame(QWidget* widget);
 void traceListing(EventListView& view);
 // Writes "selected <id>" each time the view opens a day's page.
 void traceSelection(EventListView& view);
+// Writes "recovery-page" each time the view comes to show the page for a store that failed.
+void traceRecovery(EventListView& view);
 
 }  // namespace kelvo

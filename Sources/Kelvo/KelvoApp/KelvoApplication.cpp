@@ -69,6 +69,7 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
         traceFirstFrame(days);
         traceListing(*days);
         traceSelection(*days);
+        traceRecovery(*days);
         return makeReadyContent(days, router, MainWindowController::shared());
     });
     connectServices();
