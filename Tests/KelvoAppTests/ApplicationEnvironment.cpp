@@ -1,10 +1,10 @@
-#include <QApplication>
-
+#include "Kelvo/KelvoApp/GuardedApplication.hpp"
 #include "QtApplicationEnvironment.hpp"
 
 namespace {
 
+// The application the program runs on, guard included.
 [[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new kelvo::testing::QtApplicationEnvironment<QApplication>);
+    ::testing::AddGlobalTestEnvironment(new kelvo::testing::QtApplicationEnvironment<kelvo::GuardedApplication>);
 
 }  // namespace

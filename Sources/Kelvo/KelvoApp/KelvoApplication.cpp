@@ -7,6 +7,7 @@
 #include "Kelvo/KelvoApp/AccountStartupGate.hpp"
 #include "Kelvo/KelvoApp/DataControllerLaunchStore.hpp"
 #include "Kelvo/KelvoApp/FirstFrameTrace.hpp"
+#include "Kelvo/KelvoApp/GuardedApplication.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/KelvoApp/ReadyContent.hpp"
 #include "Kelvo/KelvoApp/StatusItemPresence.hpp"
@@ -32,6 +33,9 @@ namespace kelvo {
 KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : QObject(parent) {
     const bool preview = AppRuntime::isPreview();
     AppRouter& router = AppRouter::shared();
+    if (GuardedApplication* application = GuardedApplication::instance()) {
+        application->setReport([&router](const QString& message) { router.setError(message); });
+    }
     const auto store = [this]() -> LaunchStore& {
         if (!store_) store_ = std::make_unique<DataControllerLaunchStore>(DataController::shared());
         return *store_;

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QMessageBox>
 
+#include "Kelvo/KelvoApp/GuardedApplication.hpp"
 #include "Kelvo/KelvoApp/KelvoApplication.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/Services/Shell/AppRuntime.hpp"
@@ -96,7 +97,7 @@ int main(int argc, char* argv[]) {
 
     // Panels place their own windows only under X11; on Wayland this runs through XWayland.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
+    kelvo::GuardedApplication application(argc, argv);
     if (!refusal.isEmpty()) {
         // Started from a launcher, nobody reads stderr; on a screen nobody sees, a box would only wait.
         const QString platform = QGuiApplication::platformName();
