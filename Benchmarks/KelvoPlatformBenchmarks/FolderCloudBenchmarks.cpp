@@ -90,7 +90,8 @@ void BM_FirstExportOfTenThousandDays(benchmark::State& state) {
         state.ResumeTiming();
         scheduler.runDue();  // set-up, then the export of every day and revision
         state.PauseTiming();
-        if (DeviceLogFolder(mirror->ownLog().parent_path()).highestSeq() == 0) state.SkipWithError("nothing exported");
+        const DeviceLogFolder written(ConfinedPath::openRoot(mirror->ownLog().parent_path()));
+        if (written.highestSeq() == 0) state.SkipWithError("nothing exported");
         mirror.reset();
         store.reset();
         state.ResumeTiming();

@@ -35,12 +35,12 @@ std::error_code AtomicFile::write(const std::filesystem::path& file, std::string
 }
 
 std::error_code AtomicFile::writeIn(int folder, const std::string& name, std::string_view bytes) {
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     std::string temporary;
     FileDescriptor descriptor(-1);
     for (int attempt = 0; attempt < 100 && !descriptor.isOpen(); ++attempt) {
         temporary = temporaryName(name);
-        descriptor = FileDescriptor(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                             S_IRUSR | S_IWUSR));
+        descriptor = FileDescriptor(::openat(folder, temporary.c_str(), flags, S_IRUSR | S_IWUSR));
         if (!descriptor.isOpen() && errno != EEXIST) return lastSystemError();
     }
     if (!descriptor.isOpen()) return std::make_error_code(std::errc::file_exists);

@@ -90,8 +90,8 @@ std::error_code ConfinedPath::status(struct stat& status) const {
     }
     const OpenedFile folder = openParent();
     if (folder.error) return folder.error;
-    if (::fstatat(folder.descriptor.get(), filename().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return lastSystemError();
-    return {};
+    const int failed = ::fstatat(folder.descriptor.get(), filename().c_str(), &status, AT_SYMLINK_NOFOLLOW);
+    return failed == 0 ? std::error_code() : lastSystemError();
 }
 
 std::vector<ConfinedPath::Entry> ConfinedPath::list(std::error_code& error) const {
@@ -110,7 +110,9 @@ std::vector<ConfinedPath::Entry> ConfinedPath::list(std::error_code& error) cons
         if (name == "." || name == "..") continue;
         Entry entry{name, {}};
         // Gone since it was listed: not there.
-        if (::fstatat(::dirfd(folder), name.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) == 0) entries.push_back(std::move(entry));
+        if (::fstatat(::dirfd(folder), name.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) == 0) {
+            entries.push_back(std::move(entry));
+        }
         errno = 0;
     }
     if (errno != 0) error = lastSystemError();
@@ -138,7 +140,8 @@ std::error_code ConfinedPath::writeAtomically(std::string_view bytes) const {
     const int at = folder.descriptor.get();
     const std::string name = filename();
     struct stat status {};
-    if (::fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) return systemError(ELOOP);
+    const bool isLink = ::fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+    if (isLink) return systemError(ELOOP);
     return AtomicFile::writeIn(at, name, bytes);
 }
 

@@ -73,10 +73,9 @@ bool isPlainRelativePath(const std::filesystem::path& relative) {
 OpenedFile openBeneath(int folder, const std::filesystem::path& relative, int flags, mode_t mode) {
     if (!kernelLacksOpenat2.load(std::memory_order_relaxed)) {
         OpenedFile opened = openBeneath(folder, relative, flags, mode, BeneathResolution::kernel);
-        if (opened.error != std::errc::function_not_supported && opened.error != std::errc::operation_not_permitted) {
-            return opened;
-        }
-        if (opened.error == std::errc::function_not_supported) kernelLacksOpenat2.store(true, std::memory_order_relaxed);
+        const bool lacking = opened.error == std::errc::function_not_supported;
+        if (!lacking && opened.error != std::errc::operation_not_permitted) return opened;
+        if (lacking) kernelLacksOpenat2.store(true, std::memory_order_relaxed);
     }
     return openBeneath(folder, relative, flags, mode, BeneathResolution::stepwise);
 }

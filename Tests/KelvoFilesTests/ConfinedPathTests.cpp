@@ -49,7 +49,8 @@ struct LinkedRoot {
     std::map<std::string, std::string> outsideNow() const {
         std::map<std::string, std::string> entries;
         for (const auto& item : fs::recursive_directory_iterator(outside)) {
-            entries[item.path().lexically_relative(outside).string()] = item.is_regular_file() ? contentsOf(item.path()) : "";
+            const std::string name = item.path().lexically_relative(outside).string();
+            entries[name] = item.is_regular_file() ? contentsOf(item.path()) : "";
         }
         return entries;
     }
@@ -88,7 +89,9 @@ TEST(OpenBeneath, noLinkOnTheWayIsFollowedInEitherWayOfResolving) {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.relative);
             const OpenedFile opened = openBeneath(root.get(), row.relative, row.flags, 0600, resolution);
-            EXPECT_EQ(opened.error, row.expected == std::errc() ? std::error_code() : std::make_error_code(row.expected));
+            const std::error_code expected =
+                row.expected == std::errc() ? std::error_code() : std::make_error_code(row.expected);
+            EXPECT_EQ(opened.error, expected);
             EXPECT_EQ(opened.descriptor.isOpen(), row.expected == std::errc());
         }
     }
@@ -98,29 +101,31 @@ TEST(OpenBeneath, noLinkOnTheWayIsFollowedInEitherWayOfResolving) {
 TEST(ConfinedPath, everyOperationRefusesALinkOnTheWayAndLeavesWhatItPointsToAlone) {
     using Operation = std::function<std::error_code(const ConfinedPath& root)>;
     const std::vector<std::pair<const char*, Operation>> rows{
-        {"read a linked file", [](const ConfinedPath& root) { return (root / "folder/linkToFile").read(100).error; }},
-        {"read in a linked folder", [](const ConfinedPath& root) { return (root / "linkToFolder/secret").read(100).error; }},
-        {"write in a linked folder", [](const ConfinedPath& root) { return (root / "linkToFolder/new").writeAtomically("x"); }},
-        {"write over a link", [](const ConfinedPath& root) { return (root / "folder/linkToFile").writeAtomically("x"); }},
-        {"write over a dangling link", [](const ConfinedPath& root) { return (root / "dangling").writeAtomically("x"); }},
-        {"make folders in a linked folder", [](const ConfinedPath& root) { return (root / "linkToFolder/a/b").createFolders(); }},
-        {"make a linked folder", [](const ConfinedPath& root) { return (root / "linkToFolder").createFolders(); }},
+        {"read a linked file", [](const auto& r) { return (r / "folder/linkToFile").read(100).error; }},
+        {"read in a linked folder", [](const auto& r) { return (r / "linkToFolder/secret").read(100).error; }},
+        {"write in a linked folder", [](const auto& r) { return (r / "linkToFolder/new").writeAtomically("x"); }},
+        {"write over a link", [](const auto& r) { return (r / "folder/linkToFile").writeAtomically("x"); }},
+        {"write over a dangling link", [](const auto& r) { return (r / "dangling").writeAtomically("x"); }},
+        {"make folders in a linked folder", [](const auto& r) { return (r / "linkToFolder/a/b").createFolders(); }},
+        {"make a linked folder", [](const auto& r) { return (r / "linkToFolder").createFolders(); }},
         {"list a linked folder",
-         [](const ConfinedPath& root) {
+         [](const auto& r) {
              std::error_code error;
-             (root / "linkToFolder").list(error);
+             (r / "linkToFolder").list(error);
              return error;
          }},
         {"status in a linked folder",
-         [](const ConfinedPath& root) {
+         [](const auto& r) {
              struct stat status {};
-             return (root / "linkToFolder/secret").status(status);
+             return (r / "linkToFolder/secret").status(status);
          }},
-        {"rename into a linked folder", [](const ConfinedPath& root) { return (root / "folder/file").renameTo(root / "linkToFolder/moved"); }},
-        {"rename out of a linked folder", [](const ConfinedPath& root) { return (root / "linkToFolder/secret").renameTo(root / "taken"); }},
-        {"remove in a linked folder", [](const ConfinedPath& root) { return (root / "linkToFolder/secret").remove(); }},
+        {"rename into a linked folder",
+         [](const auto& r) { return (r / "folder/file").renameTo(r / "linkToFolder/moved"); }},
+        {"rename out of a linked folder",
+         [](const auto& r) { return (r / "linkToFolder/secret").renameTo(r / "taken"); }},
+        {"remove in a linked folder", [](const auto& r) { return (r / "linkToFolder/secret").remove(); }},
         {"open for appending through a link",
-         [](const ConfinedPath& root) { return (root / "folder/linkToFile").open(O_WRONLY | O_APPEND).error; }},
+         [](const auto& r) { return (r / "folder/linkToFile").open(O_WRONLY | O_APPEND).error; }},
     };
     for (const auto& [operation, run] : rows) {
         SCOPED_TRACE(operation);
@@ -148,7 +153,8 @@ TEST(ConfinedPath, theLinkAnOperationWasRefusedForIsFoundAndListingsShowLinksAsL
         kinds[entry.name] = entry.isLink() ? "link" : entry.isFile() ? "file" : entry.isFolder() ? "folder" : "other";
     }
     EXPECT_FALSE(error);
-    EXPECT_EQ(kinds, (std::map<std::string, std::string>{{"file", "file"}, {"linkInside", "link"}, {"linkToFile", "link"}}));
+    const std::map<std::string, std::string> expected{{"file", "file"}, {"linkInside", "link"}, {"linkToFile", "link"}};
+    EXPECT_EQ(kinds, expected);
 }
 
 TEST(ConfinedPath, filesAndFoldersBelowARootThatIsItselfALinkAreMadePrivateAndReadBack) {

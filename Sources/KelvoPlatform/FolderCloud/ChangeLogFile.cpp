@@ -7,9 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "KelvoFiles/AtomicFile.hpp"
+#include "KelvoFiles/ConfinedPath.hpp"
 #include "KelvoFiles/FileDescriptor.hpp"
-#include "KelvoFiles/PrivateFolders.hpp"
 #include "KelvoFiles/RegularFile.hpp"
 #include "KelvoFiles/SystemError.hpp"
 
@@ -65,13 +64,20 @@ std::optional<off_t> lengthOfWholeLines(int descriptor, off_t size) {
     return 0;
 }
 
+std::error_code scanLines(const ConfinedPath& file, const RegularFile::LinePlace& from,
+                          const RegularFile::ScanHandler& onLine, RegularFile::LinePlace& start) {
+    const OpenedFile opened = file.open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (opened.error) return opened.error;
+    return RegularFile::scanLinesFrom(opened.descriptor, from, ChangeLogFile::maxLineBytes, onLine, start);
+}
+
 }  // namespace
 
-ChangeLogFile::Reading ChangeLogFile::read(const std::filesystem::path& file, std::int64_t afterSeq) {
+ChangeLogFile::Reading ChangeLogFile::read(const ConfinedPath& file, std::int64_t afterSeq) {
     return read(file, afterSeq, {});
 }
 
-ChangeLogFile::Reading ChangeLogFile::read(const std::filesystem::path& file, std::int64_t afterSeq, const Place& from,
+ChangeLogFile::Reading ChangeLogFile::read(const ConfinedPath& file, std::int64_t afterSeq, const Place& from,
                                            std::size_t maxEntries) {
     Reading reading;
     // A whole line is taken once the next one begins: the last whole line is taken only when it
@@ -87,7 +93,7 @@ ChangeLogFile::Reading ChangeLogFile::read(const std::filesystem::path& file, st
     RegularFile::LinePlace start;
     const RegularFile::LinePlace place{from.offset, from.device, from.inode};
     bool started = false;
-    reading.error = RegularFile::scanLinesFrom(file, place, maxLineBytes, [&](const RegularFile::Line& line) {
+    reading.error = scanLines(file, place, [&](const RegularFile::Line& line) {
         if (!started) {
             reading.end = {start.offset, start.device, start.inode};
             started = true;
@@ -109,22 +115,22 @@ ChangeLogFile::Reading ChangeLogFile::read(const std::filesystem::path& file, st
     return reading;
 }
 
-std::optional<std::int64_t> ChangeLogFile::firstSeq(const std::filesystem::path& file) {
+std::optional<std::int64_t> ChangeLogFile::firstSeq(const ConfinedPath& file) {
     std::optional<std::int64_t> seq;
     RegularFile::LinePlace start;
-    RegularFile::scanLinesFrom(file, {}, maxLineBytes, [&](const RegularFile::Line& line) {
+    scanLines(file, {}, [&](const RegularFile::Line& line) {
         if (line.terminated && !line.cut) seq = ChangeLogEntry::seqOf(line.text);
         return false;
     }, start);
     return seq;
 }
 
-std::int64_t ChangeLogFile::highestSeq(const std::filesystem::path& file) { return tail(file).highestSeq; }
+std::int64_t ChangeLogFile::highestSeq(const ConfinedPath& file) { return tail(file).highestSeq; }
 
-ChangeLogFile::Tail ChangeLogFile::tail(const std::filesystem::path& file) {
+ChangeLogFile::Tail ChangeLogFile::tail(const ConfinedPath& file) {
     Tail tail;
     RegularFile::LinePlace start;
-    RegularFile::scanLinesFrom(file, {}, maxLineBytes, [&](const RegularFile::Line& line) {
+    scanLines(file, {}, [&](const RegularFile::Line& line) {
         if (line.cut) return true;
         if (const auto seq = ChangeLogEntry::seqOf(line.text)) tail.highestSeq = std::max(tail.highestSeq, *seq);
         if (line.terminated) tail.lastLine = std::string(line.text);
@@ -133,10 +139,11 @@ ChangeLogFile::Tail ChangeLogFile::tail(const std::filesystem::path& file) {
     return tail;
 }
 
-std::error_code ChangeLogFile::append(const std::filesystem::path& file, const std::vector<std::string>& lines) {
-    if (const std::error_code error = PrivateFolders::create(file.parent_path())) return error;
-    FileDescriptor descriptor(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    if (!descriptor.isOpen()) return lastSystemError();
+std::error_code ChangeLogFile::append(const ConfinedPath& file, const std::vector<std::string>& lines) {
+    if (const std::error_code error = file.parent().createFolders()) return error;
+    OpenedFile opened = file.open(O_RDWR | O_CREAT, S_IRUSR | S_IWUSR);
+    if (opened.error) return opened.error;
+    FileDescriptor& descriptor = opened.descriptor;
     struct stat status {};
     if (::fstat(descriptor.get(), &status) != 0) return lastSystemError();
     if (!S_ISREG(status.st_mode)) return std::make_error_code(std::errc::invalid_argument);
@@ -156,7 +163,7 @@ std::error_code ChangeLogFile::append(const std::filesystem::path& file, const s
     return descriptor.close();
 }
 
-std::error_code ChangeLogFile::compact(const std::vector<std::filesystem::path>& logs, const std::filesystem::path& file) {
+std::error_code ChangeLogFile::compact(const std::vector<ConfinedPath>& logs, const ConfinedPath& file) {
     std::map<std::string, std::pair<std::int64_t, std::string>> latest;  // record → seq and line
     for (const auto& log : logs) {
         const Reading reading = read(log, 0);
@@ -171,7 +178,7 @@ std::error_code ChangeLogFile::compact(const std::vector<std::filesystem::path>&
     for (const auto& [record, kept] : latest) bySeq[kept.first] = &kept.second;
     std::string bytes;
     for (const auto& [seq, line] : bySeq) bytes += *line + "\n";
-    return AtomicFile::write(file, bytes);
+    return file.writeAtomically(bytes);
 }
 
 }  // namespace kelvo

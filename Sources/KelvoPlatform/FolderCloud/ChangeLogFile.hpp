@@ -12,6 +12,8 @@
 
 namespace kelvo {
 
+class ConfinedPath;
+
 // A computer's changes.log: only its own computer appends to it; every other computer reads it.
 class ChangeLogFile {
 public:
@@ -46,18 +48,18 @@ public:
     // Entries with a seq above `afterSeq`, up to the first line that is not readable yet. A line
     // with a seq that still is no valid entry is refused for good and stepped past; a line without
     // one may be a region a sync service has not filled in yet, so nothing after it is taken.
-    static Reading read(const std::filesystem::path& file, std::int64_t afterSeq);
+    static Reading read(const ConfinedPath& file, std::int64_t afterSeq);
     // The same, going on from a place an earlier reading ended at (from the start when the file was
     // replaced or cut since), so a growing log costs what was added to it; it ends after
     // `maxEntries` entries, so memory is bounded by a batch however long the log.
-    static Reading read(const std::filesystem::path& file, std::int64_t afterSeq, const Place& from,
+    static Reading read(const ConfinedPath& file, std::int64_t afterSeq, const Place& from,
                         std::size_t maxEntries = noLimit);
     // The seq of the log's first line, when it has a readable one.
-    static std::optional<std::int64_t> firstSeq(const std::filesystem::path& file);
+    static std::optional<std::int64_t> firstSeq(const ConfinedPath& file);
 
     // The highest seq of any line of the log, read past lines that are not readable: where this
     // computer's next line goes on, so that no seq is written twice.
-    static std::int64_t highestSeq(const std::filesystem::path& file);
+    static std::int64_t highestSeq(const ConfinedPath& file);
     // That seq and the last whole line of the log (without its "\n"; none for a log without one),
     // in one reading.
     struct Tail {
@@ -65,15 +67,16 @@ public:
         std::optional<std::string> lastLine;
         bool operator==(const Tail&) const = default;
     };
-    static Tail tail(const std::filesystem::path& file);
+    static Tail tail(const ConfinedPath& file);
 
     // Appends the lines in one write and flushes them to the disk. A last line without "\n" (the
-    // computer was stopped in the middle of an append) is cut off first. The folder is made.
-    static std::error_code append(const std::filesystem::path& file, const std::vector<std::string>& lines);
+    // computer was stopped in the middle of an append) is cut off first. The folder is made. A link
+    // in place of the log or on the way to it is refused (ELOOP).
+    static std::error_code append(const ConfinedPath& file, const std::vector<std::string>& lines);
 
     // Writes `file` (by rename) with only the latest line of each record of `logs`, read in order,
     // each with its seq, in seq order.
-    static std::error_code compact(const std::vector<std::filesystem::path>& logs, const std::filesystem::path& file);
+    static std::error_code compact(const std::vector<ConfinedPath>& logs, const ConfinedPath& file);
 };
 
 }  // namespace kelvo

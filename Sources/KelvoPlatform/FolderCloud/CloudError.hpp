@@ -1,8 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+
 
 namespace kelvo {
 
@@ -21,12 +23,23 @@ struct CloudError {
         quotaExceeded = 25,
     };
 
+    // Errors of the folder cloud's own files, which the platform has no code for.
+    static constexpr const char* folderCloudDomain = "KelvoFolderCloudDomain";
+    enum FolderCode : int {
+        linkRefused = 1,  // a link below the shared root, which is never followed
+    };
+
     std::string domain = cloudKitDomain;
     int code = internalError;
     std::shared_ptr<const CloudError> underlying;
     std::map<std::string, CloudError> partialErrors;
+    // The file or folder an error of the folder cloud is about.
+    std::string path{};
 
     static CloudError cloudKit(int code) { return CloudError{cloudKitDomain, code, nullptr, {}}; }
+    static CloudError refusedLink(const std::filesystem::path& link) {
+        return CloudError{folderCloudDomain, linkRefused, nullptr, {}, link.string()};
+    }
     bool operator==(const CloudError& other) const;
 };
 

@@ -8,8 +8,10 @@
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoFiles/AtomicFile.hpp"
+#include "KelvoFiles/ConfinedPath.hpp"
 #include "KelvoFiles/PrivateFolders.hpp"
 #include "KelvoFiles/RegularFile.hpp"
+#include "KelvoPlatform/FolderCloud/CloudFileError.hpp"
 #include "KelvoPlatform/FolderCloud/CloudNames.hpp"
 #include "KelvoPlatform/FolderCloud/DeviceIdentity.hpp"
 #include "KelvoPlatform/FolderCloud/PropertyListSize.hpp"
@@ -25,8 +27,7 @@ bool isStorable(const DefaultsValue& value) {
            value.as<DefaultsValue::Bytes>();
 }
 
-std::optional<json::Value> readJsonFile(const std::filesystem::path& file) {
-    const auto contents = RegularFile::read(file, CloudKeyValueStore::maxFileBytes);
+std::optional<json::Value> jsonObject(const RegularFile::Contents& contents) {
     if (contents.error) return std::nullopt;
     try {
         json::Value value = json::parse(contents.bytes);
@@ -44,7 +45,7 @@ CloudKeyValueStore::CloudKeyValueStore(FolderCloudConfiguration configuration, S
     if (const auto device = DeviceIdentity::load(configuration_)) deviceID_ = device->uuidString();
     if (!account_ || deviceID_.empty()) return;
 
-    if (const auto own = readJsonFile(configuration_.keyValueFolder(*account_) / (deviceID_ + ".json"))) {
+    if (const auto own = jsonObject((keyValueFolder() / (deviceID_ + ".json")).read(maxFileBytes))) {
         try {
             for (const auto& [key, write] : own->at("values").items()) {
                 own_.insert_or_assign(key, Write{DefaultsValue::fromJson(write.at("value")), write.at("time").get<double>(), deviceID_});
@@ -54,7 +55,7 @@ CloudKeyValueStore::CloudKeyValueStore(FolderCloudConfiguration configuration, S
             own_.clear();
         }
     }
-    if (const auto cache = readJsonFile(configuration_.keyValueCacheFile(*account_))) {
+    if (const auto cache = jsonObject(RegularFile::read(configuration_.keyValueCacheFile(*account_), maxFileBytes))) {
         try {
             for (const auto& [key, value] : cache->items()) cache_.insert_or_assign(key, DefaultsValue::fromJson(value));
         } catch (const std::exception&) {
@@ -91,6 +92,7 @@ void CloudKeyValueStore::set(const std::string& key, DefaultsValue value) {
 }
 
 bool CloudKeyValueStore::synchronize() {
+    lastError_.reset();
     if (!account_ || deviceID_.empty()) return false;
     followNewDeviceID();
     if (SignedInState::read(configuration_).activeAccount() != account_) {
@@ -101,7 +103,8 @@ bool CloudKeyValueStore::synchronize() {
     if (configuration_.prepareRoot()) return false;
 
     const bool cacheWasEmpty = cache_.empty();
-    const Writes others = readOthers();
+    const ConfinedPath folder = keyValueFolder();
+    const Writes others = readOthers(folder);
     for (const auto& [key, write] : others) clock_.observe(write.time);
     Writes merged = own_;
     mergeInto(merged, others);
@@ -117,9 +120,11 @@ bool CloudKeyValueStore::synchronize() {
         } else {
             json::Value values = json::Value::object();
             for (const auto& [key, write] : ownWithPending) values[key] = {{"value", write.value.toJson()}, {"time", write.time}, {"device", deviceID_}};
-            const std::filesystem::path folder = configuration_.keyValueFolder(*account_);
-            if (PrivateFolders::create(folder) ||
-                AtomicFile::write(folder / (deviceID_ + ".json"), json::writeCompact({{"device", deviceID_}, {"values", values}}))) {
+            const ConfinedPath file = folder / (deviceID_ + ".json");
+            std::error_code error = folder.createFolders();
+            if (!error) error = file.writeAtomically(json::writeCompact({{"device", deviceID_}, {"values", values}}));
+            if (error) {
+                lastError_ = cloudFileError(file, error);
                 return false;
             }
             own_ = std::move(ownWithPending);
@@ -173,15 +178,25 @@ void CloudKeyValueStore::followNewDeviceID() {
     for (auto& [key, write] : pending_) write.device = deviceID_;
 }
 
-CloudKeyValueStore::Writes CloudKeyValueStore::readOthers() {
+ConfinedPath CloudKeyValueStore::keyValueFolder() const {
+    return configuration_.openRoot() / FolderCloudConfiguration::keyValuePath(*account_);
+}
+
+CloudKeyValueStore::Writes CloudKeyValueStore::readOthers(const ConfinedPath& folder) {
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(configuration_.keyValueFolder(*account_), error)) {
-        const std::string name = item.path().filename().string();
+    const std::vector<ConfinedPath::Entry> entries = folder.list(error);
+    if (error == std::errc::too_many_symbolic_link_levels) lastError_ = cloudFileError(folder, error);
+    for (const ConfinedPath::Entry& entry : entries) {
+        const std::string& name = entry.name;
         // <device id>.json only: conflict copies and half-copied temporary files are not a computer's.
         if (name.size() != 41 || !name.ends_with(".json")) continue;
         const std::string device = name.substr(0, 36);
         if (device == deviceID_ || !CloudNames::isUUIDName(device)) continue;
-        const auto document = readJsonFile(item.path());
+        if (entry.isLink()) {
+            lastError_ = CloudError::refusedLink((folder / name).shown());
+            continue;
+        }
+        const auto document = jsonObject((folder / name).read(maxFileBytes));
         if (!document) continue;
         Writes file;
         try {
@@ -222,10 +237,9 @@ DefaultsValue::Map CloudKeyValueStore::viewOf(const Writes& writes) {
 std::string CloudKeyValueStore::watchSignature() const {
     std::string signature = json::writeCompact(SignedInState::read(configuration_).activeAccount().value_or(""));
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(configuration_.keyValueFolder(*account_), error)) {
-        struct stat status {};
-        if (::stat(item.path().c_str(), &status) != 0) continue;
-        signature += "|" + item.path().filename().string() + ":" + std::to_string(status.st_size) + ":" +
+    for (const ConfinedPath::Entry& entry : keyValueFolder().list(error)) {
+        const struct stat& status = entry.status;
+        signature += "|" + entry.name + ":" + std::to_string(status.st_size) + ":" +
                      std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
     }
     return signature;

@@ -10,12 +10,15 @@
 #include <QObject>
 
 #include "KelvoPlatform/DefaultsValue.hpp"
+#include "KelvoPlatform/FolderCloud/CloudError.hpp"
 #include "KelvoPlatform/FolderCloud/FolderCloudConfiguration.hpp"
 #include "KelvoPlatform/FolderCloud/FolderWatch.hpp"
 #include "KelvoPlatform/FolderCloud/HybridClock.hpp"
 #include "KelvoPlatform/Scheduler.hpp"
 
 namespace kelvo {
+
+class ConfinedPath;
 
 // The key-value store of the account signed in when it is made. Each computer writes its own
 // kvs/<device id>.json; the store's view takes per key the latest write of all of them (by time,
@@ -39,6 +42,9 @@ public:
     // Writes this computer's pending writes and reads the other computers'. False when nothing
     // could be exchanged (no account, another account, a root that is refused, a failed write).
     bool synchronize();
+    // What the last synchronize could not do: this computer's file not written, or a link refused
+    // in place of a computer's file, which is never followed.
+    const std::optional<CloudError>& lastError() const { return lastError_; }
 
 signals:
     void didChangeExternally(const std::vector<std::string>& keys, int reason);
@@ -52,7 +58,8 @@ private:
     using Writes = std::map<std::string, Write, std::less<>>;
 
     void followNewDeviceID();
-    Writes readOthers();
+    ConfinedPath keyValueFolder() const;
+    Writes readOthers(const ConfinedPath& folder);
     static void mergeInto(Writes& merged, const Writes& writes);
     static DefaultsValue::Map viewOf(const Writes& writes);
     std::string watchSignature() const;
@@ -72,6 +79,7 @@ private:
     DefaultsValue::Map cache_;
     bool initialSyncPosted_ = false;
     bool accountChangePosted_ = false;
+    std::optional<CloudError> lastError_;
     std::string lastSignature_;
     std::unique_ptr<FolderWatch> watch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -68,7 +68,7 @@ json::Value CloudRecordCoding::encode(const ModelObject& object, const CloudAsse
         } else if (const auto* blob = std::get_if<Blob>(&value)) {
             if (attribute.isExternal) {
                 field = {{"$asset", assets.put(blob->bytes, error)}};
-                if (error) return {};
+                if (error) return field;
             } else {
                 field = encodeBytes(blob->bytes);
             }

@@ -18,7 +18,8 @@ class CloudRecordCoding {
 public:
     CloudRecordCoding() = delete;
 
-    // Writes the row's external bytes to the assets first.
+    // Writes the row's external bytes to the assets first. When one cannot be written, `error` says
+    // why and the result is that asset's field alone ({"$asset": hash}).
     static json::Value encode(const ModelObject& object, const CloudAssetStore& assets, std::error_code& error);
 
     // One value per attribute of the entity, or none when a field has the wrong kind, an asset is

@@ -6,9 +6,6 @@
 #include <limits>
 
 #include "KelvoCore/Support/Json.hpp"
-#include "KelvoFiles/AtomicFile.hpp"
-#include "KelvoFiles/PrivateFolders.hpp"
-#include "KelvoFiles/RegularFile.hpp"
 #include "KelvoPlatform/FolderCloud/CloudNames.hpp"
 
 namespace kelvo {
@@ -36,8 +33,7 @@ std::string segmentName(std::int64_t firstSeq, std::int64_t lastSeq) {
 std::string snapshotName(std::int64_t throughSeq) { return "snapshot-" + padded(throughSeq) + ".log"; }
 
 // "segment-<first>-<last>.log" and "snapshot-<through>.log", and nothing else of those beginnings.
-std::optional<DeviceLogFolder::Segment> segmentNamed(const std::filesystem::path& file) {
-    const std::string name = file.filename().string();
+std::optional<std::pair<std::int64_t, std::int64_t>> segmentSeqs(const std::string& name) {
     if (!name.starts_with("segment-") || !name.ends_with(".log")) return std::nullopt;
     const std::string_view seqs = std::string_view(name).substr(8, name.size() - 12);
     const std::size_t dash = seqs.find('-');
@@ -45,15 +41,16 @@ std::optional<DeviceLogFolder::Segment> segmentNamed(const std::filesystem::path
     const auto first = number(seqs.substr(0, dash));
     const auto last = number(seqs.substr(dash + 1));
     if (!first || !last || *first < 1 || *last < *first) return std::nullopt;
-    return DeviceLogFolder::Segment{*first, *last, file};
+    return std::pair(*first, *last);
 }
 
-std::optional<DeviceLogFolder::Snapshot> snapshotNamed(const std::filesystem::path& file) {
-    const std::string name = file.filename().string();
+std::optional<std::int64_t> snapshotSeq(const std::string& name) {
     if (!name.starts_with("snapshot-") || !name.ends_with(".log")) return std::nullopt;
-    const auto through = number(std::string_view(name).substr(9, name.size() - 13));
-    if (!through) return std::nullopt;
-    return DeviceLogFolder::Snapshot{*through, file};
+    return number(std::string_view(name).substr(9, name.size() - 13));
+}
+
+bool isOwnName(const std::string& name) {
+    return name == "changes.log" || name == "positions.json" || segmentSeqs(name) || snapshotSeq(name);
 }
 
 }  // namespace
@@ -62,15 +59,19 @@ DeviceLogFolder::Listing DeviceLogFolder::list() const {
     Listing listing;
     std::vector<Snapshot> snapshots;
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(folder_, error)) {
-        if (!item.is_regular_file(error)) continue;
-        if (item.path().filename() == "changes.log") {
+    for (const ConfinedPath::Entry& entry : folder_.list(error)) {
+        if (entry.isLink() && isOwnName(entry.name)) listing.links.push_back((folder_ / entry.name).shown());
+        if (!entry.isFile()) continue;
+        if (entry.name == "changes.log") {
             listing.hasOpenLog = true;
-        } else if (auto segment = segmentNamed(item.path())) {
-            listing.segments.push_back(std::move(*segment));
-        } else if (auto snapshot = snapshotNamed(item.path())) {
-            snapshots.push_back(std::move(*snapshot));
+        } else if (const auto seqs = segmentSeqs(entry.name)) {
+            listing.segments.push_back({seqs->first, seqs->second, folder_ / entry.name});
+        } else if (const auto through = snapshotSeq(entry.name)) {
+            snapshots.push_back({*through, folder_ / entry.name});
         }
+    }
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        listing.links.push_back(folder_.firstLink().value_or(folder_.shown()));
     }
     std::sort(listing.segments.begin(), listing.segments.end(),
               [](const Segment& left, const Segment& right) { return left.firstSeq < right.firstSeq; });
@@ -90,34 +91,34 @@ std::int64_t DeviceLogFolder::highestSeq() const {
 
 std::error_code DeviceLogFolder::seal(std::int64_t firstSeq, std::int64_t lastSeq,
                                       const std::vector<std::int64_t>& readerPositions) const {
-    std::error_code error;
-    std::filesystem::rename(openLog(), folder_ / segmentName(firstSeq, lastSeq), error);
+    std::error_code error = openLog().renameTo(folder_ / segmentName(firstSeq, lastSeq));
     if (error) return error;
 
     // The snapshot stands for every segment a reader no longer finds.
     const Listing listing = list();
-    std::vector<std::filesystem::path> logs;
+    std::vector<ConfinedPath> logs;
     if (listing.snapshot) logs.push_back(listing.snapshot->file);
     for (const Segment& segment : listing.segments) {
         if (!listing.snapshot || segment.lastSeq > listing.snapshot->throughSeq) logs.push_back(segment.file);
     }
     const std::int64_t through = listing.segments.empty() ? lastSeq : std::max(lastSeq, listing.segments.back().lastSeq);
     if ((error = ChangeLogFile::compact(logs, folder_ / snapshotName(through)))) return error;
-    if (listing.snapshot && listing.snapshot->throughSeq != through) std::filesystem::remove(listing.snapshot->file, error);
-    for (const auto& older : listing.olderSnapshots) std::filesystem::remove(older, error);
+    // What cannot be removed now goes at the next seal.
+    if (listing.snapshot && listing.snapshot->throughSeq != through) listing.snapshot->file.remove();
+    for (const auto& older : listing.olderSnapshots) older.remove();
 
     // Nothing another computer has not read yet goes; one that never read this log reads the snapshot.
     std::int64_t readThrough = through;
     for (const std::int64_t position : readerPositions) readThrough = std::min(readThrough, position);
     for (const Segment& segment : listing.segments) {
-        if (segment.lastSeq <= readThrough) std::filesystem::remove(segment.file, error);
+        if (segment.lastSeq <= readThrough) segment.file.remove();
     }
     return {};
 }
 
 std::map<std::string, std::int64_t> DeviceLogFolder::readPositions() const {
     std::map<std::string, std::int64_t> positions;
-    const auto contents = RegularFile::read(positionsFile(), maxPositionsBytes);
+    const auto contents = positionsFile().read(maxPositionsBytes);
     if (contents.error) return positions;
     try {
         const json::Value document = json::parse(contents.bytes);
@@ -133,8 +134,8 @@ std::map<std::string, std::int64_t> DeviceLogFolder::readPositions() const {
 std::error_code DeviceLogFolder::writePositions(const std::map<std::string, std::int64_t>& positions) const {
     json::Value document = {{"positions", json::Value::object()}};
     for (const auto& [device, seq] : positions) document["positions"][device] = seq;
-    if (const std::error_code error = PrivateFolders::create(folder_)) return error;
-    return AtomicFile::write(positionsFile(), json::writeCompact(document));
+    if (const std::error_code error = folder_.createFolders()) return error;
+    return positionsFile().writeAtomically(json::writeCompact(document));
 }
 
 }  // namespace kelvo

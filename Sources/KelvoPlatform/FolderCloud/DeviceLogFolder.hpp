@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "KelvoFiles/ConfinedPath.hpp"
 #include "KelvoPlatform/FolderCloud/ChangeLogFile.hpp"
 
 namespace kelvo {
@@ -23,25 +24,27 @@ public:
     struct Segment {
         std::int64_t firstSeq = 0;
         std::int64_t lastSeq = 0;
-        std::filesystem::path file;
+        ConfinedPath file;
     };
     struct Snapshot {
         std::int64_t throughSeq = 0;
-        std::filesystem::path file;
+        ConfinedPath file;
     };
     struct Listing {
         std::vector<Segment> segments;  // in seq order
         std::optional<Snapshot> snapshot;  // the latest
-        std::vector<std::filesystem::path> olderSnapshots;
+        std::vector<ConfinedPath> olderSnapshots;
         bool hasOpenLog = false;
+        // Links in place of the folder or of its files, as shown: never read.
+        std::vector<std::filesystem::path> links;
         bool isEmpty() const { return segments.empty() && !snapshot && !hasOpenLog; }
     };
 
-    explicit DeviceLogFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit DeviceLogFolder(ConfinedPath folder) : folder_(std::move(folder)) {}
 
-    const std::filesystem::path& path() const { return folder_; }
-    std::filesystem::path openLog() const { return folder_ / "changes.log"; }
-    std::filesystem::path positionsFile() const { return folder_ / "positions.json"; }
+    const ConfinedPath& path() const { return folder_; }
+    ConfinedPath openLog() const { return folder_ / "changes.log"; }
+    ConfinedPath positionsFile() const { return folder_ / "positions.json"; }
     // Files of other names (a sync service's conflict copies and temporary files) are left out.
     Listing list() const;
 
@@ -57,7 +60,7 @@ public:
     std::error_code writePositions(const std::map<std::string, std::int64_t>& positions) const;
 
 private:
-    std::filesystem::path folder_;
+    ConfinedPath folder_;
 };
 
 }  // namespace kelvo

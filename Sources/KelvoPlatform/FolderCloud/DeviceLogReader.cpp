@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <optional>
 
+#include "KelvoFiles/ConfinedPath.hpp"
+#include "KelvoPlatform/FolderCloud/DeviceLogFolder.hpp"
+
 namespace kelvo {
 namespace {
 
 // The files that hold the lines from `expected` on without a gap, in order; `gap` when a line
 // after them is in no file here (not arrived yet, or removed by its writer after a snapshot).
 struct Chain {
-    std::vector<std::filesystem::path> files;
+    std::vector<ConfinedPath> files;
     bool gap = false;
 };
 
@@ -42,6 +45,7 @@ DeviceLogReader::Reading DeviceLogReader::read(const DeviceLogFolder& folder, st
     reading.lastSeq = afterSeq;
     reading.end = from;
     const DeviceLogFolder::Listing listing = folder.list();
+    reading.links = listing.links;
     Chain chain = chainFrom(folder, listing, afterSeq + 1);
     std::optional<std::int64_t> snapshotThrough;
     if (chain.files.empty() && listing.snapshot && listing.snapshot->throughSeq > afterSeq) {
@@ -54,7 +58,7 @@ DeviceLogReader::Reading DeviceLogReader::read(const DeviceLogFolder& folder, st
     }
 
     for (const auto& file : chain.files) {
-        const std::string name = file.filename().string();
+        const std::string name = file.filename();
         const ChangeLogFile::Place start = name == from.file ? from.place : ChangeLogFile::Place{};
         ChangeLogFile::Reading part = ChangeLogFile::read(file, reading.lastSeq, start, maxLines - reading.lines.size());
         if (part.error == std::errc::no_such_file_or_directory) {
@@ -62,6 +66,7 @@ DeviceLogReader::Reading DeviceLogReader::read(const DeviceLogFolder& folder, st
             return reading;
         }
         if (part.error) {
+            if (const auto link = file.firstLink()) reading.links.push_back(*link);  // came since the listing
             reading.error = part.error;
             return reading;
         }

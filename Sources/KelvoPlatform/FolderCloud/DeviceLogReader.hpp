@@ -2,15 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "KelvoPlatform/FolderCloud/ChangeLogEntry.hpp"
 #include "KelvoPlatform/FolderCloud/ChangeLogFile.hpp"
-#include "KelvoPlatform/FolderCloud/DeviceLogFolder.hpp"
 
 namespace kelvo {
+
+class DeviceLogFolder;
 
 // Where a reader of another computer's folder goes on: a file of that folder and a place in it.
 struct DeviceLogPlace {
@@ -36,6 +38,8 @@ public:
         bool waiting = false;
         bool batchFull = false;
         std::error_code error;
+        // Links in place of the folder or its files, as shown: never read.
+        std::vector<std::filesystem::path> links;
         DeviceLogPlace end;
     };
 

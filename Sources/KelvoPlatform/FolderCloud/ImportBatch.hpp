@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "KelvoPlatform/FolderCloud/ChangeLogEntry.hpp"
-#include "KelvoPlatform/FolderCloud/CloudAssetStore.hpp"
 #include "KelvoPlatform/FolderCloud/DeviceLogReader.hpp"
+#include "KelvoPlatform/FolderCloud/FolderCloudConfiguration.hpp"
 #include "KelvoPlatform/ModelStore/ModelObject.hpp"
 
 namespace kelvo {
@@ -20,11 +20,12 @@ namespace kelvo {
 // thread, ready for the store. Only files and the given entity descriptions are touched.
 struct ImportBatch {
     struct Request {
-        std::filesystem::path devicesFolder;
+        // The root is opened once for each batch; nothing below it follows a link.
+        FolderCloudConfiguration configuration;
+        std::filesystem::path databasePath;  // below the root
         std::map<std::string, std::int64_t> tokens;  // per other computer, read through this seq
         std::map<std::string, DeviceLogPlace> places;
         std::map<std::string, const EntityDescription*> entities;  // record type → entity
-        CloudAssetStore assets{std::filesystem::path()};
         std::size_t maxLines = 0;
     };
     struct Line {
@@ -39,6 +40,7 @@ struct ImportBatch {
     std::map<std::string, DeviceLogPlace> places;
     std::vector<std::string> failures;  // computers whose files could not be read, once per line refused
     std::set<std::string> awaited;  // logs and images that lines wait for
+    std::set<std::filesystem::path> links;  // links met in place of other computers' files, never read
     bool more = false;  // a computer has lines past this batch
 
     static ImportBatch read(const Request& request);

@@ -9,7 +9,10 @@
 #include <sys/stat.h>
 
 #include "KelvoCore/Support/Clock.hpp"
+#include "KelvoFiles/ConfinedPath.hpp"
 #include "KelvoPlatform/FolderCloud/ChangeLogFile.hpp"
+#include "KelvoPlatform/FolderCloud/CloudAssetStore.hpp"
+#include "KelvoPlatform/FolderCloud/CloudFileError.hpp"
 #include "KelvoPlatform/FolderCloud/CloudNames.hpp"
 #include "KelvoPlatform/FolderCloud/CloudRecordCoding.hpp"
 #include "KelvoPlatform/FolderCloud/DeviceIdentity.hpp"
@@ -38,8 +41,7 @@ StoreMirror::StoreMirror(ModelContainer& container, FolderCloudConfiguration con
     account_ = SignedInState::read(configuration_).activeAccount();
     if (const auto device = DeviceIdentity::load(configuration_)) deviceID_ = device->uuidString();
     if (account_ && CloudNames::isPlainName(database->containerID) && CloudNames::isPlainName(database->environment)) {
-        databaseFolder_ = configuration_.databaseFolder(*account_, *database);
-        assets_.emplace(databaseFolder_ / "assets");
+        databasePath_ = FolderCloudConfiguration::databasePath(*account_, *database);
     }
 
     // The save hook needs its tables from the first save on.
@@ -68,7 +70,14 @@ StoreMirror::~StoreMirror() {
     }
 }
 
-std::filesystem::path StoreMirror::ownLog() const { return databaseFolder_ / "devices" / deviceID_ / "changes.log"; }
+std::filesystem::path StoreMirror::ownLog() const {
+    return configuration_.root / databasePath_ / "devices" / deviceID_ / "changes.log";
+}
+
+// The root is opened anew for each use, so a root replaced meanwhile is the one used.
+ConfinedPath StoreMirror::database() const { return configuration_.openRoot() / databasePath_; }
+
+DeviceLogFolder StoreMirror::ownFolder() const { return DeviceLogFolder(database() / "devices" / deviceID_); }
 
 void StoreMirror::setUp() {
     setUpRan_ = true;
@@ -76,7 +85,7 @@ void StoreMirror::setUp() {
     std::optional<CloudError> error;
     if (!account_) {
         error = CloudError::cloudKit(CloudError::notAuthenticated);
-    } else if (databaseFolder_.empty()) {
+    } else if (databasePath_.empty()) {
         error = CloudError::cloudKit(CloudError::badContainer);
     } else if (deviceID_.empty() || observerToken_ == 0) {
         error = CloudError::cloudKit(CloudError::internalError);
@@ -99,10 +108,11 @@ void StoreMirror::setUp() {
         if (!queued) error = CloudError::cloudKit(CloudError::internalError);
     }
     if (!error) {
-        const ChangeLogFile::Tail own = ChangeLogFile::tail(ownLog());
-        nextSeq_ = std::max(own.highestSeq, DeviceLogFolder(ownLog().parent_path()).highestSeq()) + 1;
-        ownFirstSeq_ = ChangeLogFile::firstSeq(ownLog()).value_or(nextSeq_);
-        ownSignature_ = signatureOf(ownLog());
+        const DeviceLogFolder folder = ownFolder();
+        const ChangeLogFile::Tail own = ChangeLogFile::tail(folder.openLog());
+        nextSeq_ = std::max(own.highestSeq, folder.highestSeq()) + 1;
+        ownFirstSeq_ = ChangeLogFile::firstSeq(folder.openLog()).value_or(nextSeq_);
+        ownSignature_ = signatureOf(folder.openLog());
         ownLastLine_ = own.lastLine;
         container_.mainContext().performBookkeeping([this](SqliteConnection& connection) {
             if (const auto latest = MirrorBookkeeping::latestVersionTime(connection)) clock_.observe(*latest);
@@ -113,10 +123,11 @@ void StoreMirror::setUp() {
 
     attached_ = true;
     watch_ = std::make_unique<FolderWatch>(scheduler_, importPoll, [this] {
-        std::vector<std::filesystem::path> paths{databaseFolder_ / "devices"};
+        const ConfinedPath devices = database() / "devices";
+        std::vector<std::filesystem::path> paths{devices.shown()};
         for (const auto& [device, signature] : otherLogs()) {
-            paths.push_back(databaseFolder_ / "devices" / device);
-            paths.push_back(DeviceLogFolder(databaseFolder_ / "devices" / device).openLog());
+            paths.push_back((devices / device).shown());
+            paths.push_back(DeviceLogFolder(devices / device).openLog().shown());
         }
         watch_->watch(paths);
         // Lines that wait for a file are tried again at every poll, whether or not a log moved.
@@ -189,9 +200,9 @@ void StoreMirror::scheduleInterval() {
     });
 }
 
-std::optional<StoreMirror::FileSignature> StoreMirror::signatureOf(const std::filesystem::path& file) {
+std::optional<StoreMirror::FileSignature> StoreMirror::signatureOf(const ConfinedPath& file) {
     struct stat status {};
-    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (file.status(status) || !S_ISREG(status.st_mode)) return std::nullopt;
     return FileSignature{static_cast<std::uintmax_t>(status.st_size),
                         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
 }
@@ -199,10 +210,13 @@ std::optional<StoreMirror::FileSignature> StoreMirror::signatureOf(const std::fi
 bool StoreMirror::moveIfLogWrittenElsewhere() {
     // A conflict copy beside the log proves nothing of its own: a service that made one also put one
     // side's version in place, and the computer whose lines lost finds the other's in its log.
-    const auto signature = signatureOf(ownLog());
+    const ConfinedPath log = ownFolder().openLog();
+    const auto signature = signatureOf(log);
     if (signature == ownSignature_) return true;
+    // A link in place of the log is no other computer's writing: the export refuses it and says so.
+    if (log.firstLink()) return true;
     // A log only touched (copied back unchanged) still ends with this computer's last line.
-    if (ChangeLogFile::tail(ownLog()) == ChangeLogFile::Tail{nextSeq_ - 1, ownLastLine_}) {
+    if (ChangeLogFile::tail(log) == ChangeLogFile::Tail{nextSeq_ - 1, ownLastLine_}) {
         ownSignature_ = signature;
         return true;
     }
@@ -223,19 +237,25 @@ bool StoreMirror::takeNewDeviceID() {
     return container_.mainContext().performBookkeeping(MirrorBookkeeping::queueAll);
 }
 
-std::map<std::string, StoreMirror::LogSignature> StoreMirror::otherLogs() const {
+std::map<std::string, StoreMirror::LogSignature> StoreMirror::otherLogs(std::set<std::filesystem::path>* links) const {
     std::map<std::string, LogSignature> logs;
+    const ConfinedPath devices = database() / "devices";
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(databaseFolder_ / "devices", error)) {
-        const std::string device = item.path().filename().string();
+    const std::vector<ConfinedPath::Entry> entries = devices.list(error);
+    if (links && error == std::errc::too_many_symbolic_link_levels) {
+        links->insert(devices.firstLink().value_or(devices.shown()));
+    }
+    for (const ConfinedPath::Entry& entry : entries) {
+        const std::string& device = entry.name;
         // Anything else is not a computer's folder: a sync service's conflict copy, a stray file.
         if (device == deviceID_ || !CloudNames::isUUIDName(device)) continue;
-        const DeviceLogFolder folder(item.path());
+        const DeviceLogFolder folder(devices / device);
         const DeviceLogFolder::Listing listing = folder.list();
+        if (links) links->insert(listing.links.begin(), listing.links.end());
         if (listing.isEmpty()) continue;
         LogSignature signature;
-        auto add = [&signature](const std::filesystem::path& file) {
-            if (const auto found = signatureOf(file)) signature[file.filename().string()] = *found;
+        auto add = [&signature](const ConfinedPath& file) {
+            if (const auto found = signatureOf(file)) signature[file.filename()] = *found;
         };
         if (listing.hasOpenLog) add(folder.openLog());
         for (const auto& segment : listing.segments) add(segment.file);
@@ -247,21 +267,23 @@ std::map<std::string, StoreMirror::LogSignature> StoreMirror::otherLogs() const 
 
 std::vector<std::int64_t> StoreMirror::readerPositions() const {
     std::vector<std::int64_t> positions;
+    const ConfinedPath devices = database() / "devices";
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(databaseFolder_ / "devices", error)) {
-        const std::string device = item.path().filename().string();
+    for (const ConfinedPath::Entry& entry : devices.list(error)) {
+        const std::string& device = entry.name;
         if (device == deviceID_ || !CloudNames::isUUIDName(device)) continue;
-        const auto read = DeviceLogFolder(item.path()).readPositions();
+        const auto read = DeviceLogFolder(devices / device).readPositions();
         if (const auto own = read.find(deviceID_); own != read.end()) positions.push_back(own->second);
     }
     return positions;
 }
 
 void StoreMirror::sealOwnLogIfLarge() {
-    const auto signature = signatureOf(ownLog());
+    const DeviceLogFolder folder = ownFolder();
+    const auto signature = signatureOf(folder.openLog());
     if (!signature || signature->size < DeviceLogFolder::sealBytes) return;
     // A seal that fails is tried again after the next export; the open log only grows meanwhile.
-    if (DeviceLogFolder(ownLog().parent_path()).seal(ownFirstSeq_, nextSeq_ - 1, readerPositions())) return;
+    if (folder.seal(ownFirstSeq_, nextSeq_ - 1, readerPositions())) return;
     ownFirstSeq_ = nextSeq_;
     ownSignature_.reset();
     ownLastLine_.reset();
@@ -305,7 +327,10 @@ std::optional<CloudError> StoreMirror::runExport() {
     const double time = clock_.stamp(Clock::now().timeIntervalSinceReferenceDate());
     std::vector<ChangeLogEntry> entries;
     std::vector<std::string> gone;
+    const ConfinedPath database = this->database();
+    const CloudAssetStore assets(database / "assets");
     std::error_code assetError;
+    std::string failedAsset;
     context.performBookkeeping([&](SqliteConnection& connection) {
         for (const std::string& name : MirrorBookkeeping::outbox(connection)) {
             const auto record = MirrorBookkeeping::recordNamed(connection, name);
@@ -321,22 +346,26 @@ std::optional<CloudError> StoreMirror::runExport() {
             entry.record = name;
             const auto object = record->rowKey ? context.fetch(*entity, *record->rowKey) : nullptr;
             if (object) {
-                entry.fields = CloudRecordCoding::encode(*object, *assets_, assetError);
-                if (assetError) return;
+                entry.fields = CloudRecordCoding::encode(*object, assets, assetError);
+                if (assetError) {
+                    failedAsset = entry.fields.value("$asset", "");
+                    return;
+                }
             } else {
                 entry.op = ChangeLogEntry::Operation::remove;
             }
             entries.push_back(std::move(entry));
         }
     });
-    if (assetError) return CloudError::cloudKit(CloudError::internalError);
+    if (assetError) return cloudFileError(database / "assets" / failedAsset, assetError);
 
     std::vector<std::string> lines;
     for (const ChangeLogEntry& entry : entries) lines.push_back(entry.line());
     if (!lines.empty()) {
-        if (ChangeLogFile::append(ownLog(), lines)) return CloudError::cloudKit(CloudError::internalError);
+        const ConfinedPath log = DeviceLogFolder(database / "devices" / deviceID_).openLog();
+        if (const std::error_code error = ChangeLogFile::append(log, lines)) return cloudFileError(log, error);
         nextSeq_ += static_cast<std::int64_t>(lines.size());
-        ownSignature_ = signatureOf(ownLog());
+        ownSignature_ = signatureOf(log);
         ownLastLine_ = lines.back();
         sealOwnLogIfLarge();
     }
@@ -388,7 +417,7 @@ void StoreMirror::retryOpenImport(std::chrono::milliseconds delay) {
 
 std::optional<CloudError> StoreMirror::startImport() {
     ImportBatch::Request& request = import_->request;
-    import_->signatures = otherLogs();
+    import_->signatures = otherLogs(&import_->links);
     if (!container_.mainContext().performBookkeeping([&](SqliteConnection& connection) {
             for (const auto& [device, signature] : import_->signatures) {
                 request.tokens[device] = MirrorBookkeeping::changeToken(connection, device);
@@ -396,10 +425,10 @@ std::optional<CloudError> StoreMirror::startImport() {
         })) {
         return CloudError::cloudKit(CloudError::internalError);
     }
-    request.devicesFolder = databaseFolder_ / "devices";
+    request.configuration = configuration_;
+    request.databasePath = databasePath_;
     request.places = logPlaces_;
     for (const EntityDescription* entity : container_.schema().models()) request.entities[entity->name()] = entity;
-    request.assets = *assets_;
     request.maxLines = importBatchLines;
     readImportBatch();
     return std::nullopt;
@@ -437,12 +466,15 @@ void StoreMirror::applyImportBatch(std::optional<ImportBatch> batch) {
     if (!saved) return finishImport(CloudError::cloudKit(CloudError::internalError));
     import_->failures.insert(import_->failures.end(), failures.begin(), failures.end());
     import_->awaited.insert(batch->awaited.begin(), batch->awaited.end());
+    import_->links.insert(batch->links.begin(), batch->links.end());
     import_->request.tokens = batch->tokens;
     import_->request.places = batch->places;
     logPlaces_ = batch->places;
     if (batch->more) return readImportBatch();
     importedSignatures_ = import_->signatures;
     waitingFiles_ = static_cast<int>(import_->awaited.size());
+    // A link is said first: the lines behind it wait until it is gone.
+    if (!import_->links.empty()) return finishImport(CloudError::refusedLink(*import_->links.begin()));
     finishImport(import_->failures.empty() ? std::nullopt : std::optional<CloudError>(partialFailure(import_->failures)));
 }
 
@@ -536,7 +568,7 @@ void StoreMirror::finishImport(std::optional<CloudError> error) {
     import_.reset();
     // Where this computer stands in each other computer's log, so a writer keeps what is still unread.
     if (!run.request.tokens.empty() && run.request.tokens != writtenPositions_ &&
-        !DeviceLogFolder(ownLog().parent_path()).writePositions(run.request.tokens)) {
+        !ownFolder().writePositions(run.request.tokens)) {
         writtenPositions_ = run.request.tokens;
     }
     run.event.waitingFiles = waitingFiles_;

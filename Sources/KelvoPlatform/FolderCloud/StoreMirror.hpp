@@ -16,7 +16,6 @@
 
 #include "KelvoPlatform/FolderCloud/ChangeLogEntry.hpp"
 #include "KelvoPlatform/FolderCloud/ChangeLogFile.hpp"
-#include "KelvoPlatform/FolderCloud/CloudAssetStore.hpp"
 #include "KelvoPlatform/FolderCloud/CloudExchangeEvent.hpp"
 #include "KelvoPlatform/FolderCloud/DeviceLogReader.hpp"
 #include "KelvoPlatform/FolderCloud/ImportBatch.hpp"
@@ -28,6 +27,8 @@
 
 namespace kelvo {
 
+class ConfinedPath;
+class DeviceLogFolder;
 class SqliteConnection;
 
 // The mirror of a store in its cloud database under the shared root, for the account signed in when
@@ -65,7 +66,7 @@ public:
     bool isImporting() const { return import_.has_value(); }
     const std::optional<std::string>& account() const { return account_; }
     const std::string& deviceID() const { return deviceID_; }
-    // This computer's log.
+    // This computer's log, as the user finds it.
     std::filesystem::path ownLog() const;
 
 signals:
@@ -87,8 +88,12 @@ private:
         ImportBatch::Request request;
         std::set<std::string> awaited;
         std::vector<std::string> failures;
+        std::set<std::filesystem::path> links;
     };
 
+    // The database below the root opened now, and this computer's folder in it.
+    ConfinedPath database() const;
+    DeviceLogFolder ownFolder() const;
     void setUp();
     std::optional<CloudError> exchangeRefusal(const std::string& faultKind) const;
     CloudExchangeEvent begin(CloudExchangeEvent::Type type);
@@ -96,8 +101,9 @@ private:
     void onSave(const SaveChanges& changes, SqliteConnection& connection);
     void scheduleExport(std::chrono::milliseconds delay);
     void scheduleInterval();
-    static std::optional<FileSignature> signatureOf(const std::filesystem::path& file);
-    std::map<std::string, LogSignature> otherLogs() const;
+    static std::optional<FileSignature> signatureOf(const ConfinedPath& file);
+    // Adds the links met in place of other computers' folders and files to `links`.
+    std::map<std::string, LogSignature> otherLogs(std::set<std::filesystem::path>* links = nullptr) const;
     std::vector<std::int64_t> readerPositions() const;
     void sealOwnLogIfLarge();
     // Takes a new device id and queues every record for export under it.
@@ -124,8 +130,7 @@ private:
     Scheduler& scheduler_;
     std::optional<std::string> account_;
     std::string deviceID_;
-    std::filesystem::path databaseFolder_;
-    std::optional<CloudAssetStore> assets_;
+    std::filesystem::path databasePath_;  // below the root
     bool attached_ = false;
     bool setUpRan_ = false;
     std::int64_t nextSeq_ = 1;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -102,6 +103,13 @@ public:
 
     const std::filesystem::path& home() const { return home_; }
     std::filesystem::path configFolder() const { return home_ / ".config/kelvo-cloud"; }
+    // The device id the peer keeps (made when it first starts).
+    std::string deviceID() const {
+        std::ifstream file(configFolder() / "device-id");
+        std::string id;
+        std::getline(file, id);
+        return id;
+    }
 
 private:
     std::filesystem::path home_;

@@ -11,7 +11,7 @@ namespace {
 
 TEST(CloudRecordCoding, aRowTravelsWithEveryKindOfValueAndItsBytesAsAnAsset) {
     testing::TemporaryFolder folder;
-    const CloudAssetStore assets(folder.path() / "assets");
+    const CloudAssetStore assets(ConfinedPath::openRoot(folder.path()) / "assets");
     auto day = ModelObject::make(EventEntity::description());
     day->set(EventEntity::id, UUID::random());
     day->set(EventEntity::name, std::string("中秋"));
@@ -49,7 +49,7 @@ TEST(CloudRecordCoding, aRowTravelsWithEveryKindOfValueAndItsBytesAsAnAsset) {
 
 TEST(CloudRecordCoding, fieldsOfTheWrongKindOrMissingAssetsAreRefused) {
     testing::TemporaryFolder folder;
-    const CloudAssetStore assets(folder.path() / "assets");
+    const CloudAssetStore assets(ConfinedPath::openRoot(folder.path()) / "assets");
     std::error_code error;
     const json::Value good = CloudRecordCoding::encode(*ModelObject::make(EventEntity::description()), assets, error);
     ASSERT_TRUE(CloudRecordCoding::decode(EventEntity::description(), good, assets));

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 // exports do, and seals where the test says.
 class Writer {
 public:
-    explicit Writer(fs::path folder) : folder_(std::move(folder)) {
+    explicit Writer(const fs::path& folder)
+        : folder_(ConfinedPath::openRoot(folder.parent_path()) / folder.filename()) {
         for (int index = 0; index < 3; ++index) records_.push_back(UUID::random().uuidString());
     }
 
@@ -107,7 +108,7 @@ TEST(DeviceLogFolder, readersWhoReadAlongAndReadersWhoComeLateEndWithTheSameReco
     writer.append(2);
 
     // Every segment was read by the one reader that reads along: only the snapshot and the open log stay.
-    EXPECT_EQ(filesIn(writer.folder().path()),
+    EXPECT_EQ(filesIn(writer.folder().path().shown()),
               (std::vector<std::string>{"changes.log", "snapshot-00000000000000000012.log"}));
     EXPECT_EQ(writer.folder().highestSeq(), 14);
 
@@ -132,7 +133,7 @@ TEST(DeviceLogFolder, aSegmentAReaderHasNotReadStaysAndIsReadAcrossIntoTheOpenLo
     writer.append(4);
     writer.seal({behind.token});
     writer.append(1);
-    EXPECT_EQ(filesIn(writer.folder().path()),
+    EXPECT_EQ(filesIn(writer.folder().path().shown()),
               (std::vector<std::string>{"changes.log", "segment-00000000000000000001-00000000000000000007.log",
                                         "segment-00000000000000000008-00000000000000000011.log",
                                         "snapshot-00000000000000000011.log"}));
@@ -152,8 +153,8 @@ TEST(DeviceLogFolder, aSegmentNotArrivedYetHoldsTheLinesAfterIt) {
     writer.append(3);
     writer.seal({reader.token});
     writer.append(2);
-    const fs::path segment = writer.folder().path() / "segment-00000000000000000001-00000000000000000006.log";
-    const fs::path snapshot = writer.folder().path() / "snapshot-00000000000000000006.log";
+    const fs::path segment = writer.folder().path().shown() / "segment-00000000000000000001-00000000000000000006.log";
+    const fs::path snapshot = writer.folder().path().shown() / "snapshot-00000000000000000006.log";
     const fs::path away = temporary.path() / "in-transit";
     fs::create_directory(away);
     fs::rename(segment, away / "segment");
@@ -172,12 +173,12 @@ TEST(DeviceLogFolder, aSegmentNotArrivedYetHoldsTheLinesAfterIt) {
 
 TEST(DeviceLogFolder, positionsAreReadBackAndADamagedFileHoldsNoWriterBack) {
     const testing::TemporaryFolder temporary;
-    const DeviceLogFolder folder(temporary.path() / "device");
+    const DeviceLogFolder folder(ConfinedPath::openRoot(temporary.path()) / "device");
     const std::string device = UUID::random().uuidString();
     ASSERT_FALSE(folder.writePositions({{device, 41}}));
     EXPECT_EQ(folder.readPositions(), (std::map<std::string, std::int64_t>{{device, 41}}));
     for (const std::string& damaged : {std::string("{\"positions\":{\"") + device + "\":4", std::string("{\"positions\":{\"../x\":4}}")}) {
-        std::ofstream(folder.positionsFile(), std::ios::trunc) << damaged;
+        std::ofstream(folder.positionsFile().shown(), std::ios::trunc) << damaged;
         EXPECT_TRUE(folder.readPositions().empty()) << damaged;
     }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "CloudComputer.hpp"
+#include "SharedRoot.hpp"
 #include "SyncServiceStandIn.hpp"
 #include "TemporaryFolder.hpp"
 
@@ -132,21 +133,6 @@ std::vector<json::Value> keyValueChanges(CloudComputer& computer) {
     }
     return changes;
 }
-
-// Two computers signed in to one account on one shared root.
-struct SharedRoot {
-    TemporaryFolder folder;
-    fs::path root = folder.path() / "root";
-    CloudComputer a{folder.path() / "homeA", root};
-    CloudComputer b{folder.path() / "homeB", root};
-
-    SharedRoot() {
-        for (CloudComputer* computer : {&a, &b}) {
-            if (computer->cloud({"signin", "alice"}) != 0) throw std::runtime_error("sign-in failed");
-            computer->start();
-        }
-    }
-};
 
 TEST(LateFiles, aComputersKeyValueFileGoneForAMomentChangesNothing) {
     SharedRoot computers;

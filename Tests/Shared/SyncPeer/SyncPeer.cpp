@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include "Kelvo/Services/Sync/SyncStatusService.hpp"
 #include "KelvoCore/Support/Base64.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/Digest.hpp"
@@ -47,6 +48,7 @@ json::Value eventJson(const CloudExchangeEvent& event) {
         json::Value partial = json::Value::array();
         for (const auto& [item, error] : event.error->partialErrors) partial.push_back(error.code);
         value["partial"] = partial;
+        value["reason"] = SyncStatusService::sanitized(*event.error);
     }
     return value;
 }
@@ -146,7 +148,11 @@ void SyncPeer::handle(const json::Value& command, std::function<void(json::Value
         keyValueStore_->set(command.at("key").get<std::string>(), DefaultsValue::fromJson(command.at("value")));
         return answer({{"ok", true}});
     }
-    if (name == "kvsSync") return answer({{"ok", keyValueStore_->synchronize()}});
+    if (name == "kvsSync") {
+        json::Value result = {{"ok", keyValueStore_->synchronize()}};
+        if (const auto& error = keyValueStore_->lastError()) result["reason"] = SyncStatusService::sanitized(*error);
+        return answer(result);
+    }
     if (name == "kvsDump") {
         json::Value values = json::Value::object();
         for (const auto& [key, value] : keyValueStore_->dictionaryRepresentation()) values[key] = value.toJson();

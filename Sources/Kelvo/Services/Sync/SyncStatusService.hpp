@@ -72,7 +72,8 @@ public:
     static std::string displayText(const State& state, const std::optional<Date>& lastCheckedAt);
     static State accountState(CloudAccountStatus status, const std::optional<CloudError>& error);
     // A short reason for any cloud error: the nested errors are walked breadth first, at most
-    // `sanitizedErrorLimit` of them, and a network, sign-in or quota error wins over any other code.
+    // `sanitizedErrorLimit` of them, and a network, sign-in or quota error or a link refused in the
+    // folder cloud (named, so the user can remove it) wins over any other code.
     static std::string sanitized(const CloudError& error);
     static constexpr int sanitizedErrorLimit = 16;
     // The reason when nothing more precise is known.

@@ -29,6 +29,9 @@ std::string SyncStatusService::sanitized(const CloudError& error) {
     for (int examined = 0; examined < sanitizedErrorLimit && !queue.empty(); ++examined) {
         const CloudError& current = *queue.front();
         queue.pop_front();
+        if (current.domain == CloudError::folderCloudDomain && current.code == CloudError::linkRefused) {
+            return "云文件夹中有指向别处的链接，已拒绝：" + current.path;
+        }
         if (current.domain == CloudError::cloudKitDomain) {
             switch (current.code) {
                 case CloudError::networkUnavailable:
