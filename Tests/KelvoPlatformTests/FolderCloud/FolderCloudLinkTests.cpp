@@ -58,6 +58,12 @@ struct LinkedRoot : SharedRoot {
         else fs::create_symlink(to, at);
         return at;
     }
+    // Puts back what a link stood for, as the service may do later.
+    void unlink(const fs::path& at) {
+        const fs::path target = fs::read_symlink(at);
+        fs::remove(at);
+        fs::rename(target, at);
+    }
 
     // A's files below the root; the one image below the root.
     fs::path deviceFolder() const { return database / "devices" / a.deviceID(); }
@@ -120,6 +126,7 @@ TEST(FolderCloudLinks, aComputerWritesNothingThroughALinkAtItsOwnFilesAndSaysWhi
     }
 }
 
+// What waits behind a link is read once the file itself is there.
 TEST(FolderCloudLinks, aComputerReadsNothingThroughALinkAtAnotherComputersFilesAndSaysWhichItRefused) {
     struct Row {
         const char* place;
@@ -153,6 +160,12 @@ TEST(FolderCloudLinks, aComputerReadsNothingThroughALinkAtAnotherComputersFilesA
             EXPECT_EQ(imported["succeeded"], false);
             EXPECT_EQ(imported["reason"], refusal + link.string());
         }
+
+        r.unlink(link);
+        r.b.send({{"cmd", "import"}});
+        r.b.send({{"cmd", "kvsSync"}});
+        EXPECT_EQ(r.b.send({{"cmd", "dump"}})["Event"].size(), 1u);
+        EXPECT_EQ(r.b.send({{"cmd", "kvsDump"}}), json::Value({{"sortMode", "name"}}));
     }
 }
 
