@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path fuzz = argv[1];
     const std::filesystem::path corpus = fuzz / "Corpus";
     kelvo::seeds::writeCoreSeeds(corpus, argv[2]);
+    kelvo::seeds::writeCloudSeeds(corpus);
     kelvo::seeds::writeUpdateSeeds(corpus);
     kelvo::seeds::writeDesktopSeeds(corpus);
     kelvo::seeds::writeDictionaries(corpus, fuzz / "Dictionaries");

@@ -6,6 +6,7 @@ namespace kelvo::seeds {
 
 // Each writes the seed folders of its fuzzers below `corpus`, one folder per fuzzer.
 void writeCoreSeeds(const std::filesystem::path& corpus, const std::filesystem::path& festivals);
+void writeCloudSeeds(const std::filesystem::path& corpus);
 void writeUpdateSeeds(const std::filesystem::path& corpus);
 void writeDesktopSeeds(const std::filesystem::path& corpus);
 
