@@ -171,7 +171,8 @@ void RevisionStore::preserveDuplicateVersions(SyncedState& state, ModelContext& 
             valid.emplace_back(row, std::move(content));
         }
         std::vector<EventSyncPayload> distinct;
-        for (const auto& [row, content] : valid) {
+        for (const auto& entry : valid) {
+            const EventSyncPayload& content = entry.second;
             const bool seen = std::any_of(distinct.begin(), distinct.end(),
                                           [&](const auto& kept) { return kept.sameContent(content); });
             if (!seen) distinct.push_back(content);
