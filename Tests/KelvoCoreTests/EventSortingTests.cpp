@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -25,7 +27,7 @@ using testing::utcDate;
 using Names = std::vector<std::string>;
 
 CountdownResult countdownOf(int signedDays) {
-    return CountdownResult{signedDays < 0, std::to_string(signedDays < 0 ? -signedDays : signedDays), "天",
+    return CountdownResult{signedDays < 0, std::to_string(std::abs(std::int64_t{signedDays})), "天",
                            signedDays};
 }
 

@@ -105,7 +105,10 @@ public:
             case 2: {
                 const std::int64_t values[] = {0, -1, 42, std::numeric_limits<std::int64_t>::min(),
                                                std::numeric_limits<std::int64_t>::max()};
-                return values[number(std::size(values))] + number(1000);
+                // Near each of these, below the largest so that the sum stays an int64.
+                const std::int64_t base = values[number(std::size(values))];
+                const int offset = number(1000);
+                return base == std::numeric_limits<std::int64_t>::max() ? base - offset : base + offset;
             }
             case 3: return std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(number(1000));
             case 4: return std::uniform_real_distribution<double>(-1e12, 1e12)(random_);

@@ -62,7 +62,7 @@ TEST(UUIDTests, ParsingIsStrict) {
 // lengths around 36; each read as the grammar says, digit pair by digit pair.
 TEST(UUIDTests, ParsingReadsExactlyTheGrammar) {
     std::mt19937 random(36);
-    const std::string alphabet = std::string("0123456789abcdefABCDEF-gG:/@` \xff", 35) + '\0';
+    const std::string alphabet = std::string("0123456789abcdefABCDEF-gG:/@` \xff") + '\0';
     const auto hex = [](char c) -> int {
         const std::string digits = "0123456789abcdef";
         const std::size_t at = digits.find(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
