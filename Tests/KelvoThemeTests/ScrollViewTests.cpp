@@ -128,6 +128,17 @@ TEST(ScrollViewTests, ContentAtMostOneTallerDoesNotDragAndThePressClicks) {
     EXPECT_EQ(fixture.value(), 0);
 }
 
+// While a scroll area is destroyed it is no longer a scroll area, yet its content still sends events
+// on the way out (children removed); drag scrolling must not take it for one. Only the sanitizer
+// build sees the mistake, as undefined behaviour.
+TEST(ScrollViewTests, AViewWithDragScrollingGoesAwayInTheMiddleOfAPress) {
+    ScrollFixture fixture(1000);
+    QTest::mousePress(fixture.window(), Qt::LeftButton, {}, QPoint(150, 100));
+    delete fixture.view;
+    QTest::mouseRelease(fixture.window(), Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_EQ(fixture.root->findChild<KScrollView*>(), nullptr);
+}
+
 TEST(ScrollViewTests, WithDragScrollingOffADragDoesNothing) {
     ScrollFixture fixture(1000, false);
     fixture.drag({150, 150}, {{150, 140}, {150, 50}});

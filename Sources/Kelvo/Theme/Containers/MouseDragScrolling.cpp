@@ -27,8 +27,14 @@ void MouseDragScrolling::watch(QObject* object) {
     for (QObject* child : object->children()) watch(child);
 }
 
+// Null once the area is gone, and already while it is being destroyed: by then it is a plain widget
+// whose children still send events on their way out.
+QAbstractScrollArea* MouseDragScrolling::area() const {
+    return qobject_cast<QAbstractScrollArea*>(area_.data());
+}
+
 bool MouseDragScrolling::contentTallerThanViewport() const {
-    const QScrollBar* bar = area_->verticalScrollBar();
+    const QScrollBar* bar = area()->verticalScrollBar();
     return bar->maximum() - bar->minimum() > 1;
 }
 
@@ -46,7 +52,8 @@ bool MouseDragScrolling::eventFilter(QObject* watched, QEvent* event) {
         watch(static_cast<QChildEvent*>(event)->child());
         return false;
     }
-    if (replaying_ || !area_) return false;
+    QAbstractScrollArea* const area = this->area();
+    if (replaying_ || !area) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget) return false;
 
@@ -55,7 +62,7 @@ bool MouseDragScrolling::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton || press_) return false;
         press_ = Press{widget, mouse->position().toPoint(), mouse->globalPosition().toPoint(), mouse->modifiers(),
-                       area_->verticalScrollBar()->value(), false};
+                       area->verticalScrollBar()->value(), false};
         return true;
     }
     case QEvent::MouseMove: {
@@ -74,7 +81,7 @@ bool MouseDragScrolling::eventFilter(QObject* watched, QEvent* event) {
             press_->dragging = true;
         }
         // Only the vertical movement counts; the horizontal position stays.
-        area_->verticalScrollBar()->setValue(press_->valueAtPress - moved.y());
+        area->verticalScrollBar()->setValue(press_->valueAtPress - moved.y());
         return true;
     }
     case QEvent::MouseButtonRelease: {

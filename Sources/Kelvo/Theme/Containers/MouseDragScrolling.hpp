@@ -42,11 +42,12 @@ private:
     };
 
     void watch(QObject* object);
+    QAbstractScrollArea* area() const;
     bool contentTallerThanViewport() const;
     void replay(QWidget* target, QEvent::Type type, const QPoint& local, const QPoint& global,
                 Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
-    QPointer<QAbstractScrollArea> area_;
+    QPointer<QObject> area_;
     std::vector<QPointer<QObject>> watched_;
     std::optional<Press> press_;
     bool replaying_ = false;
