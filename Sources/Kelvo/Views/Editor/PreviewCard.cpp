@@ -77,7 +77,7 @@ void PreviewCard::refresh() {
         paragraph->setObjectName(QStringLiteral("previewName"));
         paragraph->setMaximumHeight(static_cast<int>(std::ceil(nameMaximumLines * paragraph->style().lineHeight())));
         if (name_) {
-            layout_->replaceWidget(name_, paragraph);
+            delete layout_->replaceWidget(name_, paragraph);  // the layout hands back the old name's item
             retire(name_);
         } else {
             layout_->insertWidget(2, paragraph);
