@@ -180,7 +180,8 @@ TEST(BackupPinTests, ThePinFollowsTheBackupOnlyWithoutALocalPin) {
         }
         ASSERT_EQ(world.pins.pins.size(), test.pinnable.empty() ? 0u : 1u) << test.name;
         if (test.pinnable.empty()) continue;
-        const auto& [pinned, notify] = world.pins.pins.front();
+        const std::optional<UUID> pinned = world.pins.pins.front().first;
+        const bool notify = world.pins.pins.front().second;
         EXPECT_TRUE(notify) << test.name;
         EXPECT_TRUE(std::any_of(test.pinnable.begin(), test.pinnable.end(),
                                 [&](const char* which) { return pinned == ids.at(which); }))

@@ -156,12 +156,14 @@ TEST_F(EditorFieldRulesTests, TheStartControlsComeWithTheProgressStylesAndTheirV
 }
 
 TEST_F(EditorFieldRulesTests, ThePreviewNamesTheDayAsTypedAndOnlyAnEmptyNameGivesWayToThePlaceholder) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"", "一个值得期待的日子"}, {"  ", "  "}, {"外婆生日", "外婆生日"}};
-    for (const auto& [typed, shown] : cases) {
+    const struct {
+        std::string typed;
+        std::string shown;
+    } cases[] = {{"", "一个值得期待的日子"}, {"  ", "  "}, {"外婆生日", "外婆生日"}};
+    for (const auto& test : cases) {
         auto model = open();
-        model->edit([&](EventDraft& draft) { draft.setName(typed); });
-        EXPECT_EQ(PreviewCardContent::make(*model, now).name, shown) << typed;
+        model->edit([&](EventDraft& draft) { draft.setName(test.typed); });
+        EXPECT_EQ(PreviewCardContent::make(*model, now).name, test.shown) << test.typed;
     }
 }
 
@@ -234,13 +236,16 @@ TEST_F(EditorFieldRulesTests, ThePreviewDayCarriesTheCountdownFieldsAndNothingEl
     EXPECT_FALSE(event.iconFile());
     EXPECT_NE(event.id(), previewEvent(*model, target, now).id()) << "every preview is a new day";
 
-    const std::pair<Recurrence, std::function<bool(const Event&)>> repetitions[] = {
+    const struct {
+        Recurrence recurrence;
+        std::function<bool(const Event&)> carries;
+    } repetitions[] = {
         {Recurrence::yearlyWeekday, [](const Event& day) { return day.weekdayRule() == YearlyWeekdayRule{5, 2, 1}; }},
         {Recurrence::solarTerm, [](const Event& day) { return day.solarTerm() == SolarTerm::lichun; }},
     };
-    for (const auto& [recurrence, carries] : repetitions) {
-        model->edit([&](EventDraft& draft) { draft.setRecurrence(recurrence); });
-        EXPECT_TRUE(carries(previewEvent(*model, target, now))) << recurrence.rawValue();
+    for (const auto& repetition : repetitions) {
+        model->edit([&](EventDraft& draft) { draft.setRecurrence(repetition.recurrence); });
+        EXPECT_TRUE(repetition.carries(previewEvent(*model, target, now))) << repetition.recurrence.rawValue();
     }
 }
 

@@ -431,7 +431,8 @@ void SyncSoak::settleConflictsAndTrash() {
     for (auto& [id, day] : days) {
         if (day.known && day.writers.empty()) continue;
         day.known = false;
-        const auto listed = [&id](const json::Value& ids) { return std::find(ids.begin(), ids.end(), json::Value(id)) != ids.end(); };
+        const json::Value key(id);
+        const auto listed = [&key](const json::Value& ids) { return std::find(ids.begin(), ids.end(), key) != ids.end(); };
         day.status = listed(active) ? Status::active : listed(trashed) ? Status::trashed : Status::purged;
     }
 }

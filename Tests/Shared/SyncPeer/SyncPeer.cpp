@@ -107,6 +107,12 @@ SyncPeer::SyncPeer(const std::filesystem::path& storeFile, const CloudDatabase& 
             });
 }
 
+struct SyncPeer::Batch {
+    json::Value commands;
+    std::function<void(json::Value)> answer;
+    json::Value answers = json::Value::array();
+};
+
 void SyncPeer::handle(const json::Value& command, std::function<void(json::Value)> answer) {
     const std::string name = command.value("cmd", "");
     ModelContext& context = container_->mainContext();
@@ -134,7 +140,7 @@ void SyncPeer::handle(const json::Value& command, std::function<void(json::Value
     if (name == "trashDay") return answer(trashDay(command));
     if (name == "restoreDay") return answer(restoreDay(command));
     if (name == "trashed") return answer(trashedDays());
-    if (name == "batch") return runBatch(std::make_shared<Batch>(command.at("commands"), std::move(answer)));
+    if (name == "batch") return runBatch(std::make_shared<Batch>(Batch{command.at("commands"), std::move(answer)}));
     if (name == "emptyTrash") return answer(emptyTrash());
     if (name == "conflicts") return answer(conflicts());
     if (name == "resolve") return answer(resolve(command));
@@ -174,7 +180,7 @@ void SyncPeer::handle(const json::Value& command, std::function<void(json::Value
     if (name == "notices") return answer(takeNotices());
     if (name == "wait") {
         // Lets watches, polls and posted notices run before answering.
-        QTimer::singleShot(command.value("ms", 0), this, [this, answer] { answer({{"ok", true}}); });
+        QTimer::singleShot(command.value("ms", 0), this, [answer] { answer({{"ok", true}}); });
         return;
     }
     (void)context;
@@ -254,12 +260,6 @@ json::Value SyncPeer::dump() {
     }
     return result;
 }
-
-struct SyncPeer::Batch {
-    json::Value commands;
-    std::function<void(json::Value)> answer;
-    json::Value answers = json::Value::array();
-};
 
 // {"commands": [...]}: runs the commands in order, each once the one before has answered; one that
 // fails answers its error and the rest still run. Answers {"answers": [...]}.

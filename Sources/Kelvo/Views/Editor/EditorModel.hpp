@@ -33,6 +33,7 @@ public:
 
     bool isNewDay() const { return !event_; }
     const std::shared_ptr<ModelObject>& event() const { return event_; }
+    using QObject::event;  // the event handler stays visible beside the accessor of the day
     const EventDraft& draft() const { return draft_; }
     EditorServices& services() const { return services_; }
 
