@@ -92,6 +92,18 @@ TEST(ModelStoreFaults, DamageMetByAReadFailsAsDamagedAndNothingMoreIsWrittenInto
     }
 }
 
+TEST(ModelStoreFaults, AReadOfEveryRowMeetsDamageWhereverAFetchWould) {
+    const testing::TemporaryFolder folder;
+    const auto file = folder.file("days.store");
+    writeManyDays(file);
+    DamagedStore::overstateLastColumnOfLastRow(file, "Event");
+    auto container = open(file);
+    EXPECT_NO_THROW(container->mainContext().readEveryRow(EventRevisionEntity::description()));
+    EXPECT_EQ(failureKind([&] { container->mainContext().readEveryRow(EventEntity::description()); }),
+              ModelStoreError::Kind::damaged);
+    EXPECT_TRUE(container->damage().has_value());
+}
+
 TEST(ModelStoreFaults, AWriteWaitsForAnotherConnectionsTransactionAndFailsAsBusyWhenItOutlastsTheWait) {
     const testing::TemporaryFolder folder;
     const auto file = folder.file("days.store");

@@ -217,6 +217,13 @@ std::vector<std::shared_ptr<ModelObject>> ModelContext::fetchRows(const EntityDe
     return result;
 }
 
+void ModelContext::readEveryRow(const EntityDescription& entity) {
+    ownerThread_.check();
+    requireEntity(entity);
+    // Stepping reads each selected column, overflow pages included.
+    connection_.statement("SELECT " + selectColumns(entity) + " FROM " + quotedIdentifier(entity.name()))->run();
+}
+
 std::int64_t ModelContext::fetchCount(const FetchDescriptor& descriptor) {
     ownerThread_.check();
     const EntityDescription& entity = *descriptor.entity;

@@ -61,6 +61,9 @@ public:
     std::vector<std::int64_t> fetchRowKeys(const FetchDescriptor& descriptor);
     // The row with this key, or none.
     std::shared_ptr<ModelObject> fetch(const EntityDescription& entity, std::int64_t rowKey);
+    // Reads every row as fetch does, without making objects of them: damage in their pages is met
+    // now, as a ModelStoreError of kind damaged.
+    void readEveryRow(const EntityDescription& entity);
 
     // Whether anything differs from the last save; writing a value an attribute already holds is no change.
     bool hasChanges() const;

@@ -48,8 +48,8 @@ std::optional<CloudDatabase> cloudDatabase(const CloudSyncMode& mode, const Bund
 // histories, which the start reads first, are read here before anything is written, so that damage
 // in them leaves the file as it was found and the store in its fallback state.
 void readDaysAndHistories(ModelContext& context) {
-    context.fetch(EventEntity::all());
-    context.fetch(EventRevisionEntity::all());
+    context.readEveryRow(EventEntity::description());
+    context.readEveryRow(EventRevisionEntity::description());
 }
 
 }  // namespace
