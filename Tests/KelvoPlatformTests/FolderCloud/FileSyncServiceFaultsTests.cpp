@@ -211,11 +211,18 @@ TEST(ClonedComputer, aComputerThatFindsItsLogWrittenByAnotherMovesToANewIDAndKee
         fs::copy(folder.path() / "original", folder.path() / "copy", fs::copy_options::recursive);
         CloudComputer copy{folder.path() / "copy", root};
         original.start();
-        if (copyStartsFirst) copy.start();
+        // The ids are compared before anything could show the two apart: once the first computer has
+        // written again, a copy that started first may notice at any import, before it writes itself.
+        if (copyStartsFirst) {
+            copy.start();
+            ASSERT_EQ(deviceOf(copy), deviceOf(original));
+        }
         original.send({{"cmd", "addDay"}, {"name", "甲"}});
         original.send({{"cmd", "export"}});
-        if (!copyStartsFirst) copy.start();
-        ASSERT_EQ(deviceOf(copy), deviceOf(original));
+        if (!copyStartsFirst) {
+            copy.start();
+            ASSERT_EQ(deviceOf(copy), deviceOf(original));
+        }
         copy.send({{"cmd", "addDay"}, {"name", "乙"}});
         copy.send({{"cmd", "export"}});
 
