@@ -67,6 +67,29 @@ run_benchmarks() {
   [ "$found" -eq 1 ] || { echo "kelvo: no benchmark programs were built" >&2; exit 1; }
 }
 
+# Test suites built with AddressSanitizer and UndefinedBehaviorSanitizer (preset asan, in
+# build/asan), where the first finding ends the program and fails its test. Given suite names
+# (folders of Tests/), only those are built and run, without the long sync soak (its paths are
+# the other sync tests' too, and sanitized it alone takes minutes); given none, every test.
+sanitized_suites=(KelvoCoreTests KelvoFilesTests KelvoPlatformTests AstronomyTests)
+run_sanitized_tests() {
+  local asan_dir="$root/build/asan" folders=() excluded=()
+  cmake --preset asan -S "$root" >/dev/null
+  if [ "$#" -eq 0 ]; then
+    cmake --build "$asan_dir" --parallel "$(nproc)"
+    folders=("$asan_dir")
+  else
+    cmake --build "$asan_dir" --parallel "$(nproc)" --target "$@"
+    for suite in "$@"; do folders+=("$asan_dir/Tests/$suite"); done
+    excluded=(-E '^SyncSoak\.')
+  fi
+  for folder in "${folders[@]}"; do
+    echo "kelvo: tests under the sanitizers in ${folder#"$root"/}"
+    (cd "$folder" && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt" \
+      ctest --output-on-failure --parallel "$(nproc)" "${excluded[@]}")
+  done
+}
+
 # The libFuzzer programs (clang, ASan, UBSan) in build/fuzz, each run for the given seconds from a
 # copy of its seed corpus (with its dictionary from Fuzz/Dictionaries, when it has one), so what it
 # finds stays in the build folder and Fuzz/ is only read. Every program runs, whatever the ones
@@ -122,8 +145,13 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    if [ "$preset" = asan ]; then
+      run_sanitized_tests
+      exit 0
+    fi
     build
     (cd "$build_dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
+    run_sanitized_tests "${sanitized_suites[@]}"
     run_benchmarks
     if command -v clang++ >/dev/null 2>&1; then run_fuzzers 5; fi
     ;;
