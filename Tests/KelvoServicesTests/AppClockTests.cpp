@@ -182,5 +182,40 @@ TEST(AppClockTests, StartingTwiceLeavesOneHeartbeatAndOneSetOfObservers) {
     EXPECT_EQ(harness.effects, tickEffects);
 }
 
+// The heartbeat must not ask ICU to detect the system zone at every beat: the zone read is kept
+// until a notice that it may have moved, or for a minute at most.
+TEST(AppClockTests, TheSystemZoneIsReadAgainOnANoticeOrAfterAMinute) {
+    struct Case {
+        const char* name;
+        const char* tickedAt;
+        std::function<void(ClockHarness&)> notice;
+        const char* seenZone;
+    };
+    const auto ticks = [](ClockHarness& h) { h.clock->tick(false); };
+    const std::vector<Case> cases{
+        {"a heartbeat within the minute", "2026-03-10T12:00:59Z", ticks, "Asia/Shanghai"},
+        {"a heartbeat a minute later", "2026-03-10T12:01:00Z", ticks, "Asia/Tokyo"},
+        {"time zone changed", "2026-03-10T12:00:01Z", [](ClockHarness& h) { emit h.events.timeZoneChanged(); }, "Asia/Tokyo"},
+        {"clock set", "2026-03-10T12:00:01Z", [](ClockHarness& h) { emit h.events.clockChanged(); }, "Asia/Tokyo"},
+        {"woke", "2026-03-10T12:00:01Z", [](ClockHarness& h) { emit h.events.didWake(); }, "Asia/Tokyo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimeZone shanghai = *TimeZone::named("Asia/Shanghai");
+        TimeZone::ScopedSystemOverride systemZone(shanghai);
+        const Clock::ScopedOverride wallClock(instant("2026-03-10T12:00:00Z"));
+        ClockHarness harness(instant("2026-03-10T12:00:00Z"), shanghai);
+        harness.clock->start();
+        runQueuedCalls();
+
+        TimeZone::ScopedSystemOverride moved(*TimeZone::named("Asia/Tokyo"));
+        const Clock::ScopedOverride later(instant(c.tickedAt));
+        c.notice(harness);
+        runQueuedCalls();
+
+        EXPECT_EQ(harness.clock->timeZone().identifier(), c.seenZone);
+    }
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -13,6 +13,9 @@ namespace kelvo {
 namespace {
 
 constexpr std::chrono::seconds heartbeatInterval{30};
+// Should a zone notice be missed (a zone from the environment, a watch that failed), the system
+// zone is still read again this often.
+constexpr double hostZoneMaxAgeSeconds = 60;
 
 Date dayStart(Date instant, const TimeZone& zone) {
     return DateEngine::gregorianCalendar(zone).startOfDay(instant);
@@ -43,14 +46,17 @@ void AppClock::start() {
     timer_->setObjectName(QStringLiteral("heartbeat"));
     connect(timer_.get(), &QTimer::timeout, this, [this] { tickLater(false); });
     timer_->start(heartbeatInterval);
-    connect(&events_, &SystemEvents::timeZoneChanged, this, [this] { tickLater(true); });
-    connect(&events_, &SystemEvents::clockChanged, this, [this] { tickLater(true); });
+    for (auto notice : {&SystemEvents::timeZoneChanged, &SystemEvents::clockChanged, &SystemEvents::didWake}) {
+        connect(&events_, notice, this, [this] {
+            forgetHostZone();
+            tickLater(true);
+        });
+    }
     connect(&defaults_, &UserDefaults::didChange, this, [this] { tickLater(false); });
-    connect(&events_, &SystemEvents::didWake, this, [this] { tickLater(true); });
 }
 
 void AppClock::tick(bool force) {
-    if (!advance(Clock::now(), AppTimeZone::current(defaults_), force)) return;
+    if (!advance(Clock::now(), currentZone(), force)) return;
     if (effects_.refreshMenuBarLabel) effects_.refreshMenuBarLabel();
     if (effects_.scheduleWidgetPublish) effects_.scheduleWidgetPublish(false);
     scheduleMidnight();
@@ -70,7 +76,7 @@ bool AppClock::advance(Date to, const TimeZone& timeZone, bool force) {
 }
 
 void AppClock::dataChanged() {
-    if (advance(Clock::now(), AppTimeZone::current(defaults_), false)) scheduleMidnight();
+    if (advance(Clock::now(), currentZone(), false)) scheduleMidnight();
     if (effects_.refreshMenuBarLabel) effects_.refreshMenuBarLabel();
     if (effects_.scheduleWidgetPublish) effects_.scheduleWidgetPublish(true);
     if (effects_.refreshConflicts) effects_.refreshConflicts();
@@ -94,6 +100,17 @@ void AppClock::scheduleMidnight() {
     const double seconds = std::max(0.0, midnight_->timeIntervalSince(current));
     timer->start(std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000.0))));
     midnightTimer_ = std::move(timer);
+}
+
+// Detecting the system zone costs ICU a look at the zone file (and, where it is no link, a search
+// of the zone folder); the heartbeat must stay cheap, so the answer is kept between notices.
+TimeZone AppClock::currentZone() {
+    const Date now = Clock::now();
+    if (!hostZone_ || std::abs(now.timeIntervalSince(hostZoneReadAt_)) >= hostZoneMaxAgeSeconds) {
+        hostZone_ = TimeZone::system();
+        hostZoneReadAt_ = now;
+    }
+    return AppTimeZone::current(defaults_, *hostZone_);
 }
 
 void AppClock::requestReminderReschedule() {

@@ -60,6 +60,8 @@ signals:
 
 private:
     void scheduleMidnight();
+    TimeZone currentZone();
+    void forgetHostZone() { hostZone_.reset(); }
     void requestReminderReschedule();
     // Timer and observer callbacks tick on a later turn of the event loop, never inside themselves.
     void tickLater(bool force);
@@ -74,6 +76,9 @@ private:
     Date day_;
     TimeZone timeZone_;
     int utcOffset_;
+    // The system zone as last read, and when.
+    std::optional<TimeZone> hostZone_;
+    Date hostZoneReadAt_;
 };
 
 }  // namespace kelvo

@@ -42,8 +42,10 @@ const std::map<std::string, std::string, std::less<>>& cities() {
 
 }  // namespace
 
-TimeZone AppTimeZone::current(const UserDefaults& defaults) {
-    return resolve(defaults.string("timeZoneIdentifier").value_or(""), TimeZone::system());
+TimeZone AppTimeZone::current(const UserDefaults& defaults) { return current(defaults, TimeZone::system()); }
+
+TimeZone AppTimeZone::current(const UserDefaults& defaults, const TimeZone& system) {
+    return resolve(defaults.string("timeZoneIdentifier").value_or(""), system);
 }
 
 TimeZone AppTimeZone::resolve(std::string_view identifier, const TimeZone& system) {

@@ -17,6 +17,8 @@ public:
     AppTimeZone() = delete;
 
     static TimeZone current(const UserDefaults& defaults = UserDefaults::standard());
+    // The same with the system zone already read, for a caller that keeps it between notices.
+    static TimeZone current(const UserDefaults& defaults, const TimeZone& system);
 
     // The zone the identifier names; otherwise the system zone as it is now (it does not follow
     // later changes of the system). The empty identifier names no zone.
