@@ -1,12 +1,12 @@
 #include "KelvoPlatform/FolderCloud/CloudAccount.hpp"
 
+#include <filesystem>
+
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoPlatform/FolderCloud/CloudNames.hpp"
 
 namespace kelvo {
 namespace {
-
-constexpr std::chrono::milliseconds pollInterval(2000);
 
 // What the account reads as while the shared root cannot be trusted.
 SignedInState effectiveState(const FolderCloudConfiguration& configuration) {
@@ -22,8 +22,8 @@ SignedInState effectiveState(const FolderCloudConfiguration& configuration) {
 CloudAccount::CloudAccount(FolderCloudConfiguration configuration, Scheduler& scheduler, QObject* parent)
     : QObject(parent), configuration_(std::move(configuration)), scheduler_(scheduler),
       lastSeen_(SignedInState::read(configuration_)) {
-    watch_ = std::make_unique<FolderWatch>(scheduler_, pollInterval, [this] { compareWithLastSeen(); });
-    watch_->watch({configuration_.computerFolder});
+    watch_ = std::make_unique<FolderWatch>(scheduler_, safetyPoll, [this] { compareWithLastSeen(); });
+    watchSignedInFile();
 }
 
 CloudAccount::~CloudAccount() { *alive_ = false; }
@@ -68,11 +68,20 @@ void CloudAccount::answerLater(const SignedInState& state, std::function<void()>
 }
 
 void CloudAccount::compareWithLastSeen() {
-    watch_->watch({configuration_.computerFolder});
+    watchSignedInFile();
     const SignedInState now = SignedInState::read(configuration_);
     const bool changed = now.account != lastSeen_.account || now.status != lastSeen_.status;
     lastSeen_ = now;
     if (changed) emit accountChanged();
+}
+
+// The folder sees the file written by a rename, the file itself a rewrite in place. A folder not
+// made yet is watched through its nearest existing parent, so its making is seen too.
+void CloudAccount::watchSignedInFile() {
+    std::filesystem::path folder = configuration_.computerFolder;
+    std::error_code error;
+    while (!std::filesystem::is_directory(folder, error) && folder.has_relative_path()) folder = folder.parent_path();
+    watch_->watch({folder, configuration_.signedInFile()});
 }
 
 }  // namespace kelvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,10 @@ public:
     using StatusHandler = std::function<void(CloudAccountStatus status, std::optional<CloudError> error)>;
     using RecordIDHandler = std::function<void(std::optional<std::string> recordName, std::optional<CloudError> error)>;
 
+    // The file watch notices a change at once; the poll is only a safety net, slow enough that an
+    // idle application does not wake for it.
+    static constexpr std::chrono::milliseconds safetyPoll{60'000};
+
     CloudAccount(FolderCloudConfiguration configuration, Scheduler& scheduler, QObject* parent = nullptr);
     ~CloudAccount() override;
 
@@ -43,6 +48,7 @@ signals:
 private:
     void answerLater(const SignedInState& state, std::function<void()> answer);
     void compareWithLastSeen();
+    void watchSignedInFile();
 
     FolderCloudConfiguration configuration_;
     Scheduler& scheduler_;

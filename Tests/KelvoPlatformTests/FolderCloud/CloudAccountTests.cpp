@@ -1,7 +1,12 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "KelvoPlatform/FolderCloud/CloudAccount.hpp"
 #include "KelvoPlatform/ManualScheduler.hpp"
+#include "KelvoPlatform/QtScheduler.hpp"
 #include "TemporaryFolder.hpp"
 
 namespace kelvo {
@@ -64,8 +69,52 @@ TEST_F(CloudAccountTest, announcesAChangeOfAccountOrStatusButNotARewrite) {
         {"alice", 0}, {"bob", 1}, {"bob", 1}, {std::nullopt, 2}};
     for (const auto& [name, expected] : steps) {
         signIn(name, name ? CloudAccountStatus::available : CloudAccountStatus::noAccount, 5);
-        scheduler.advance(milliseconds(2000));
+        scheduler.advance(CloudAccount::safetyPoll);
         EXPECT_EQ(changes, expected) << name.value_or("(none)");
+    }
+}
+
+// The manual scheduler runs no file watch, so only the poll can see the change here.
+TEST_F(CloudAccountTest, pollsNoMoreThanOnceAMinute) {
+    signIn("alice", CloudAccountStatus::available);
+    CloudAccount account(configuration, scheduler);
+    int changes = 0;
+    QObject::connect(&account, &CloudAccount::accountChanged, [&] { ++changes; });
+    signIn("bob", CloudAccountStatus::available);
+
+    scheduler.advance(milliseconds(59'999));
+    EXPECT_EQ(changes, 0);
+    scheduler.advance(milliseconds(1));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(CloudAccountTest, theFileWatchNoticesEveryWayTheFileChanges) {
+    struct Case {
+        const char* name;
+        bool folderMadeLater;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases{
+        {"replaced by a rename", false, [this] { signIn("bob", CloudAccountStatus::available); }},
+        {"rewritten in place", false,
+         [this] {
+             std::ofstream(configuration.signedInFile(), std::ios::trunc) << R"({"account":"bob","status":"available"})";
+         }},
+        {"its folder made after the account started", true,
+         [this] { signIn("bob", CloudAccountStatus::available); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configuration.computerFolder = folder.path() / c.name / "config";
+        if (!c.folderMadeLater) signIn("alice", CloudAccountStatus::available);
+        QtScheduler realTime;
+        CloudAccount account(configuration, realTime);
+        int changes = 0;
+        QObject::connect(&account, &CloudAccount::accountChanged, [&] { ++changes; });
+        QCoreApplication::processEvents();
+
+        c.change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 5000));
     }
 }
 
