@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -430,6 +431,64 @@ TEST_F(SchemaMigrationTest, AFailedStageLeavesTheFileByteIdenticalAtItsFormerVer
 
     ModelContainer container(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(file));
     EXPECT_EQ(container.mainContext().fetchCount(EventEntity::all()), 3);
+}
+
+// Every table's rows with every column, and the key sequences, of a store at the version.
+std::map<std::string, std::vector<Row>> storeContents(SqliteConnection& connection, const VersionedSchema& schema) {
+    std::map<std::string, std::vector<Row>> tables;
+    for (const TableShape& table : schema.shape().tables) tables[table.name] = tableRows(connection, table.name);
+    SqliteStatement sequence(connection.handle(), "SELECT name, seq FROM sqlite_sequence ORDER BY name");
+    while (sequence.step()) tables["sqlite_sequence"].push_back({{sequence.columnText(0), sequence.column(1)}});
+    return tables;
+}
+
+TEST_F(SchemaMigrationTest, MigratingStraightToTheTargetLeavesTheRowsSteppingThroughEachStageLeaves) {
+    for (const auto& plan : {KelvoMigrationPlan(), KelvoLegacyToV4MigrationPlan()}) {
+        const VersionedSchema& target = *plan.schemas.back();
+        for (int version = 1; version < target.version(); ++version) {
+            SCOPED_TRACE("version " + std::to_string(version) + " to " + std::to_string(target.version()));
+            const auto straightFile = folder.file("straight.store");
+            const auto steppedFile = folder.file("stepped.store");
+            std::filesystem::remove(straightFile);
+            buildStoreFile(straightFile, version);
+            std::filesystem::copy_file(straightFile, steppedFile, std::filesystem::copy_options::overwrite_existing);
+
+            SqliteConnection straight(straightFile, SqliteConnection::Mode::existingFile);
+            SchemaMigrator::migrate(straight, plan, version, target);
+            SqliteConnection stepped(steppedFile, SqliteConnection::Mode::existingFile);
+            stepped.begin();
+            for (const MigrationStage& stage : plan.stages) {
+                if (stage.fromVersion->version() >= version) {
+                    SchemaMigrator::applyLightweightStage(stepped, *stage.fromVersion, *stage.toVersion);
+                }
+            }
+            stepped.commit();
+
+            EXPECT_EQ(storeContents(straight, target), storeContents(stepped, target));
+            EXPECT_EQ(schemaDefinitions(straight), schemaDefinitions(stepped));
+        }
+    }
+}
+
+TEST_F(SchemaMigrationTest, EachTableIsWrittenOnceOnTheWayToTheCurrentVersion) {
+    for (int version = 1; version < 8; ++version) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        const auto file = folder.file("v" + std::to_string(version) + ".store");
+        buildStoreFile(file, version);
+        SqliteConnection connection(file, SqliteConnection::Mode::existingFile);
+        std::map<std::string, int> rowsWritten;
+        sqlite3_update_hook(
+            connection.handle(),
+            [](void* written, int operation, const char*, const char* table, sqlite3_int64) {
+                if (operation == SQLITE_INSERT) ++(*static_cast<std::map<std::string, int>*>(written))[table];
+            },
+            &rowsWritten);
+        SchemaMigrator::migrate(connection, KelvoMigrationPlan(), version, KelvoSchemaV8());
+        sqlite3_update_hook(connection.handle(), nullptr, nullptr);
+        for (const TableShape& table : KelvoSchemaV8().shape().tables) {
+            EXPECT_LE(rowsWritten[table.name], static_cast<int>(tableRows(connection, table.name).size())) << table.name;
+        }
+    }
 }
 
 TEST_F(SchemaMigrationTest, PlansListTheirVersionsAndConsecutiveStages) {
