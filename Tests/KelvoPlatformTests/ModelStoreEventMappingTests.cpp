@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "CountingRandomSource.hpp"
 #include "KelvoCore/Support/Clock.hpp"
+#include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
@@ -158,6 +160,46 @@ TEST_F(EventMappingTest, ARevisionComesBackFieldByField) {
     firstRevision.setParentRevisionID(std::nullopt);
     EventRevisionRowMapping::write(firstRevision, *rows[0]);
     EXPECT_EQ(EventRevisionRowMapping::revision(*rows[0]).parentRevisionID(), std::nullopt);
+}
+
+// Reading is what the window does for every row, many times a change; a random id costs a call into
+// the system's random source and is thrown away at once.
+TEST_F(EventMappingTest, ReadingStoredRowsMakesNoRandomIds) {
+    const Event day = fullDay();
+    Event recorded(day.id(), Date(2.5));
+    recorded.setName("春节");
+    const EventRevision revision(UUID::random(), day.id(), std::nullopt, "设备-1", Date(3.5),
+                                 EventSyncPayload(recorded, false, TimeZone::utc()), {});
+    {
+        ModelContext& context = reopen();
+        auto dayRow = ModelObject::make(EventEntity::description());
+        EventRowMapping::write(day, *dayRow, ImageBytes::included);
+        context.insert(dayRow);
+        auto revisionRow = ModelObject::make(EventRevisionEntity::description());
+        EventRevisionRowMapping::write(revision, *revisionRow);
+        context.insert(revisionRow);
+        auto attachmentRow = ModelObject::make(EventAttachmentEntity::description());
+        EventAttachmentRowMapping::write(EventAttachment("image bytes"), *attachmentRow);
+        context.insert(attachmentRow);
+        context.save();
+    }
+    ModelContext& context = reopen();
+    const auto dayRows = context.fetch(EventEntity::all());
+    const auto revisionRows = context.fetch(EventRevisionEntity::all());
+    const auto attachmentRows = context.fetch(EventAttachmentEntity::all());
+    ASSERT_EQ(dayRows.size() + revisionRows.size() + attachmentRows.size(), 3u);
+
+    CountingRandomSource random;
+    for (const ImageBytes image : {ImageBytes::omitted, ImageBytes::included}) {
+        EXPECT_EQ(EventRowMapping::event(*dayRows[0], image).id(), day.id());
+    }
+    const EventRevision reread = EventRevisionRowMapping::revision(*revisionRows[0]);
+    EXPECT_EQ(reread.revisionID(), revision.revisionID());
+    EXPECT_EQ(reread.eventID(), day.id());
+    EXPECT_EQ(EventAttachmentRowMapping::attachment(*attachmentRows[0]).content(), "image bytes");
+    // Checking what the revision says builds a day of it too.
+    reread.payload()->validate(day.id(), TimeZone::utc());
+    EXPECT_EQ(random.calls(), 0);
 }
 
 TEST_F(EventMappingTest, RowsOfAnotherEntityAreRefused) {

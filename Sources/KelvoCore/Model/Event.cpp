@@ -14,8 +14,10 @@ std::string rawString(std::string_view raw) {
 
 }  // namespace
 
-Event::Event(Date createdAt)
-    : id_(UUID::random()),
+Event::Event(Date createdAt) : Event(UUID::random(), createdAt) {}
+
+Event::Event(const UUID& id, Date createdAt)
+    : id_(id),
       calendarKindRaw_("solar"),
       targetDate_(Date::fromSecondsSince1970(0)),
       recurrenceRaw_("none"),

@@ -64,6 +64,9 @@ public:
 
     // Every field at its default but the creation time: a new random id, created at `createdAt`.
     explicit Event(Date createdAt);
+    // Every field at its default but the id and the creation time: a day read back from where it
+    // was kept, which makes no random id only to replace it.
+    Event(const UUID& id, Date createdAt);
     explicit Event(Arguments arguments);
 
     // The stored fields, in schema order.

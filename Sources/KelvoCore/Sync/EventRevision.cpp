@@ -2,8 +2,10 @@
 
 namespace kelvo {
 
-EventRevision::EventRevision(Date createdAt)
-    : revisionID_(UUID::random()), eventID_(UUID::random()), createdAt_(createdAt) {}
+EventRevision::EventRevision(Date createdAt) : EventRevision(UUID::random(), UUID::random(), createdAt) {}
+
+EventRevision::EventRevision(const UUID& revisionID, const UUID& eventID, Date createdAt)
+    : revisionID_(revisionID), eventID_(eventID), createdAt_(createdAt) {}
 
 EventRevision::EventRevision(const UUID& revisionID, const UUID& eventID, const std::optional<UUID>& parentRevisionID,
                              std::string deviceID, Date createdAt, const EventSyncPayload& payload,

@@ -21,6 +21,9 @@ public:
     // Every field at its default but the creation time: new random ids, no parent, no device,
     // written at `createdAt`, empty payload, settling nothing.
     explicit EventRevision(Date createdAt);
+    // The same with the given ids: a revision read back from the store, which makes no random ids
+    // only to replace them.
+    EventRevision(const UUID& revisionID, const UUID& eventID, Date createdAt);
     // Encodes the payload; throws its json::EncodingError rather than record an empty body.
     EventRevision(const UUID& revisionID, const UUID& eventID, const std::optional<UUID>& parentRevisionID,
                   std::string deviceID, Date createdAt, const EventSyncPayload& payload,

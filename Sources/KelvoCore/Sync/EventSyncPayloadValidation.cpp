@@ -24,8 +24,7 @@ bool isLowerHexDigest(const std::string& text) {
 
 // The day the payload describes, detached from any store, without icon file, image or trash date.
 Event detachedDay(const EventSyncPayload& payload) {
-    Event day(payload.createdAt);
-    day.setId(payload.id);
+    Event day(payload.id, payload.createdAt);
     day.setName(payload.name);
     day.setCalendarKindRaw(payload.calendarKindRaw);
     day.setTargetDate(payload.targetDate);

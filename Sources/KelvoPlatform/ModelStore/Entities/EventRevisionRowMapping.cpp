@@ -18,9 +18,8 @@ void requireRevisionRow(const ModelObject& row) {
 
 EventRevision EventRevisionRowMapping::revision(const ModelObject& row) {
     requireRevisionRow(row);
-    EventRevision revision(row.get(EventRevisionEntity::createdAt));
-    revision.setRevisionID(row.get(EventRevisionEntity::revisionID));
-    revision.setEventID(row.get(EventRevisionEntity::eventID));
+    EventRevision revision(row.get(EventRevisionEntity::revisionID), row.get(EventRevisionEntity::eventID),
+                           row.get(EventRevisionEntity::createdAt));
     revision.setParentRevisionID(row.get(EventRevisionEntity::parentRevisionID));
     revision.setDeviceID(row.get(EventRevisionEntity::deviceID));
     revision.setPayloadData(row.get(EventRevisionEntity::payloadData).bytes);

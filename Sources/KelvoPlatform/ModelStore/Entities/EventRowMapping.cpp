@@ -17,8 +17,7 @@ void requireEventRow(const ModelObject& row) {
 Event EventRowMapping::event(const ModelObject& row, ImageBytes image) {
     requireEventRow(row);
     using E = EventEntity;
-    Event event(row.get(E::createdAt));
-    event.setId(row.get(E::id));
+    Event event(row.get(E::id), row.get(E::createdAt));
     event.setName(row.get(E::name));
     event.setCalendarKindRaw(row.get(E::calendarKindRaw));
     event.setTargetDate(row.get(E::targetDate));
