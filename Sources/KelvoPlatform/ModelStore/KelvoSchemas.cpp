@@ -43,8 +43,13 @@ const VersionedSchema& KelvoSchemaV7() {
 }
 
 const VersionedSchema& KelvoSchemaV8() {
-    static const VersionedSchema schema(8, {&EventEntity::description(), &EventRevisionEntity::description(),
-                                            &EventAttachmentEntity::description()});
+    const EntityDescription& event = EventEntity::description();
+    const EntityDescription& revision = EventRevisionEntity::description();
+    const EntityDescription& attachment = EventAttachmentEntity::description();
+    static const VersionedSchema schema(8, {&event, &revision, &attachment},
+                                        {{&event, std::string(EventEntity::id.name)},
+                                         {&revision, std::string(EventRevisionEntity::eventID.name)},
+                                         {&attachment, std::string(EventAttachmentEntity::contentHash.name)}});
     return schema;
 }
 

@@ -4,6 +4,7 @@
 
 #include "KelvoCore/Support/UUID.hpp"
 #include "KelvoPlatform/ModelStore/SchemaMigrator.hpp"
+#include "KelvoPlatform/ModelStore/StoreIndexes.hpp"
 #include "KelvoPlatform/ModelStore/Sqlite/SqliteConnection.hpp"
 #include "KelvoPlatform/ModelStore/Sqlite/SqliteTransaction.hpp"
 
@@ -123,5 +124,7 @@ ModelContainer::ModelContainer(const VersionedSchema& schema, std::optional<Sche
 ModelContainer::~ModelContainer() { mainContext_.reset(); }
 
 const std::optional<ModelStoreError>& ModelContainer::damage() const { return connection_->damage(); }
+
+void ModelContainer::createMissingIndexes() { StoreIndexes::createMissing(*connection_, schema_); }
 
 }  // namespace kelvo

@@ -20,7 +20,8 @@ class SqliteConnection;
 // target in one transaction; anything else (newer or unlisted versions, another application's
 // database, a file that is no SQLite database, tables that do not match the recorded version, an
 // older file with damaged pages) is refused with a ModelStoreError and the file is left untouched.
-// The file is only read until a migration is due.
+// The file is only read until a migration is due. The tables are the frozen script's alone; the
+// schema's lookup indexes are added when the owner asks (createMissingIndexes).
 class ModelContainer {
 public:
     // SQLite's application_id of every Kelvo store ("KLVO").
@@ -37,6 +38,9 @@ public:
     ModelContext& mainContext() { return *mainContext_; }
     // The failure of the first read that met damaged pages; the file is written no more from then on.
     const std::optional<ModelStoreError>& damage() const;
+    // Adds the lookup indexes the schema declares that the file lacks: new and migrated files, and
+    // files of builds that declared none. A write, so the owner asks once it has found the store sound.
+    void createMissingIndexes();
 
 private:
     const VersionedSchema& schema_;

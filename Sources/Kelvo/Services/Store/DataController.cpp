@@ -125,6 +125,14 @@ std::optional<std::string> DataController::startupError() const {
     return std::nullopt;
 }
 
+void DataController::addMissingIndexes() {
+    if (startupError()) return;
+    try {
+        container_->createMissingIndexes();
+    } catch (const ModelStoreError&) {
+    }
+}
+
 DataController::StoreChoice DataController::chooseStore(const Environment& environment) const {
     if (environment.isPreview) return {ModelConfiguration::inMemory(), std::nullopt};
     if (const auto recovery = RecoveryStoreName::current(environment.defaults)) {

@@ -80,6 +80,10 @@ public:
     ModelContainer& container() { return *container_; }
     // Absent when the chosen store opened and no read has met damage in it since.
     std::optional<std::string> startupError() const;
+    // Gives a store made by an earlier build the lookup indexes it lacks. Left out of the opening so
+    // the first frame does not wait for it; a damaged file is left as it is, and one that cannot take
+    // them now (read-only, full) only looks rows up slower until the next start.
+    void addMissingIndexes();
     const CloudSyncMode& syncMode() const { return syncMode_; }
     // The account store opened without its mirror because sync is paused by an account switch.
     bool syncPausedByAccountSwitch() const { return syncPausedByAccountSwitch_; }
