@@ -2,10 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
-#include <QDBusConnectionInterface>
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
 #include <QProcess>
+#include <QTimer>
 
 #include "KelvoCore/Support/Calendar.hpp"
 #include "KelvoCore/Support/Digest.hpp"
@@ -15,18 +20,24 @@ namespace {
 
 constexpr int processTimeoutMilliseconds = 10000;
 
-void run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    process.waitForFinished(processTimeoutMilliseconds);
+QDBusMessage askWhetherManagerRuns() {
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    call << QStringLiteral("org.freedesktop.systemd1");
+    return call;
 }
 
 }  // namespace
 
-SystemdReminderTimers::SystemdReminderTimers(QDBusConnection bus, QString program)
-    : bus_(std::move(bus)), program_(std::move(program)) {}
+SystemdReminderTimers::SystemdReminderTimers(QDBusConnection bus, QString program, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), program_(std::move(program)) {
+    // The units must exist once the application is gone: they are what shows reminders then.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, &SystemdReminderTimers::finishQueued);
+    }
+}
+
+SystemdReminderTimers::~SystemdReminderTimers() { finishQueued(); }
 
 std::string SystemdReminderTimers::unitName(const std::string& identifier) {
     return "kelvo-reminder-" + sha256Hex(identifier).substr(0, 16);
@@ -41,26 +52,92 @@ std::string SystemdReminderTimers::calendarSpec(Date fireDate) {
     return text;
 }
 
-bool SystemdReminderTimers::available() const {
-    if (!bus_.isConnected() || !bus_.interface()) return false;
-    const QDBusReply<bool> registered = bus_.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.systemd1"));
-    return registered.isValid() && registered.value();
-}
-
 void SystemdReminderTimers::schedule(const std::string& identifier, Date fireDate) {
-    if (!available()) return;
-    run(QStringLiteral("systemd-run"),
-        {QStringLiteral("--user"), QStringLiteral("--unit=%1").arg(QString::fromStdString(unitName(identifier))),
-         QStringLiteral("--on-calendar=%1").arg(QString::fromStdString(calendarSpec(fireDate))),
-         QStringLiteral("--timer-property=AccuracySec=1s"), QStringLiteral("--collect"), program_,
-         QStringLiteral("--deliver-reminder"), QString::fromStdString(identifier)});
+    enqueue({QStringLiteral("systemd-run"),
+             {QStringLiteral("--user"), QStringLiteral("--unit=%1").arg(QString::fromStdString(unitName(identifier))),
+              QStringLiteral("--on-calendar=%1").arg(QString::fromStdString(calendarSpec(fireDate))),
+              QStringLiteral("--timer-property=AccuracySec=1s"), QStringLiteral("--collect"), program_,
+              QStringLiteral("--deliver-reminder"), QString::fromStdString(identifier)}});
 }
 
 void SystemdReminderTimers::cancel(const std::string& identifier) {
-    if (!available()) return;
     const QString unit = QString::fromStdString(unitName(identifier));
-    run(QStringLiteral("systemctl"),
-        {QStringLiteral("--user"), QStringLiteral("stop"), unit + QStringLiteral(".timer"), unit + QStringLiteral(".service")});
+    enqueue({QStringLiteral("systemctl"),
+             {QStringLiteral("--user"), QStringLiteral("stop"), unit + QStringLiteral(".timer"),
+              unit + QStringLiteral(".service")}});
+}
+
+bool SystemdReminderTimers::idle() const { return !asking_ && !running_ && queue_.empty(); }
+
+void SystemdReminderTimers::enqueue(Command command) {
+    const bool draining = !idle();
+    queue_.push_back(std::move(command));
+    if (draining) return;
+    if (!bus_.isConnected()) {
+        queue_.clear();
+        QMetaObject::invokeMethod(this, &SystemdReminderTimers::settled, Qt::QueuedConnection);
+        return;
+    }
+    asking_ = new QDBusPendingCallWatcher(bus_.asyncCall(askWhetherManagerRuns()), this);
+    connect(asking_, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* watcher) {
+        const QDBusPendingReply<bool> reply = *watcher;
+        watcher->deleteLater();
+        asking_ = nullptr;
+        managerAnswered(reply.isValid() && reply.value());
+    });
+}
+
+void SystemdReminderTimers::managerAnswered(bool present) {
+    if (!present) queue_.clear();
+    runNext();
+}
+
+void SystemdReminderTimers::runNext() {
+    if (queue_.empty()) {
+        emit settled();
+        return;
+    }
+    QProcess* process = start(queue_.front());
+    queue_.pop_front();
+    running_ = process;
+    const auto done = [this, process] {
+        if (running_ != process) return;
+        process->deleteLater();
+        running_ = nullptr;
+        runNext();
+    };
+    connect(process, &QProcess::finished, this, done);
+    connect(process, &QProcess::errorOccurred, this, [done](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) done();
+    });
+    QTimer::singleShot(processTimeoutMilliseconds, process, [process] { process->kill(); });
+}
+
+QProcess* SystemdReminderTimers::start(const Command& command) {
+    auto* process = new QProcess(this);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->start(command.program, command.arguments);
+    return process;
+}
+
+void SystemdReminderTimers::finishQueued() {
+    if (idle()) return;
+    if (asking_) {
+        delete std::exchange(asking_, nullptr);
+        const QDBusReply<bool> present = bus_.call(askWhetherManagerRuns(), QDBus::Block, processTimeoutMilliseconds);
+        if (!present.isValid() || !present.value()) queue_.clear();
+    }
+    if (running_) {
+        std::unique_ptr<QProcess> process(std::exchange(running_, nullptr));
+        process->disconnect(this);
+        process->waitForFinished(processTimeoutMilliseconds);
+    }
+    for (; !queue_.empty(); queue_.pop_front()) {
+        const std::unique_ptr<QProcess> process(start(queue_.front()));
+        process->waitForFinished(processTimeoutMilliseconds);
+    }
+    emit settled();
 }
 
 }  // namespace kelvo
