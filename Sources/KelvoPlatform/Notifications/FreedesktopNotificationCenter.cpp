@@ -123,6 +123,7 @@ void FreedesktopNotificationCenter::cancelTimers(const std::vector<NotificationF
 }
 
 void FreedesktopNotificationCenter::removeAllDeliveredNotifications() {
+    ++deliveredGeneration_;
     for (const auto& [id, request] : std::exchange(shown_, {})) notifier_.close(id);
     file_.update([](NotificationFile::State& state) {
         if (state.delivered.empty()) return false;
@@ -189,7 +190,15 @@ void FreedesktopNotificationCenter::present(const NotificationRequest& request) 
 }
 
 void FreedesktopNotificationCenter::show(const NotificationRequest& request) {
-    if (const auto id = notifier_.show(request)) shown_[*id] = request;
+    notifier_.show(request, this, [this, request, generation = deliveredGeneration_](std::optional<quint32> id) {
+        if (!id) return;
+        // Answered after the delivered ones were withdrawn: it goes with them.
+        if (generation != deliveredGeneration_) {
+            notifier_.close(*id);
+            return;
+        }
+        shown_[*id] = request;
+    });
 }
 
 void FreedesktopNotificationCenter::actionInvoked(const QDBusMessage& message) {

@@ -17,7 +17,8 @@
 namespace kelvo {
 
 // The notification centre of the running application on Linux: pending requests in the private
-// file, fired by one timer and shown through the desktop's notification server. Main thread only.
+// file, fired by one timer and shown through the desktop's notification server, whose answers
+// come back through the event loop. Main thread only.
 class FreedesktopNotificationCenter : public QObject, public NotificationCenter {
     Q_OBJECT
 
@@ -65,6 +66,8 @@ private:
     QTimer timer_;
     // What this run has shown, by the server's id.
     std::map<quint32, NotificationRequest> shown_;
+    // Counts withdrawals of the delivered notifications, for answers that come in after one.
+    unsigned deliveredGeneration_ = 0;
 };
 
 }  // namespace kelvo

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QObject>
 
 #include "KelvoPlatform/Notifications/NotificationRequest.hpp"
 
 namespace kelvo {
 
 // Shows and closes notifications through the desktop's notification server
-// (org.freedesktop.Notifications) on a session bus.
+// (org.freedesktop.Notifications) on a session bus. Showing and closing wait for nothing: a slow
+// server must not hold the caller's thread.
 class FreedesktopNotifier {
 public:
     static inline const QString service = QStringLiteral("org.freedesktop.Notifications");
@@ -24,15 +27,15 @@ public:
 
     // The server runs or the bus can start it.
     bool serverAvailable() const;
-    // The server's id for the shown notification; absent when no server took it.
-    std::optional<quint32> show(const NotificationRequest& request) const;
+    // `shown` gets the server's id for the shown notification, absent when no server took it. It
+    // runs from the event loop, never from this call, and not at all once `context` is gone.
+    void show(const NotificationRequest& request, QObject* context,
+              std::function<void(std::optional<quint32>)> shown) const;
     void close(quint32 id) const;
     // Whether a signal comes from the server's current owner, not anyone else on the bus.
     bool isFromServer(const QDBusMessage& message) const;
 
 private:
-    bool serverTakesMarkup() const;
-
     QDBusConnection bus_;
     QString bundleIdentifier_;
 };
