@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -24,7 +26,8 @@ struct ShownNotification {
     QVariantMap hints;
 };
 
-// The server's object; it answers on a thread of its own, since the centre calls it blocking.
+// The server's object; it answers on a thread of its own. Held, it keeps the answer to Notify back
+// (at most four seconds) until let go.
 class NotificationServerObject : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -40,6 +43,21 @@ public:
         std::lock_guard lock(mutex_);
         return closed_;
     }
+    std::size_t answered() const {
+        std::lock_guard lock(mutex_);
+        return answered_;
+    }
+    void hold() {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void letGo() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
 
 public slots:
     QStringList GetCapabilities() {
@@ -51,9 +69,12 @@ public slots:
                    const QString& body, const QStringList& actions, const QVariantMap& hints, qint32 timeout) {
         (void)replacesID;
         (void)timeout;
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         shown_.push_back({appName, icon, summary, body, actions, hints});
-        return static_cast<quint32>(100 + shown_.size());
+        const auto id = static_cast<quint32>(100 + shown_.size());
+        released_.wait_for(lock, std::chrono::seconds(4), [this] { return !held_; });
+        ++answered_;
+        return id;
     }
     void CloseNotification(quint32 id) {
         std::lock_guard lock(mutex_);
@@ -63,6 +84,9 @@ public slots:
 private:
     bool takesMarkup_;
     mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+    std::size_t answered_ = 0;
     std::vector<ShownNotification> shown_;
     std::vector<quint32> closed_;
 };
@@ -79,6 +103,7 @@ public:
         registered_ = bus_.registerService(QStringLiteral("org.freedesktop.Notifications"));
     }
     ~FakeNotificationServer() {
+        object_->letGo();
         bus_.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
         bus_.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
         QDBusConnection::disconnectFromBus(name_);
@@ -92,6 +117,9 @@ public:
     bool registered() const { return registered_; }
     std::vector<ShownNotification> shown() const { return object_->shown(); }
     std::vector<quint32> closed() const { return object_->closed(); }
+    std::size_t answered() const { return object_->answered(); }
+    void hold() { object_->hold(); }
+    void letGo() { object_->letGo(); }
 
     void sendActionInvoked(quint32 id, const QString& action) { sendSignal(bus_, "ActionInvoked", {id, action}); }
     void sendClosed(quint32 id) { sendSignal(bus_, "NotificationClosed", {id, quint32(2)}); }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sys/stat.h>
 
 #include <QProcess>
@@ -164,6 +166,7 @@ TEST(FreedesktopNotificationCenterTests, MissedRequestsAreShownAtTheNextStartWhe
     EXPECT_EQ(left, std::vector<std::string>{"kelvo-event-later"});
 
     second->removeAllDeliveredNotifications();
+    processEventsUntil([&] { return !server.closed().empty(); }, 3000);
     EXPECT_EQ(server.closed(), std::vector<quint32>{101});
 }
 
@@ -183,19 +186,70 @@ TEST(FreedesktopNotificationCenterTests, WithoutAServerNothingIsAuthorizedOrLost
     EXPECT_GT(center->timer().remainingTime(), 50'000) << "tried again at the next wake, not in a busy loop";
 }
 
-// Fake systemd-run and systemctl first on PATH, each writing its arguments as one line.
+TEST(FreedesktopNotificationCenterTests, ASlowServerHoldsNobodyAndItsLateAnswerCounts) {
+    FakeNotificationServer server(QStringLiteral("server"), false);
+    server.hold();
+    CenterFixture fixture;
+    auto center = fixture.center();
+    RecordingDelegate delegate;
+    center->setDelegate(&delegate);
+    center->add(reminderAt("kelvo-event-a", Clock::now().addingTimeInterval(-1)));
+    ASSERT_TRUE(processEventsUntil([&] { return !server.shown().empty(); }, 3000));
+    EXPECT_EQ(server.answered(), 0u) << "the centre went on while the server kept its answer";
+
+    server.letGo();
+    ASSERT_TRUE(processEventsUntil([&] { return server.answered() == 1; }, 3000));
+    processEventsFor(200);
+    server.sendActionInvoked(101, QStringLiteral("default"));
+    EXPECT_TRUE(processEventsUntil([&] { return !delegate.received.empty(); }, 3000)) << "the late id was kept";
+}
+
+TEST(FreedesktopNotificationCenterTests, ANotificationAnsweredAfterTheWithdrawalIsClosed) {
+    FakeNotificationServer server(QStringLiteral("server"), false);
+    server.hold();
+    CenterFixture fixture;
+    auto center = fixture.center();
+    center->add(reminderAt("kelvo-event-a", Clock::now().addingTimeInterval(-1)));
+    ASSERT_TRUE(processEventsUntil([&] { return !server.shown().empty(); }, 3000));
+    center->removeAllDeliveredNotifications();
+    server.letGo();
+    EXPECT_TRUE(processEventsUntil([&] { return !server.closed().empty(); }, 3000));
+    EXPECT_EQ(server.closed(), std::vector<quint32>{101});
+}
+
+// Owns the user manager's name on the bus while it lives, so the timers find one running.
+struct UserManager {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("manager"));
+    bool present = bus.registerService(QStringLiteral("org.freedesktop.systemd1"));
+
+    ~UserManager() { leave(); }
+    void leave() {
+        if (!std::exchange(present, false)) return;
+        bus.unregisterService(QStringLiteral("org.freedesktop.systemd1"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
+    }
+};
+
+// Fake systemd-run and systemctl first on PATH, each writing its arguments as one line. Once held,
+// the next one to run waits (at most two seconds) until it is let go before it writes.
 struct FakeSystemd {
     testing::TemporaryFolder folder;
     std::filesystem::path log = folder.file("calls.txt");
+    std::filesystem::path held = folder.file("held");
+    std::filesystem::path gate = folder.file("gate");
     ScopedEnvironment path{"PATH", folder.path().string() + ":" + std::getenv("PATH")};
 
     FakeSystemd() {
         for (const char* name : {"systemd-run", "systemctl"}) {
             const std::filesystem::path script = folder.file(name);
-            std::ofstream(script) << "#!/bin/sh\necho \"" << name << " $*\" >> '" << log.string() << "'\n";
+            std::ofstream(script) << "#!/bin/sh\nn=0\nwhile [ -e '" << held.string() << "' ] && [ ! -e '" << gate.string()
+                                  << "' ] && [ $n -lt 40 ]; do sleep 0.05; n=$((n+1)); done\nrm -f '" << held.string()
+                                  << "'\necho \"" << name << " $*\" >> '" << log.string() << "'\n";
             std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         }
     }
+    void hold() const { std::ofstream{held}; }
+    void letGo() const { std::ofstream{gate}; }
     std::vector<std::string> calls() const {
         std::vector<std::string> lines;
         std::ifstream input(log);
@@ -213,10 +267,15 @@ std::string unitStopped(const std::string& unit) {
     return "systemctl --user stop " + unit + ".timer " + unit + ".service";
 }
 
+// Until every queued unit change has run; whether they all did in time.
+bool settle(const SystemdReminderTimers& timers) {
+    return processEventsUntil([&] { return timers.idle(); }, 10000);
+}
+
 TEST(FreedesktopNotificationCenterTests, UnitsFollowAddsMovesAndRemovals) {
     FakeSystemd systemd;
-    QDBusConnection manager = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("manager"));
-    ASSERT_TRUE(manager.registerService(QStringLiteral("org.freedesktop.systemd1")));
+    UserManager manager;
+    ASSERT_TRUE(manager.present);
     SystemdReminderTimers timers(QDBusConnection::sessionBus(), QStringLiteral("/opt/kelvo/Kelvo"));
     CenterFixture fixture;
     auto center = fixture.center(&timers);
@@ -231,6 +290,7 @@ TEST(FreedesktopNotificationCenterTests, UnitsFollowAddsMovesAndRemovals) {
     center->add(reminderAt("kelvo-event-b", fire));
     center->removePendingRequests({"kelvo-event-b", "kelvo-event-unknown"});
     center->removeAllPendingRequests();
+    ASSERT_TRUE(settle(timers));
     EXPECT_EQ(systemd.calls(), (std::vector<std::string>{
                                    unitStarted(unitA, "2100-01-01 00:00:00 UTC", "kelvo-event-a"),
                                    unitStopped(unitA),
@@ -240,22 +300,23 @@ TEST(FreedesktopNotificationCenterTests, UnitsFollowAddsMovesAndRemovals) {
                                    unitStopped(unitA),
                                }));
 
-    manager.unregisterService(QStringLiteral("org.freedesktop.systemd1"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
+    manager.leave();
     center->add(reminderAt("kelvo-event-c", fire));
+    ASSERT_TRUE(settle(timers));
     EXPECT_EQ(systemd.calls().size(), 6u) << "no user manager, no unit";
 }
 
 TEST(FreedesktopNotificationCenterTests, AChangeWithdrawsThenAddsUpToTheFirstRefusal) {
     FakeSystemd systemd;
-    QDBusConnection manager = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("manager"));
-    ASSERT_TRUE(manager.registerService(QStringLiteral("org.freedesktop.systemd1")));
+    UserManager manager;
+    ASSERT_TRUE(manager.present);
     SystemdReminderTimers timers(QDBusConnection::sessionBus(), QStringLiteral("/opt/kelvo/Kelvo"));
     CenterFixture fixture;
     auto center = fixture.center(&timers);
     const Date fire = Date::fromSecondsSince1970(4102444800);  // 2100-01-01 00:00:00 UTC
     center->add(reminderAt("kelvo-event-a", fire));
     center->add(reminderAt("kelvo-event-b", fire));
+    ASSERT_TRUE(settle(timers));
     const std::size_t callsBefore = systemd.calls().size();
     NotificationRequest nowhere = reminderAt("kelvo-event-nowhere", fire);
     std::get<CalendarNotificationTrigger>(nowhere.trigger).timeZoneIdentifier = "Nowhere/Else";
@@ -268,6 +329,7 @@ TEST(FreedesktopNotificationCenterTests, AChangeWithdrawsThenAddsUpToTheFirstRef
     } catch (const NotificationCenterError& error) {
         EXPECT_STREQ(error.what(), "提醒的时间无效。");
     }
+    ASSERT_TRUE(settle(timers));
     std::vector<std::string> stored;
     for (const auto& request : fixture.center()->pendingRequests()) stored.push_back(request.identifier);
     EXPECT_EQ(stored, (std::vector<std::string>{"kelvo-event-b", "kelvo-event-c"})) << "as the file holds it";
@@ -289,10 +351,68 @@ TEST(FreedesktopNotificationCenterTests, AChangeWithdrawsThenAddsUpToTheFirstRef
     } catch (const NotificationCenterError& error) {
         EXPECT_STREQ(error.what(), "提醒未能保存。");
     }
+    ASSERT_TRUE(settle(timers));
     EXPECT_EQ(systemd.calls().size(), calls.size()) << "no unit for a request the file does not hold";
+}
 
-    manager.unregisterService(QStringLiteral("org.freedesktop.systemd1"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
+// The units the fake's log leaves, each with its calendar time, replaying starts and stops in order.
+std::map<std::string, std::string> unitsAfter(const std::vector<std::string>& calls) {
+    static const std::regex started("^systemd-run --user --unit=(\\S+) --on-calendar=(.+ UTC) ");
+    static const std::regex stopped("^systemctl --user stop (\\S+)\\.timer ");
+    std::map<std::string, std::string> units;
+    for (const std::string& call : calls) {
+        std::smatch match;
+        if (std::regex_search(call, match, started)) {
+            EXPECT_FALSE(units.count(match[1])) << "started twice: " << call;
+            units[match[1]] = match[2];
+        } else if (std::regex_search(call, match, stopped)) {
+            units.erase(match[1]);
+        }
+    }
+    return units;
+}
+
+TEST(FreedesktopNotificationCenterTests, ABurstOfUnitChangesWaitsForNoProcessAndEndsAsTheFileHoldsIt) {
+    FakeSystemd systemd;
+    UserManager manager;
+    ASSERT_TRUE(manager.present);
+    SystemdReminderTimers timers(QDBusConnection::sessionBus(), QStringLiteral("/opt/kelvo/Kelvo"));
+    CenterFixture fixture;
+    auto center = fixture.center(&timers);
+    const Date fire = Date::fromSecondsSince1970(4102444800);  // 2100-01-01 00:00:00 UTC
+    const auto at = [&](int index, double shift) {
+        return reminderAt("kelvo-event-" + std::to_string(index), fire.addingTimeInterval(index * 86400 + shift));
+    };
+    std::vector<NotificationRequest> before;
+    for (int index = 0; index < 60; ++index) before.push_back(at(index, 0));
+    center->changePendingRequests({}, before);
+    ASSERT_TRUE(settle(timers));
+    ASSERT_EQ(systemd.calls().size(), 60u);
+
+    // 40 move (a stop and a start each), 20 go and 20 come: 120 processes.
+    std::vector<std::string> gone;
+    std::vector<NotificationRequest> after;
+    for (int index = 0; index < 40; ++index) after.push_back(at(index, 3600));
+    for (int index = 40; index < 60; ++index) gone.push_back("kelvo-event-" + std::to_string(index));
+    for (int index = 60; index < 80; ++index) after.push_back(at(index, 0));
+    systemd.hold();
+    center->changePendingRequests(gone, after);
+    EXPECT_EQ(systemd.calls().size(), 60u) << "the change waited for a process";
+    processEventsFor(300);
+    EXPECT_EQ(systemd.calls().size(), 60u) << "the first process is still held";
+    EXPECT_FALSE(timers.idle());
+
+    systemd.letGo();
+    ASSERT_TRUE(settle(timers));
+    EXPECT_EQ(systemd.calls().size(), 180u);
+    std::map<std::string, std::string> expected;
+    for (const NotificationRequest& request : center->pendingRequests()) {
+        const auto trigger = std::get<CalendarNotificationTrigger>(request.trigger);
+        const Date time = *Calendar(CalendarIdentifier::gregorian, TimeZone::utc()).date(trigger.components);
+        expected[SystemdReminderTimers::unitName(request.identifier)] = SystemdReminderTimers::calendarSpec(time);
+    }
+    EXPECT_EQ(expected.size(), 60u);
+    EXPECT_EQ(unitsAfter(systemd.calls()), expected);
 }
 
 TEST(FreedesktopNotificationCenterTests, ARequestIsShownOnceWhicheverProcessTakesItFirst) {
