@@ -1,6 +1,7 @@
 // The peer's commands around the reconciliation after sync: day rows and revisions written as other
 // computers would leave them, and the run itself with what two computers must agree on.
 
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -88,7 +89,16 @@ json::Value SyncPeer::purgeDay(const json::Value& command) {
 json::Value SyncPeer::reconcile(const json::Value& command) {
     ModelContext& context = container_->mainContext();
     const Date now = command.contains("now") ? Date(command.at("now").get<double>()) : Clock::now();
-    RevisionStore(iconDirectory_).reconcileSyncedState(context, now);
+    // As the app's own caller does: a failed run leaves nothing unsaved behind, which would hold back
+    // every later exchange of this peer; the error is told where a test's log shows it.
+    const bool startedClean = !context.hasChanges();
+    try {
+        RevisionStore(iconDirectory_).reconcileSyncedState(context, now);
+    } catch (const std::exception& error) {
+        if (startedClean) context.rollback();
+        std::cerr << "kelvo-sync-peer: the reconciliation failed: " << error.what() << '\n';
+        throw;
+    }
 
     std::map<std::string, std::set<std::string>> revisions;
     std::size_t revisionRows = 0;
