@@ -163,6 +163,49 @@ TEST_F(EditorModelTests, TheNameGatesAndTheDuplicateWarningNeverBlocks) {
     EXPECT_EQ(own->duplicateName(), std::nullopt) << "a day never warns about its own name";
 }
 
+TEST_F(EditorModelTests, TheDuplicateCheckReadsTheDaysOnceAndAgainOnlyAfterTheyChange) {
+    services.addDay("生日");
+    auto model = open();
+    for (const char* typed : {"生", "生日", "生日 ", "生日快", "生日"}) {
+        name(*model, typed);
+        model->duplicateName();
+    }
+    EXPECT_EQ(model->duplicateName(), "生日");
+    EXPECT_EQ(services.existingDaysReads, 1) << "typing reads the days once";
+
+    services.addDay("纪念日");
+    services.daysChanged();
+    name(*model, "纪念日");
+    EXPECT_EQ(model->duplicateName(), "纪念日") << "a day added after the editor opened";
+    services.rows.clear();
+    services.daysChanged();
+    EXPECT_EQ(model->duplicateName(), std::nullopt) << "a day gone since";
+    EXPECT_EQ(services.existingDaysReads, 3);
+}
+
+TEST_F(EditorModelTests, TheDuplicateCheckIgnoresCompositionAndSkipsOnlyTheDayItself) {
+    const auto first = services.addDay("Caf\u00e9");
+    services.addDay("Cafe\u0301 ");
+    services.addDay("Tea");
+    auto fresh = open();
+    auto editingFirst = open(first);
+    struct Case {
+        const char* typed;
+        std::optional<std::string> forNewDay;
+        std::optional<std::string> forFirstDay;
+    };
+    const Case cases[] = {{"Cafe\u0301", "Caf\u00e9", "Cafe\u0301 "},
+                          {" Caf\u00e9", "Caf\u00e9", "Cafe\u0301 "},
+                          {"Tea", "Tea", "Tea"},
+                          {"Cafe", std::nullopt, std::nullopt}};
+    for (const Case& test : cases) {
+        name(*fresh, test.typed);
+        name(*editingFirst, test.typed);
+        EXPECT_EQ(fresh->duplicateName(), test.forNewDay) << test.typed;
+        EXPECT_EQ(editingFirst->duplicateName(), test.forFirstDay) << test.typed;
+    }
+}
+
 TEST_F(EditorModelTests, ANewDayStartsNoLaterThanTheLastSupportedDay) {
     auto model = open(nullptr, instant("2101-01-31T16:00:00Z"));
     const auto day = DateEngine::gregorianCalendar(shanghai()).components(model->draft().solarDate());

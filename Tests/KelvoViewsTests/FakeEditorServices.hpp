@@ -47,6 +47,7 @@ public:
         return nullptr;
     }
     std::vector<ExistingDay> existingDays() override {
+        ++existingDaysReads;
         std::vector<ExistingDay> days;
         for (const auto& row : rows) days.push_back({row->get(EventEntity::id), row->get(EventEntity::name)});
         return days;
@@ -81,6 +82,8 @@ public:
         questions.erase(questions.begin());
         next(granted);
     }
+    // The application's days changed somewhere else (a save, a sync, the trash).
+    void daysChanged() { emit clock_.dataDidChange(); }
     void moveZone(TimeZone zone) {
         zone_ = zone;
         clock_.advance(clock_.now(), zone, true);
@@ -99,6 +102,7 @@ public:
     std::optional<std::string> saveFailure;
     std::vector<Save> saves;
     std::vector<std::function<void(bool)>> questions;
+    int existingDaysReads = 0;
 
 private:
     TimeZone zone_;

@@ -12,7 +12,6 @@
 #include "KelvoCore/Dates/EventDateRange.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Clock.hpp"
-#include "KelvoCore/Support/Unicode.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 
@@ -25,10 +24,6 @@ EventDraft initialDraft(EditorServices& services, const std::shared_ptr<ModelObj
     if (!event) return EventDraft(initialDate.value_or(Clock::now()), zone);
     const Event day = EventRowMapping::event(*event, ImageBytes::included);
     return EventDraft(day, zone, services.systemTimeZone(), services.isPinned(day.id()));
-}
-
-std::string trimmedName(std::string_view name) {
-    return unicode::trimming(name, unicode::WhitespaceSet::whitespaces);
 }
 
 }  // namespace
@@ -47,6 +42,8 @@ EditorModel::EditorModel(EditorServices& services, std::shared_ptr<ModelObject> 
                                          static_cast<int>(draft_.reminderMinute()))),
       zoneIdentifier_(services.clock().timeZone().identifier()) {
     connect(&services.clock(), &AppClock::nowChanged, this, [this] { followTimeZone(); });
+    // Read again at the next check, not at every change of a burst.
+    connect(&services.clock(), &AppClock::dataDidChange, this, [this] { existingNames_.reset(); });
 }
 
 void EditorModel::edit(const std::function<void(EventDraft&)>& writes) {
@@ -171,15 +168,12 @@ void EditorModel::setError(std::optional<std::string> error) {
 }
 
 std::optional<std::string> EditorModel::duplicateName() const {
-    const std::string name = trimmedName(draft_.name());
-    if (name.empty()) return std::nullopt;
-    const std::optional<UUID> ownID =
-        event_ ? std::optional<UUID>(event_->get(EventEntity::id)) : std::nullopt;
-    for (const ExistingDay& day : services_.existingDays()) {
-        if (ownID && day.id == *ownID) continue;
-        if (unicode::canonicallyEqual(trimmedName(day.name), name)) return day.name;
+    if (!existingNames_) {
+        const std::optional<UUID> ownID =
+            event_ ? std::optional<UUID>(event_->get(EventEntity::id)) : std::nullopt;
+        existingNames_.emplace(services_.existingDays(), ownID);
     }
-    return std::nullopt;
+    return existingNames_->sameAs(draft_.name());
 }
 
 bool EditorModel::validTime() const { return ReminderTimeText::parse(timeText_).has_value(); }

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include "Kelvo/Views/Editor/EditorServices.hpp"
+#include "Kelvo/Views/Editor/ExistingNames.hpp"
 #include "KelvoCore/Editing/EventDraft.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 
@@ -69,7 +70,8 @@ public:
     // A preset icon, or none for the automatic one; either drops the custom image of the day.
     void chooseIcon(std::optional<EventIcon> icon);
 
-    // Another day outside the trash with the same name (blanks trimmed), as that day names itself.
+    // Another day outside the trash with the same name (blanks trimmed), as that day names itself;
+    // the days are read once and again only after the application's data changed.
     std::optional<std::string> duplicateName() const;
     bool validTime() const;
     std::optional<std::string> validationMessage() const;
@@ -113,6 +115,8 @@ private:
     bool discarded_ = false;
     bool closed_ = false;
     std::string zoneIdentifier_;
+    // The other days' names for the duplicate check, read at its first use after a data change.
+    mutable std::optional<ExistingNames> existingNames_;
 };
 
 }  // namespace kelvo
