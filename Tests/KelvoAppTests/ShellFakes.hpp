@@ -48,6 +48,7 @@ class FakeStore : public LaunchStore {
 public:
     explicit FakeStore(std::vector<std::string>& log) : log_(log) {}
 
+    void addMissingIndexes() override {}
     std::vector<std::function<void()>> attachmentPreservations() override {
         std::vector<std::function<void()>> jobs;
         for (std::size_t index = 0; index < preservationFailures.size(); ++index) {

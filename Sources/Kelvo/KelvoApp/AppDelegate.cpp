@@ -88,6 +88,8 @@ void AppDelegate::runMaintenance(LaunchStore& store) {
             if (!firstError) firstError = QString::fromUtf8(error.what());
         }
     };
+    // After the first frame, so it never delays it; before the preservations, which it speeds up.
+    attempt([&] { store.addMissingIndexes(); });
     attempt([&] {
         for (const std::function<void()>& preserve : store.attachmentPreservations()) attempt(preserve);
     });

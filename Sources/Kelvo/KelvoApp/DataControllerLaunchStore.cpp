@@ -4,9 +4,9 @@
 
 namespace kelvo {
 
+void DataControllerLaunchStore::addMissingIndexes() { controller_.addMissingIndexes(); }
+
 std::vector<std::function<void()>> DataControllerLaunchStore::attachmentPreservations() {
-    // After the first frame, and before the preservations, which look every image up by its hash.
-    controller_.addMissingIndexes();
     ModelContext& context = controller_.container().mainContext();
     std::vector<std::function<void()>> jobs;
     for (std::shared_ptr<ModelObject>& day : context.fetch(EventEntity::all())) {

@@ -10,6 +10,7 @@ class DataControllerLaunchStore : public LaunchStore {
 public:
     explicit DataControllerLaunchStore(DataController& controller) : controller_(controller) {}
 
+    void addMissingIndexes() override;
     std::vector<std::function<void()>> attachmentPreservations() override;
     void reconcileSyncedState(Date now) override;
     std::vector<ListedDay> activeDays() override;

@@ -23,6 +23,8 @@ class LaunchStore {
 public:
     virtual ~LaunchStore() = default;
 
+    // Gives the store the lookup indexes it lacks; the preservations look every image up by its hash.
+    virtual void addMissingIndexes() = 0;
     // One job per stored day (trash included), in store order; each keeps that day's image as an
     // attachment and throws what the store throws.
     virtual std::vector<std::function<void()>> attachmentPreservations() = 0;
