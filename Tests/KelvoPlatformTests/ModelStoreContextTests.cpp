@@ -181,6 +181,44 @@ TEST_F(ModelContextTest, HasChangesComparesValues) {
     EXPECT_TRUE(context().hasChanges());
 }
 
+TEST_F(ModelContextTest, UnsavedChangesListWhatTheNextSaveWouldWrite) {
+    open();
+    saveThreeDays();
+    x->set(EventEntity::name, std::string("renamed"));
+    z->set(EventEntity::name, std::string("z"));
+    context().deleteObject(y);
+    const auto added = day("added");
+    context().insert(added);
+
+    const SaveChanges pending = context().unsavedChanges();
+    EXPECT_EQ(pending.inserted, Objects{added});
+    EXPECT_EQ(pending.updated, Objects{x}) << "a value written back to what it held is no change";
+    EXPECT_EQ(pending.deleted, Objects{y});
+
+    SaveChanges seen;
+    context().addChangeObserver([&](const SaveChanges& changes) { seen = changes; });
+    context().save();
+    EXPECT_EQ(seen.inserted, pending.inserted);
+    EXPECT_EQ(seen.updated, pending.updated);
+    EXPECT_EQ(seen.deleted, pending.deleted);
+    EXPECT_TRUE(context().unsavedChanges().isEmpty());
+}
+
+TEST_F(ModelContextTest, OnlyAnotherConnectionsCommitChangesTheOtherConnectionsVersion) {
+    open();
+    saveThreeDays();
+    const std::int64_t start = context().otherConnectionsVersion();
+    x->set(EventEntity::name, std::string("own"));
+    context().save();
+    EXPECT_EQ(context().otherConnectionsVersion(), start) << "its own commit";
+
+    ModelContainer other(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(file));
+    other.mainContext().fetch(EventEntity::all())[0]->set(EventEntity::name, std::string("theirs"));
+    EXPECT_EQ(context().otherConnectionsVersion(), start) << "not committed yet";
+    other.mainContext().save();
+    EXPECT_NE(context().otherConnectionsVersion(), start);
+}
+
 TEST_F(ModelContextTest, ASaveWithNothingChangedLeavesTheFileAsItWas) {
     open();
     saveThreeDays();

@@ -255,18 +255,31 @@ bool ModelContext::hasChanges() const {
     });
 }
 
-void ModelContext::save() {
+SaveChanges ModelContext::unsavedChanges() const {
     ownerThread_.check();
-    if (!connection_.isInTransaction()) {
-        throwIfTransactionWasLost();
-        return;
-    }
     SaveChanges changes;
     changes.inserted = inserted_;
     for (const auto& object : changed_) {
         if (object->state_ == ModelObject::State::stored && differsFromSave(*object)) changes.updated.push_back(object);
     }
     changes.deleted = deleted_;
+    return changes;
+}
+
+std::int64_t ModelContext::otherConnectionsVersion() {
+    ownerThread_.check();
+    auto statement = connection_.statement("PRAGMA data_version");
+    statement->step();
+    return statement->columnInteger(0);
+}
+
+void ModelContext::save() {
+    ownerThread_.check();
+    if (!connection_.isInTransaction()) {
+        throwIfTransactionWasLost();
+        return;
+    }
+    const SaveChanges changes = unsavedChanges();
     const bool localListsChanged = localListsDifferFromSave();
     if (changes.isEmpty() && !localListsChanged) {
         // Every value written since the last save has been written back: commit nothing, so the

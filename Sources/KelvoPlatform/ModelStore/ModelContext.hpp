@@ -67,6 +67,11 @@ public:
 
     // Whether anything differs from the last save; writing a value an attribute already holds is no change.
     bool hasChanges() const;
+    // The rows the next save would write, as it would hand them to the observers.
+    SaveChanges unsavedChanges() const;
+    // Changes whenever another connection has committed to the store file; equal values mean that
+    // everything since was written through this context, where the observers saw it.
+    std::int64_t otherConnectionsVersion();
     // Commits; with nothing changed the file is not written. When the store itself has ended the
     // transaction (an I/O failure), the context is rolled back as well before the error is thrown.
     void save();
