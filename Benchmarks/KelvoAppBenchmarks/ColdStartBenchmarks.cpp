@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include <QFile>
 
+#include "AccountStoreFixture.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
 #include "KelvoPlatform/BundleInfo.hpp"
@@ -30,12 +32,47 @@
 namespace kelvo {
 namespace {
 
-constexpr int dayCount = 10'000;
+// Rows of `count` days without histories, as a store written by an older Kelvo holds them.
+void writeDays(const std::filesystem::path& file, int count) {
+    ModelContainer container(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(file));
+    ModelContext& context = container.mainContext();
+    for (int index = 0; index < count; ++index) {
+        Event event(Date(700'000'000.0 + index));
+        event.setName("日子 " + std::to_string(index));
+        event.setTargetDate(Date(800'000'000.0 + 86400.0 * index));
+        event.setDateTimeZoneID("Asia/Shanghai");
+        auto row = ModelObject::make(EventEntity::description());
+        EventRowMapping::write(event, *row, ImageBytes::included);
+        context.insert(row);
+    }
+    context.save();
+}
 
-// A home of its own whose default store holds 10,000 days, made once for every iteration.
+// The services benchmarks' account store: 10,000 days with three revisions each, every tenth with
+// a 100 KB image kept as an attachment.
+void copyAccountStoreWithThreeRevisions(const std::filesystem::path& file) {
+    const benchmarks::AccountStore store(3, true);
+    std::filesystem::copy_file(store.file, file);
+}
+
+// A store of `count` days is slow to write; it is kept in the temporary folder between runs.
+std::function<void(const std::filesystem::path&)> cachedDays(int count) {
+    return [count](const std::filesystem::path& file) {
+        const std::filesystem::path cache =
+            std::filesystem::temp_directory_path() / ("kelvo-start-bench-" + std::to_string(count) + "-days-v1.store");
+        if (!std::filesystem::exists(cache)) {
+            const std::filesystem::path partial = cache.string() + "." + std::to_string(::getpid());
+            writeDays(partial, count);
+            std::filesystem::rename(partial, cache);
+        }
+        std::filesystem::copy_file(cache, file);
+    };
+}
+
+// A home of its own whose default store `fillStore` writes, made once for every iteration.
 class PreparedHome {
 public:
-    PreparedHome() {
+    PreparedHome(int dayCount, const std::function<void(const std::filesystem::path&)>& fillStore) : dayCount_(dayCount) {
         std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-start-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
@@ -44,24 +81,21 @@ public:
         const std::string identity = BundleInfo::main().bundleIdentifier().value_or("com.kelvo.preview");
         const AppPaths paths(identity, path_ / "config", path_ / "data");
         std::filesystem::create_directories(paths.defaultStoreDirectory());
-        ModelContainer container(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(paths.defaultStoreFile()));
-        ModelContext& context = container.mainContext();
-        for (int index = 0; index < dayCount; ++index) {
-            Event event(Date(700'000'000.0 + index));
-            event.setName("日子 " + std::to_string(index));
-            event.setTargetDate(Date(800'000'000.0 + 86400.0 * index));
-            event.setDateTimeZoneID("Asia/Shanghai");
-            auto row = ModelObject::make(EventEntity::description());
-            EventRowMapping::write(event, *row, ImageBytes::included);
-            context.insert(row);
-        }
-        context.save();
+        fillStore(paths.defaultStoreFile());
+        for (const std::string& variable : environment()) variables_.push_back(variable);
+        for (const std::string& variable : variables_) envp_.push_back(const_cast<char*>(variable.c_str()));
+        envp_.push_back(nullptr);
     }
     ~PreparedHome() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
 
+    int dayCount() const { return dayCount_; }
+    char* const* envp() const { return envp_.data(); }
+    QString trace() const { return QString::fromStdString((path_ / "trace.log").string()); }
+
+private:
     // The environment of the program: this one's, with the home's folders and no test run.
     std::vector<std::string> environment() const {
         std::vector<std::string> variables;
@@ -81,85 +115,162 @@ public:
         variables.push_back("QT_QPA_PLATFORM=offscreen");
         return variables;
     }
-    QString trace() const { return QString::fromStdString((path_ / "trace.log").string()); }
 
-private:
+    int dayCount_;
     std::filesystem::path path_;
+    std::vector<std::string> variables_;
+    std::vector<char*> envp_;
 };
 
-// The milliseconds since start at which the program drew the list's first frame, when it has.
-std::optional<long> firstFrame(const QString& trace) {
-    QFile file(trace);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.endsWith(" first-frame")) return line.left(line.indexOf(' ')).toLong();
-    }
-    return std::nullopt;
-}
-
-// Whether the program listed every prepared day, so the run measured the full store.
-bool listedEveryDay(const QString& trace) {
-    QFile file(trace);
-    return file.open(QIODevice::ReadOnly) && file.readAll().contains(" listed " + QByteArray::number(dayCount) + "\n");
-}
-
-// Peak resident memory of a running process, in kB.
-long peakResidentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-void BM_ColdStartOf10000DaysToTheFirstFrame(benchmark::State& state) {
-    static PreparedHome home;
-    long peak = 0;
-    long reported = 0;
-    const std::vector<std::string> variables = home.environment();
-    std::vector<char*> envp;
-    for (const std::string& variable : variables) envp.push_back(const_cast<char*>(variable.c_str()));
-    envp.push_back(nullptr);
-    char program[] = KELVO_PROGRAM;
-    char* argv[] = {program, nullptr};
-    for (auto _ : state) {
+// The program started on a prepared home; ended with SIGTERM, as a session ends it.
+class RunningProgram {
+public:
+    explicit RunningProgram(const PreparedHome& home) : home_(home) {
         QFile::remove(home.trace());
-        const auto started = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        if (::posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()) != 0) {
+        char program[] = KELVO_PROGRAM;
+        char* argv[] = {program, nullptr};
+        started_ = std::chrono::steady_clock::now();
+        if (::posix_spawn(&pid_, program, nullptr, nullptr, argv, home.envp()) != 0) pid_ = 0;
+    }
+    ~RunningProgram() {
+        if (pid_ == 0) return;
+        int status = 0;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, &status, 0);
+    }
+    bool started() const { return pid_ != 0; }
+
+    // The wall time from the start to the trace line ending in `mark`; none when the program ended
+    // or a minute passed first.
+    std::optional<double> secondsTo(std::string_view mark) const {
+        int status = 0;
+        while (!inProcess(mark)) {
+            if (::waitpid(pid_, &status, WNOHANG) != 0 || elapsed() > 60.0) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return elapsed();
+    }
+    // The milliseconds since start the program wrote with `mark`.
+    std::optional<long> inProcess(std::string_view mark) const {
+        const QByteArray ending = " " + QByteArray(mark.data(), static_cast<qsizetype>(mark.size()));
+        for (const QByteArray& line : traceLines()) {
+            if (line.endsWith(ending)) return line.left(line.indexOf(' ')).toLong();
+        }
+        return std::nullopt;
+    }
+    // Whether the program listed every prepared day, so the run measured the full store.
+    bool listedEveryDay() const {
+        const QByteArray listed = " listed " + QByteArray::number(home_.dayCount());
+        const QList<QByteArray> lines = traceLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& line) { return line.endsWith(listed); });
+    }
+    // A "Vm…:" figure of /proc/<pid>/status, in kB.
+    long memoryKilobytes(std::string_view field) const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+                return std::stol(line.substr(field.size() + 1));
+        }
+        return 0;
+    }
+
+private:
+    double elapsed() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count(); }
+    QList<QByteArray> traceLines() const {
+        QFile file(home_.trace());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>{};
+    }
+
+    const PreparedHome& home_;
+    pid_t pid_ = 0;
+    std::chrono::steady_clock::time_point started_;
+};
+
+const PreparedHome& daysWithoutHistories() {
+    static const PreparedHome home(10'000, [](const std::filesystem::path& file) { writeDays(file, 10'000); });
+    return home;
+}
+const PreparedHome& daysWithThreeRevisions() {
+    static const PreparedHome home(benchmarks::dayCount, copyAccountStoreWithThreeRevisions);
+    return home;
+}
+const PreparedHome& hundredThousandDays() {
+    static const PreparedHome home(100'000, cachedDays(100'000));
+    return home;
+}
+
+// Each iteration starts the program and times it to `mark`; the figures the program wrote itself
+// are counters.
+void coldStart(benchmark::State& state, const PreparedHome& home, std::string_view mark) {
+    long peak = 0;
+    long frame = 0;
+    long input = 0;
+    for (auto _ : state) {
+        const RunningProgram program(home);
+        if (!program.started()) {
             state.SkipWithError("the program did not start");
             break;
         }
-        std::optional<long> frame;
-        int status = 0;
-        while (!(frame = firstFrame(home.trace())) && ::waitpid(pid, &status, WNOHANG) == 0 &&
-               std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::optional<double> seconds = program.secondsTo(mark);
+        if (!seconds) {
+            state.SkipWithError(("the program never wrote " + std::string(mark)).c_str());
+            break;
         }
-        const auto elapsed = std::chrono::steady_clock::now() - started;
-        if (frame && !listedEveryDay(home.trace())) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
+        if (!program.listedEveryDay()) {
             state.SkipWithError("the program did not list the prepared days");
             break;
         }
-        if (frame) {
-            state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-            peak = std::max(peak, peakResidentKilobytes(pid));
-            reported = *frame;
-        }
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, &status, 0);
-        if (!frame) {
-            state.SkipWithError("the program drew no first frame");
-            break;
-        }
+        state.SetIterationTime(*seconds);
+        peak = std::max(peak, program.memoryKilobytes("VmHWM"));
+        frame = program.inProcess("first-frame").value_or(0);
+        input = program.inProcess("first-input").value_or(0);
     }
     state.counters["peak_rss_kB"] = static_cast<double>(peak);
-    state.counters["first_frame_ms_in_process"] = static_cast<double>(reported);
+    state.counters["first_frame_ms_in_process"] = static_cast<double>(frame);
+    state.counters["first_input_ms_in_process"] = static_cast<double>(input);
+}
+
+void BM_ColdStartOf10000DaysToTheFirstFrame(benchmark::State& state) {
+    coldStart(state, daysWithoutHistories(), "first-frame");
 }
 BENCHMARK(BM_ColdStartOf10000DaysToTheFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ColdStartOf10000DaysWith3RevisionsToTheDrawnList(benchmark::State& state) {
+    coldStart(state, daysWithThreeRevisions(), "first-frame");
+}
+BENCHMARK(BM_ColdStartOf10000DaysWith3RevisionsToTheDrawnList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ColdStartOf10000DaysWith3RevisionsToAnsweringInput(benchmark::State& state) {
+    coldStart(state, daysWithThreeRevisions(), "first-input");
+}
+BENCHMARK(BM_ColdStartOf10000DaysWith3RevisionsToAnsweringInput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One start only, also in the long run: a start takes seconds, and the store is cached.
+void BM_ColdStartOf100000DaysToAnsweringInput(benchmark::State& state) {
+    coldStart(state, hundredThousandDays(), "first-input");
+}
+BENCHMARK(BM_ColdStartOf100000DaysToAnsweringInput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The resident memory of the running program, idle some seconds after it answered input; the
+// iteration's time is that wait.
+void BM_IdleResidentMemoryOf10000DaysWith3Revisions(benchmark::State& state) {
+    constexpr auto idle = std::chrono::seconds(5);
+    long resident = 0;
+    for (auto _ : state) {
+        const RunningProgram program(daysWithThreeRevisions());
+        const std::optional<double> input = program.started() ? program.secondsTo("first-input") : std::nullopt;
+        if (!input) {
+            state.SkipWithError("the program never answered input");
+            break;
+        }
+        std::this_thread::sleep_for(idle);
+        resident = program.memoryKilobytes("VmRSS");
+        state.SetIterationTime(*input + std::chrono::duration<double>(idle).count());
+    }
+    state.counters["idle_rss_MB"] = static_cast<double>(resident) / 1024.0;
+}
+BENCHMARK(BM_IdleResidentMemoryOf10000DaysWith3Revisions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace kelvo

@@ -1,9 +1,11 @@
 #include "Kelvo/KelvoApp/FirstFrameTrace.hpp"
 
+#include <functional>
 #include <memory>
 
+#include <QCoreApplication>
+
 #include <QEvent>
-#include <QTimer>
 #include <QWidget>
 
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
@@ -11,6 +13,23 @@
 
 namespace kelvo {
 namespace {
+
+// Runs `job` once the event being handled now has returned to the event loop.
+class AfterCurrentEvent : public QEvent {
+public:
+    static void post(QObject* receiver, std::function<void()> job, Qt::EventPriority priority) {
+        QCoreApplication::postEvent(receiver, new AfterCurrentEvent(std::move(job)), priority);
+    }
+    static QEvent::Type kind() {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+    void run() const { job_(); }
+
+private:
+    explicit AfterCurrentEvent(std::function<void()> job) : QEvent(kind()), job_(std::move(job)) {}
+    std::function<void()> job_;
+};
 
 class FirstPaintWatch : public QObject {
 public:
@@ -20,12 +39,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint) return false;
         watched->removeEventFilter(this);
-        // The children paint in the same pass; the milestone follows the whole pass.
-        QTimer::singleShot(0, this, [this] {
+        // The children paint and the window is flushed in the same pass: the frame is on screen
+        // when the pass returns, ahead of whatever else was already queued.
+        AfterCurrentEvent::post(this, [this] {
             LaunchTrace::write(QStringLiteral("first-frame"));
-            deleteLater();
-        });
+            // Queued behind what is already waiting, as an input event would be.
+            AfterCurrentEvent::post(this, [this] {
+                LaunchTrace::write(QStringLiteral("first-input"));
+                deleteLater();
+            }, Qt::NormalEventPriority);
+        }, Qt::HighEventPriority);
         return false;
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() != AfterCurrentEvent::kind()) return QObject::event(event);
+        static_cast<AfterCurrentEvent*>(event)->run();
+        return true;
     }
 };
 

@@ -6,7 +6,8 @@ namespace kelvo {
 
 class EventListView;
 
-// Writes the launch milestone "first-frame" once the widget's first paint has completed.
+// Writes the launch milestones "first-frame" once the widget's first paint has completed, and
+// "first-input" when the window's thread next gets round to events waiting behind it.
 void traceFirstFrame(QWidget* widget);
 // Writes "listed <count>" with the number of days outside the trash, at first and after each read.
 void traceListing(EventListView& view);
