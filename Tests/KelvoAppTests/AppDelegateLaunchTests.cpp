@@ -25,7 +25,7 @@ TEST(AppDelegateLaunchTests, ServicesStartOnceInOrderOnATurnAfterTheGateOpens) {
 
     harness.gate.becomeReady();
     EXPECT_TRUE(harness.log.empty()) << "not inside the turn in which the gate opened";
-    QCoreApplication::processEvents();
+    harness.finishStart();
     Log expected{"preserve 0", "preserve 1", "reconcile"};
     expected.insert(expected.end(), servicesInOrder.begin(), servicesInOrder.end());
     EXPECT_EQ(harness.log, expected);
@@ -35,6 +35,29 @@ TEST(AppDelegateLaunchTests, ServicesStartOnceInOrderOnATurnAfterTheGateOpens) {
     emit harness.gate.becameReady();
     QCoreApplication::processEvents();
     EXPECT_TRUE(harness.log.empty());
+}
+
+TEST(AppDelegateLaunchTests, TheStartRunsAStepPerTurnSoInputWaitingMeanwhileIsAnsweredBetweenTheServices) {
+    ShellHarness harness;
+    harness.store.preservationFailures = {"", ""};
+    harness.delegate().applicationDidFinishLaunching();
+    harness.gate.becomeReady();
+    std::vector<Log> turns;
+    while (!harness.delegate().startHasFinished() && turns.size() < 100) {
+        harness.log.clear();
+        // Input that arrives while the start runs.
+        QMetaObject::invokeMethod(&harness.router, [&harness] { harness.log.push_back("input"); }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        turns.push_back(harness.log);
+    }
+    ASSERT_TRUE(harness.delegate().startHasFinished());
+    for (const Log& turn : turns) {
+        const auto services = std::count_if(turn.begin(), turn.end(), [](const std::string& entry) {
+            return std::find(servicesInOrder.begin(), servicesInOrder.end(), entry) != servicesInOrder.end();
+        });
+        EXPECT_LE(services, 1) << "turn " << &turn - turns.data() << " started " << services << " services";
+        EXPECT_EQ(std::count(turn.begin(), turn.end(), "input"), 1) << "turn " << &turn - turns.data();
+    }
 }
 
 TEST(AppDelegateLaunchTests, AGateReadyBeforeLaunchStillStartsTheServices) {
@@ -59,7 +82,7 @@ TEST(AppDelegateLaunchTests, AFailedDayIsSkippedTheRestOfTheMaintenanceRunsAndTh
     again.delegate().applicationDidFinishLaunching();
     again.gate.becomeReady();
     again.log.clear();
-    QCoreApplication::processEvents();
+    again.finishStart();
     Log expected{"preserve 0", "preserve 1", "reconcile"};
     expected.insert(expected.end(), servicesInOrder.begin(), servicesInOrder.end());
     EXPECT_EQ(again.log, expected) << "the other days, the reconciliation and every service still run";
@@ -78,7 +101,7 @@ TEST(AppDelegateLaunchTests, RemoteNotificationsAreRegisteredOnlyForCloudSyncWit
         if (c.cloud) harness.store.mode = CloudSyncMode::privateDatabase("iCloud.com.kelvo.test");
         harness.delegate().applicationDidFinishLaunching();
         harness.gate.becomeReady();
-        QCoreApplication::processEvents();
+        harness.finishStart();
         EXPECT_EQ(std::count(harness.log.begin(), harness.log.end(), "remote notifications"), c.registers ? 1 : 0);
     }
 }

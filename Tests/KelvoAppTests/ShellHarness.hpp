@@ -65,8 +65,13 @@ struct ShellHarness {
     void launchAndStart() {
         delegate().applicationDidFinishLaunching();
         gate.becomeReady();
-        QCoreApplication::processEvents();
+        finishStart();
         log.clear();
+    }
+
+    // Turns the event loop until the service start has run its last step (it takes a turn per step).
+    void finishStart() {
+        for (int turn = 0; turn < 10'000 && !delegate().startHasFinished(); ++turn) QCoreApplication::processEvents();
     }
 
     UserDefaults defaults;

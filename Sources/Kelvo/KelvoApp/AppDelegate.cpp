@@ -1,7 +1,10 @@
 #include "Kelvo/KelvoApp/AppDelegate.hpp"
 
 #include <exception>
+#include <iterator>
+#include <vector>
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
@@ -32,6 +35,10 @@ AppDelegate::AppDelegate(Dependencies dependencies, AppServices services, QObjec
     flushLimit_.setSingleShot(true);
     flushLimit_.setInterval(flushLimitMilliseconds);
     connect(&flushLimit_, &QTimer::timeout, this, &AppDelegate::terminate);
+    connect(&steps_, &StartupSteps::finished, this, [this] {
+        startFinished_ = true;
+        emit startFinished();
+    });
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -62,39 +69,54 @@ void AppDelegate::applySettings() {
 void AppDelegate::startServices() {
     if (servicesStarted_) return;
     servicesStarted_ = true;
-    LaunchStore& store = dependencies_.store();
-    runMaintenance(store);
-    const CloudSyncMode mode = store.syncMode();
-    call(services_.startMenuBar);
-    call(services_.startClock);
-    call(services_.startNotifications);
-    call(services_.startWidgets);
-    call(services_.startSyncStatus, mode);
-    if (!mode.isDisabled() && dependencies_.bundle.boolean("KelvoRemoteNotificationsEnabled") == true)
-        call(services_.registerForRemoteNotifications);
-    call(services_.startConflicts, mode);
-    call(services_.startPreferencesSync, mode);
-    call(services_.startUpdates);
+    addMaintenanceSteps();
+    steps_.add([this] { mode_ = dependencies_.store().syncMode(); });
+    steps_.add([this] { call(services_.startMenuBar); });
+    steps_.add([this] { call(services_.startClock); });
+    steps_.add([this] { call(services_.startNotifications); });
+    steps_.add([this] { call(services_.startWidgets); });
+    steps_.add([this] { call(services_.startSyncStatus, mode_); });
+    steps_.add([this] {
+        if (!mode_.isDisabled() && dependencies_.bundle.boolean("KelvoRemoteNotificationsEnabled") == true)
+            call(services_.registerForRemoteNotifications);
+    });
+    steps_.add([this] { call(services_.startConflicts, mode_); });
+    steps_.add([this] { call(services_.startPreferencesSync, mode_); });
+    steps_.add([this] { call(services_.startUpdates); });
+    steps_.start();
 }
 
-void AppDelegate::runMaintenance(LaunchStore& store) {
+void AppDelegate::addMaintenanceSteps() {
     // A day whose image cannot be kept is skipped rather than ending the maintenance for good; the
     // first failure is the one shown.
-    std::optional<QString> firstError;
-    const auto attempt = [&firstError](const std::function<void()>& job) {
+    const auto attempt = [this](const std::function<void()>& job) {
         try {
             job();
         } catch (const std::exception& error) {
-            if (!firstError) firstError = QString::fromUtf8(error.what());
+            if (!maintenanceError_) maintenanceError_ = QString::fromUtf8(error.what());
         }
     };
-    // After the first frame, so it never delays it; before the preservations, which it speeds up.
-    attempt([&] { store.addMissingIndexes(); });
-    attempt([&] {
-        for (const std::function<void()>& preserve : store.attachmentPreservations()) attempt(preserve);
+    // Before the preservations, which it speeds up.
+    steps_.add([this, attempt] { attempt([this] { dependencies_.store().addMissingIndexes(); }); });
+    steps_.add([this, attempt] {
+        attempt([this] {
+            std::vector<std::function<void()>> jobs = dependencies_.store().attachmentPreservations();
+            preservations_.assign(std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+        });
     });
-    attempt([&] { store.reconcileSyncedState(dependencies_.now()); });
-    if (firstError) dependencies_.router.setError(firstError);
+    steps_.addRepeating([this, attempt] {
+        QElapsedTimer slice;
+        slice.start();
+        while (!preservations_.empty() && slice.elapsed() < sliceMilliseconds) {
+            attempt(preservations_.front());
+            preservations_.pop_front();
+        }
+        return !preservations_.empty();
+    });
+    steps_.add([this, attempt] { attempt([this] { dependencies_.store().reconcileSyncedState(dependencies_.now()); }); });
+    steps_.add([this] {
+        if (maintenanceError_) dependencies_.router.setError(maintenanceError_);
+    });
 }
 
 void AppDelegate::reopen() { dependencies_.router.showMain(); }
@@ -140,6 +162,7 @@ void AppDelegate::terminate() {
     if (terminating_) return;
     terminating_ = true;
     flushLimit_.stop();
+    steps_.stop();
     call(dependencies_.quitApplication);
 }
 

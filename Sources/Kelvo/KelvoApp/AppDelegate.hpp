@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "Kelvo/KelvoApp/AppServices.hpp"
 #include "Kelvo/KelvoApp/LaunchStore.hpp"
 #include "Kelvo/KelvoApp/StartupGate.hpp"
+#include "Kelvo/KelvoApp/StartupSteps.hpp"
 #include "Kelvo/KelvoApp/TrayPresence.hpp"
 #include "Kelvo/Services/Shell/AppRouter.hpp"
 #include "Kelvo/Services/Shell/AppTermination.hpp"
@@ -26,6 +28,8 @@ class AppDelegate : public QObject, public ApplicationTerminator {
     Q_OBJECT
 
 public:
+    // How long the image preservations hold the window's thread before they let it answer input.
+    static constexpr int sliceMilliseconds = 8;
     // How long a quit waits for the widget flush before it ends the run anyway.
     static constexpr int flushLimitMilliseconds = 3000;
 
@@ -49,6 +53,8 @@ public:
     AppDelegate(Dependencies dependencies, AppServices services, QObject* parent = nullptr);
 
     bool servicesStarted() const { return servicesStarted_; }
+    // Whether the service start has run its last step.
+    bool startHasFinished() const { return startFinished_; }
 
     void applicationDidFinishLaunching();
     // A second launch without a link, or a click on the launcher.
@@ -60,16 +66,28 @@ public:
     // A request from inside the application (a restart is due, the panel's quit, an update).
     void requestTermination() override { requestQuit(QuitSource::application); }
 
+signals:
+    // The service start ran its last step.
+    void startFinished();
+
 private:
     void applySettings();
     void startServices();
-    void runMaintenance(LaunchStore& store);
+    void addMaintenanceSteps();
     void terminateAfterFlush();
     void terminate();
 
     Dependencies dependencies_;
     AppServices services_;
     bool servicesStarted_ = false;
+    bool startFinished_ = false;
+    // The service start: maintenance, then each service on a turn of its own, so the window
+    // answers input between them.
+    StartupSteps steps_;
+    CloudSyncMode mode_ = CloudSyncMode::disabled();
+    // Each holds its day's row, images included: dropped as soon as it ran.
+    std::deque<std::function<void()>> preservations_;
+    std::optional<QString> maintenanceError_;
     // The dockVisible value last applied.
     std::optional<bool> appliedDockVisible_;
     bool terminating_ = false;
