@@ -87,6 +87,9 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
     connect(shutdown_.get(), &ShutdownWatch::shuttingDown, this, [this] { delegate_->requestQuit(QuitSource::shutdown); });
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { delegate_->requestQuit(QuitSource::sessionEnd); });
+    // The start and each burst of changes read the whole store; their peaks need not stay resident.
+    connect(delegate_.get(), &AppDelegate::startFinished, &freedMemory_, &FreedMemoryReturn::returnNow);
+    connect(&AppClock::shared(), &AppClock::dataDidChange, &freedMemory_, &FreedMemoryReturn::dataChanged);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) delegate_->didBecomeActive();
     });

@@ -8,6 +8,7 @@
 #include "Kelvo/KelvoApp/AppCommands.hpp"
 #include "Kelvo/KelvoApp/AppDelegate.hpp"
 #include "Kelvo/KelvoApp/DeepLinkHandler.hpp"
+#include "Kelvo/KelvoApp/FreedMemoryReturn.hpp"
 #include "Kelvo/KelvoApp/MainWindow.hpp"
 #include "Kelvo/KelvoApp/StartupGate.hpp"
 #include "Kelvo/KelvoApp/TrayPresence.hpp"
@@ -49,6 +50,7 @@ private:
     AppCommands* commands_ = nullptr;
     TerminationSignals signals_;
     std::unique_ptr<ShutdownWatch> shutdown_;
+    FreedMemoryReturn freedMemory_;
 };
 
 }  // namespace kelvo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include <QObject>
+#include <QTimer>
+
+namespace kelvo {
+
+// Hands the heap's freed peaks back to the system, which glibc otherwise keeps after a full read
+// of the store: when asked, and once a burst of data changes has been quiet for a while.
+class FreedMemoryReturn : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds settleTime{1500};
+
+    explicit FreedMemoryReturn(std::function<void()> release = trimHeap, std::chrono::milliseconds settle = settleTime,
+                               QObject* parent = nullptr);
+
+    void returnNow() { release_(); }
+    // Each change restarts the wait: a burst ends in one return, never one per change.
+    void dataChanged() { settle_.start(); }
+
+    // glibc's malloc_trim(0).
+    static void trimHeap();
+
+private:
+    std::function<void()> release_;
+    QTimer settle_;
+};
+
+}  // namespace kelvo
