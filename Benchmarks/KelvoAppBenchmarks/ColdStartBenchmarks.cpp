@@ -257,6 +257,7 @@ BENCHMARK(BM_ColdStartOf100000DaysToAnsweringInput)->UseManualTime()->Unit(bench
 void BM_IdleResidentMemoryOf10000DaysWith3Revisions(benchmark::State& state) {
     constexpr auto idle = std::chrono::seconds(5);
     long resident = 0;
+    long servicesStarted = 0;
     for (auto _ : state) {
         const RunningProgram program(daysWithThreeRevisions());
         const std::optional<double> input = program.started() ? program.secondsTo("first-input") : std::nullopt;
@@ -266,9 +267,11 @@ void BM_IdleResidentMemoryOf10000DaysWith3Revisions(benchmark::State& state) {
         }
         std::this_thread::sleep_for(idle);
         resident = program.memoryKilobytes("VmRSS");
+        servicesStarted = program.inProcess("services-started").value_or(0);
         state.SetIterationTime(*input + std::chrono::duration<double>(idle).count());
     }
     state.counters["idle_rss_MB"] = static_cast<double>(resident) / 1024.0;
+    state.counters["services_started_ms_in_process"] = static_cast<double>(servicesStarted);
 }
 BENCHMARK(BM_IdleResidentMemoryOf10000DaysWith3Revisions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

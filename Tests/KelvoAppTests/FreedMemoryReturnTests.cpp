@@ -12,7 +12,7 @@ TEST(FreedMemoryReturnTests, ABurstOfChangesEndsInOneReturnOnceItHasSettled) {
     int returns = 0;
     FreedMemoryReturn memory([&returns] { ++returns; }, std::chrono::milliseconds(200));
     for (int change = 0; change < 100; ++change) {
-        memory.dataChanged();
+        memory.returnWhenQuiet();
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(returns, 0) << "returned during the burst";

@@ -9,7 +9,7 @@
 namespace kelvo {
 
 // Hands the heap's freed peaks back to the system, which glibc otherwise keeps after a full read
-// of the store: when asked, and once a burst of data changes has been quiet for a while.
+// of the store: when asked, or once a burst of work has been quiet for a while.
 class FreedMemoryReturn : public QObject {
     Q_OBJECT
 
@@ -20,8 +20,8 @@ public:
                                QObject* parent = nullptr);
 
     void returnNow() { release_(); }
-    // Each change restarts the wait: a burst ends in one return, never one per change.
-    void dataChanged() { settle_.start(); }
+    // Each call restarts the wait: a burst ends in one return, never one per call.
+    void returnWhenQuiet() { settle_.start(); }
 
     // glibc's malloc_trim(0).
     static void trimHeap();

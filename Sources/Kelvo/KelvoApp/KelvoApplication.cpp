@@ -88,8 +88,12 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { delegate_->requestQuit(QuitSource::sessionEnd); });
     // The start and each burst of changes read the whole store; their peaks need not stay resident.
-    connect(delegate_.get(), &AppDelegate::startFinished, &freedMemory_, &FreedMemoryReturn::returnNow);
-    connect(&AppClock::shared(), &AppClock::dataDidChange, &freedMemory_, &FreedMemoryReturn::dataChanged);
+    // What the services set off when they start settles like a burst of changes.
+    connect(delegate_.get(), &AppDelegate::startFinished, this, [this] {
+        LaunchTrace::write(QStringLiteral("services-started"));
+        freedMemory_.returnWhenQuiet();
+    });
+    connect(&AppClock::shared(), &AppClock::dataDidChange, &freedMemory_, &FreedMemoryReturn::returnWhenQuiet);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) delegate_->didBecomeActive();
     });
