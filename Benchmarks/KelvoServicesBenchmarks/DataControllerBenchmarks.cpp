@@ -39,6 +39,8 @@ template <typename Query>
 void runQuery(benchmark::State& state, Query query) {
     const auto controller = accountStore().open();
     ModelContext& context = controller->container().mainContext();
+    // The running application has read the histories once since it started.
+    query(*controller, context);
     for (auto _ : state) benchmark::DoNotOptimize(query(*controller, context));
 }
 
@@ -48,8 +50,9 @@ void BM_ActiveEventsOf10000Days(benchmark::State& state) {
 BENCHMARK(BM_ActiveEventsOf10000Days)->Unit(benchmark::kMillisecond);
 
 void BM_PendingConflictsOf10000Days(benchmark::State& state) {
-    runQuery(state,
-             [](DataController& controller, ModelContext& context) { return controller.pendingConflicts(context); });
+    runQuery(state, [](DataController& controller, ModelContext& context) {
+        return controller.revisionStore().pendingConflicts(context);
+    });
 }
 BENCHMARK(BM_PendingConflictsOf10000Days)->Unit(benchmark::kMillisecond);
 
@@ -63,32 +66,48 @@ BENCHMARK(BM_RevisionIssuesOf10000Days)->Unit(benchmark::kMillisecond);
 void BM_ReconcileUnchanged10000DaysOfThreeRevisions(benchmark::State& state) {
     const auto controller = storeWithHistories().open();
     ModelContext& context = controller->container().mainContext();
+    controller->reconcileSyncedState(context, Date(800'000'000));
     for (auto _ : state) controller->reconcileSyncedState(context, Date(800'000'000));
 }
 BENCHMARK(BM_ReconcileUnchanged10000DaysOfThreeRevisions)->Unit(benchmark::kMillisecond);
 
-// Another computer's import left 1,000 rows away from their current version; the run brings them back.
-void BM_ReconcileAfterAnImportChanged1000Rows(benchmark::State& state) {
+// An import left rows away from their current version; the run brings them back. The mirror
+// imports through the store owner's context; a write by another connection makes everything be
+// read again.
+void reconcileAfterImport(benchmark::State& state, std::size_t changedRows, bool byAnotherConnection) {
     AccountStore& store = storeWithHistories();
     const auto controller = store.open();
     ModelContext& context = controller->container().mainContext();
+    controller->reconcileSyncedState(context, Date(800'000'000));
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
-            ModelContainer mirror(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(store.file));
-            const auto rows = mirror.mainContext().fetch(EventEntity::all());
-            for (std::size_t index = 0; index < rows.size(); index += rows.size() / 1000) {
+            std::unique_ptr<ModelContainer> other;
+            if (byAnotherConnection) {
+                other = std::make_unique<ModelContainer>(KelvoSchemaV8(), KelvoMigrationPlan(),
+                                                         ModelConfiguration::file(store.file));
+            }
+            ModelContext& writer = other ? other->mainContext() : context;
+            const auto rows = writer.fetch(EventEntity::all());
+            for (std::size_t index = 0; index < rows.size(); index += rows.size() / changedRows) {
                 rows[index]->set(EventEntity::name, "导入 " + std::to_string(round));
             }
-            mirror.mainContext().save();
+            writer.save();
         }
         ++round;
         state.ResumeTiming();
         controller->reconcileSyncedState(context, Date(800'000'000));
     }
 }
+
+void BM_ReconcileAfterAnImportChanged1000Rows(benchmark::State& state) { reconcileAfterImport(state, 1000, true); }
 BENCHMARK(BM_ReconcileAfterAnImportChanged1000Rows)->Unit(benchmark::kMillisecond);
+
+void BM_ReconcileAfterAnImportChanged100RowsThroughTheOwner(benchmark::State& state) {
+    reconcileAfterImport(state, 100, false);
+}
+BENCHMARK(BM_ReconcileAfterAnImportChanged100RowsThroughTheOwner)->Unit(benchmark::kMillisecond);
 
 // The sync status's fingerprint and one refresh of the conflict center over the store of 10,000
 // days with three revisions each and 1,000 attachments.

@@ -117,6 +117,7 @@ DataController::DataController(const Environment& environment, const WriteNeighb
     }
     if (environment.isPreview && !startupError_) seedPreview(environment);
     syncNotifications_.follow(mirror_.get());
+    revisionStore_.follow(container_->mainContext());
 }
 
 std::optional<std::string> DataController::startupError() const {
@@ -206,26 +207,7 @@ std::vector<std::shared_ptr<ModelObject>> DataController::trashedEvents(ModelCon
 }
 
 std::vector<ConflictGroup> DataController::pendingConflicts(ModelContext& context) {
-    if (!RevisionStore::hasRevisions(context)) return {};
-    const TimeZone systemTimeZone = TimeZone::system();
-    std::vector<ConflictGroup> groups;
-    for (const auto& [eventID, revisions] : RevisionStore::histories(context)) {
-        std::vector<ConflictCandidate> candidates;
-        for (const EventRevision& tip : RevisionGraph::pendingConflictTips(revisions)) {
-            auto payload = tip.payload();
-            if (!payload) continue;
-            try {
-                payload->validate(eventID, systemTimeZone);
-            } catch (const EventValidationError&) {
-                continue;
-            }
-            candidates.push_back({tip.revisionID(), std::move(*payload), tip.deviceID(), tip.createdAt()});
-        }
-        if (candidates.size() >= 2) groups.emplace_back(eventID, std::move(candidates));
-    }
-    // Byte order of ids is the order of their upper-case text.
-    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.eventID < b.eventID; });
-    return groups;
+    return RevisionStore::pendingConflictsReadInFull(context);
 }
 
 void DataController::reconcileSyncedState(ModelContext& context, Date now) const {

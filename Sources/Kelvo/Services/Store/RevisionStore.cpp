@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Kelvo/Services/Store/IconFiles.hpp"
+#include "Kelvo/Services/Store/RevisionHistoryCache.hpp"
 #include "KelvoCore/Model/EventAttachment.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
@@ -32,22 +33,6 @@ std::vector<EventRevision> revisionsOf(const std::vector<std::shared_ptr<ModelOb
     return revisions;
 }
 
-bool isReadable(const EventRevision& revision, const TimeZone& systemTimeZone) {
-    const auto payload = revision.payload();
-    if (!payload) return false;
-    try {
-        payload->validate(revision.eventID(), systemTimeZone);
-        return true;
-    } catch (const EventValidationError&) {
-        return false;
-    }
-}
-
-bool isPurgeTombstone(const EventRevision& revision) {
-    const auto payload = revision.payload();
-    return payload && payload->purged;
-}
-
 std::optional<std::string> imageBytes(const ModelObject& event) {
     auto bytes = event.get(EventEntity::iconImageData);
     if (!bytes) return std::nullopt;
@@ -55,6 +40,30 @@ std::optional<std::string> imageBytes(const ModelObject& event) {
 }
 
 }  // namespace
+
+RevisionStore::RevisionStore(std::filesystem::path iconDirectory) : iconDirectory_(std::move(iconDirectory)) {}
+RevisionStore::~RevisionStore() = default;
+RevisionStore::RevisionStore(RevisionStore&&) noexcept = default;
+RevisionStore& RevisionStore::operator=(RevisionStore&&) noexcept = default;
+
+void RevisionStore::follow(ModelContext& context) {
+    cache_.reset();
+    cache_ = std::make_unique<RevisionHistoryCache>(context);
+}
+
+void RevisionStore::forEachHistory(ModelContext& context, const FactsVisit& visit) const {
+    if (!hasRevisions(context)) return;
+    if (cache_ && cache_->follows(context)) return cache_->forEachDay(visit);
+    forEachHistoryReadInFull(context, visit);
+}
+
+void RevisionStore::forEachHistoryReadInFull(ModelContext& context, const FactsVisit& visit) {
+    if (!hasRevisions(context)) return;
+    const TimeZone systemTimeZone = TimeZone::system();
+    for (const auto& [eventID, history] : histories(context)) {
+        visit(eventID, HistoryFacts::of(eventID, history, systemTimeZone));
+    }
+}
 
 std::vector<RevisionStore::DayHistory> RevisionStore::histories(ModelContext& context) {
     std::vector<DayHistory> grouped;
@@ -104,28 +113,49 @@ void RevisionStore::requireSupportedHistory(const UUID& eventID, ModelContext& c
 }
 
 std::vector<UUID> RevisionStore::revisionIssues(ModelContext& context) const {
-    if (!hasRevisions(context)) return {};
-    const TimeZone systemTimeZone = TimeZone::system();
     std::vector<UUID> issues;
-    for (const auto& [eventID, history] : histories(context)) {
-        const bool unreadable = std::any_of(history.begin(), history.end(), [&](const EventRevision& revision) {
-            return !isReadable(revision, systemTimeZone);
-        });
-        if (unreadable || RevisionGraph::lacksEffectiveTip(history)) issues.push_back(eventID);
-    }
+    forEachHistory(context, [&](const UUID& eventID, const HistoryFacts& facts) {
+        if (!facts.readable) issues.push_back(eventID);
+    });
     // Byte order of ids is the order of their upper-case text.
     std::sort(issues.begin(), issues.end());
     return issues;
 }
 
 std::unordered_set<UUID> RevisionStore::purgedEventIDs(ModelContext& context) const {
-    if (!hasRevisions(context)) return {};
     std::unordered_set<UUID> purged;
-    for (const auto& [eventID, history] : histories(context)) {
-        const std::vector<EventRevision> tips = RevisionGraph::effectiveTips(history);
-        if (std::any_of(tips.begin(), tips.end(), isPurgeTombstone)) purged.insert(eventID);
-    }
+    forEachHistory(context, [&](const UUID& eventID, const HistoryFacts& facts) {
+        if (facts.purged) purged.insert(eventID);
+    });
     return purged;
+}
+
+namespace {
+
+auto conflictCollector(std::vector<ConflictGroup>& groups) {
+    return [&groups](const UUID&, const HistoryFacts& facts) {
+        if (facts.conflict) groups.push_back(*facts.conflict);
+    };
+}
+
+std::vector<ConflictGroup> byDay(std::vector<ConflictGroup> groups) {
+    // Byte order of ids is the order of their upper-case text.
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.eventID < b.eventID; });
+    return groups;
+}
+
+}  // namespace
+
+std::vector<ConflictGroup> RevisionStore::pendingConflicts(ModelContext& context) const {
+    std::vector<ConflictGroup> groups;
+    forEachHistory(context, conflictCollector(groups));
+    return byDay(std::move(groups));
+}
+
+std::vector<ConflictGroup> RevisionStore::pendingConflictsReadInFull(ModelContext& context) {
+    std::vector<ConflictGroup> groups;
+    forEachHistoryReadInFull(context, conflictCollector(groups));
+    return byDay(std::move(groups));
 }
 
 void RevisionStore::preserveAttachment(const ModelObject& event, ModelContext& context) const {

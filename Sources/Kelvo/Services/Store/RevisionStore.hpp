@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,13 +11,17 @@
 #include <vector>
 
 #include "KelvoCore/Support/Date.hpp"
+#include "Kelvo/Services/Store/HistoryFacts.hpp"
 #include "KelvoCore/Support/UUID.hpp"
+#include "KelvoCore/Sync/ConflictGroup.hpp"
 #include "KelvoCore/Sync/EventRevision.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
 #include "KelvoPlatform/ModelStore/ModelContext.hpp"
 #include "KelvoPlatform/ModelStore/ModelObject.hpp"
 
 namespace kelvo {
+
+class RevisionHistoryCache;
 
 // The store owner's checks of day histories before anything is written, and the image bytes kept as
 // attachments under their digest. Nothing here saves, rolls back or signals; the callers do.
@@ -29,7 +35,16 @@ public:
     static constexpr std::size_t attachmentLimit = 2'000'000;
 
     // `iconDirectory`: where a version that names its image by file looks for it.
-    explicit RevisionStore(std::filesystem::path iconDirectory) : iconDirectory_(std::move(iconDirectory)) {}
+    explicit RevisionStore(std::filesystem::path iconDirectory);
+    ~RevisionStore();
+    RevisionStore(RevisionStore&&) noexcept;
+    RevisionStore& operator=(RevisionStore&&) noexcept;
+
+    // From now on the reads of every history of `context` (the store owner's main context) and the
+    // reconciliation's look at what changed since they last ran instead of decoding everything; the
+    // results are the same. Other contexts are read in full as before. Attach before any observer of
+    // the context that reads through this store.
+    void follow(ModelContext& context);
 
     // The revisions of one day, in store order.
     struct DayHistory {
@@ -53,6 +68,10 @@ public:
     std::vector<UUID> revisionIssues(ModelContext& context) const;
     // The days one of whose current versions is a purge tombstone.
     std::unordered_set<UUID> purgedEventIDs(ModelContext& context) const;
+    // Days whose history has two or more current versions that can be read, by ascending id.
+    std::vector<ConflictGroup> pendingConflicts(ModelContext& context) const;
+    // The same without a cache, for any context.
+    static std::vector<ConflictGroup> pendingConflictsReadInFull(ModelContext& context);
     // Keeps the day row's image bytes as an attachment unless one with the same bytes exists; throws
     // EventValidationError for bytes over the limit. The insertion stays unsaved.
     void preserveAttachment(const ModelObject& event, ModelContext& context) const;
@@ -77,12 +96,17 @@ public:
 
 private:
     struct SyncedState;
+    using FactsVisit = std::function<void(const UUID& eventID, const HistoryFacts& facts)>;
+
+    void forEachHistory(ModelContext& context, const FactsVisit& visit) const;
+    static void forEachHistoryReadInFull(ModelContext& context, const FactsVisit& visit);
 
     void preserveDuplicateVersions(SyncedState& state, ModelContext& context, Date now) const;
     void followHistory(SyncedState& state, const UUID& eventID, ModelContext& context, Date now) const;
     void deleteRedactedImages(SyncedState& state, ModelContext& context) const;
 
     std::filesystem::path iconDirectory_;
+    std::unique_ptr<RevisionHistoryCache> cache_;
 };
 
 }  // namespace kelvo

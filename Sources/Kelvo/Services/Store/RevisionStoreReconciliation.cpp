@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "Kelvo/Services/Store/RevisionHistoryCache.hpp"
 #include "Kelvo/Services/Store/RevisionStore.hpp"
 #include "Kelvo/Services/Store/StoreMaintenance.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
@@ -30,10 +31,6 @@ struct RevisionRecord {
     std::optional<EventSyncPayload> payload;
     bool readable = false;
 };
-
-bool isRedacted(const EventSyncPayload& payload) {
-    return payload.purged && payload.name.empty() && payload.note.empty() && !payload.iconImageHash;
-}
 
 std::optional<std::string> imageOf(const ModelObject& row) {
     auto bytes = row.get(EventEntity::iconImageData);
@@ -61,19 +58,56 @@ struct RevisionStore::SyncedState {
     // Ids of the rows in the order they first appear.
     std::vector<UUID> rowIDs;
     std::set<std::string> redactedHashes;
+    // The days looked at, when not every day was.
+    std::optional<std::vector<UUID>> days;
+    // Days whose outcome waits for an image this computer lacks, so a later run may differ without
+    // any change to the store.
+    std::unordered_set<UUID> waiting;
 
     explicit SyncedState(ModelContext& context) {
-        for (Row& row : context.fetch(EventRevisionEntity::all())) {
-            EventRevision revision = EventRevisionRowMapping::revision(*row);
-            const UUID eventID = revision.eventID();
-            add(std::move(row), std::move(revision), eventID);
+        for (Row& row : context.fetch(EventRevisionEntity::all())) addRevision(std::move(row));
+        for (Row& row : context.fetch(EventEntity::all())) addRow(std::move(row));
+    }
+
+    SyncedState(ModelContext& context, std::vector<UUID> only) {
+        // In store order of their first rows, as a run over every day meets them.
+        std::vector<std::pair<std::int64_t, Row>> rows;
+        for (const UUID& eventID : only) {
+            for (Row& row : context.fetch(EventRevisionEntity::withEventID(eventID))) addRevision(std::move(row));
+            for (Row& row : context.fetch(EventEntity::withID(eventID))) {
+                const std::int64_t key = row->persistentID().value_or(0);
+                rows.emplace_back(key, std::move(row));
+            }
         }
-        for (Row& row : context.fetch(EventEntity::all())) {
-            const UUID id = row->get(EventEntity::id);
-            auto& rows = rowsByID[id];
-            if (rows.empty()) rowIDs.push_back(id);
-            rows.push_back(std::move(row));
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& entry : rows) addRow(std::move(entry.second));
+        days = std::move(only);
+    }
+
+    void addRevision(Row row) {
+        EventRevision revision = EventRevisionRowMapping::revision(*row);
+        const UUID eventID = revision.eventID();
+        add(std::move(row), std::move(revision), eventID);
+    }
+
+    void addRow(Row row) {
+        const UUID id = row->get(EventEntity::id);
+        auto& rows = rowsByID[id];
+        if (rows.empty()) rowIDs.push_back(id);
+        rows.push_back(std::move(row));
+    }
+
+    // The days this run leaves as a later run would find them, unless the store changes.
+    std::vector<UUID> settledDays() const {
+        std::unordered_set<UUID> looked;
+        if (days) looked.insert(days->begin(), days->end());
+        looked.insert(rowIDs.begin(), rowIDs.end());
+        for (const auto& entry : histories) looked.insert(entry.first);
+        std::vector<UUID> settled;
+        for (const UUID& eventID : looked) {
+            if (!waiting.contains(eventID)) settled.push_back(eventID);
         }
+        return settled;
     }
 
     void add(Row row, EventRevision revision, const UUID& eventID) {
@@ -142,13 +176,27 @@ struct RevisionStore::SyncedState {
 
 void RevisionStore::reconcileSyncedState(ModelContext& context, Date now) const {
     if (!hasRevisions(context)) return;
-    SyncedState state(context);
+    RevisionHistoryCache* cache = cache_ && cache_->follows(context) ? cache_.get() : nullptr;
+    std::optional<std::vector<UUID>> days = cache ? cache->unsettledDays(now, redactionAge) : std::nullopt;
+    SyncedState state = days ? SyncedState(context, std::move(*days)) : SyncedState(context);
     preserveDuplicateVersions(state, context, now);
     for (const auto& [eventID, history] : state.histories) {
         if (SyncedState::isReadable(history)) followHistory(state, eventID, context, now);
     }
     if (hasAttachments(context)) deleteRedactedImages(state, context);
-    if (context.hasChanges()) context.save();
+    if (!cache) {
+        if (context.hasChanges()) context.save();
+        return;
+    }
+    // Before the save, whose notice unsettles again every day it changes.
+    const std::vector<UUID> settled = state.settledDays();
+    cache->markSettled(settled);
+    try {
+        if (context.hasChanges()) context.save();
+    } catch (...) {
+        cache->unsettle(settled);
+        throw;
+    }
 }
 
 void RevisionStore::preserveDuplicateVersions(SyncedState& state, ModelContext& context, Date now) const {
@@ -214,7 +262,7 @@ void RevisionStore::followHistory(SyncedState& state, const UUID& eventID, Model
         rows.clear();
         if (tips.size() != 1 || now.timeIntervalSince(tips.front()->revision.createdAt()) < redactionAge) return;
         for (RevisionRecord& record : history) {
-            if (isRedacted(*record.payload)) continue;
+            if (HistoryFacts::isRedacted(*record.payload)) continue;
             if (record.payload->iconImageHash) state.redactedHashes.insert(*record.payload->iconImageHash);
             EventSyncPayload tombstone = record.payload->redacted(now);
             std::string bytes = EventSyncPayload::encode(tombstone);
@@ -228,6 +276,7 @@ void RevisionStore::followHistory(SyncedState& state, const UUID& eventID, Model
 
     const EventSyncPayload& tip = *tips.front()->payload;
     const std::optional<std::string> image = attachmentData(tip, context, false);
+    if (!image && (tip.iconImageHash || tip.iconFile)) state.waiting.insert(eventID);
     Row first = rows.empty() ? nullptr : rows.front();
     if (!first) {
         Event fresh(Clock::now());
@@ -251,6 +300,12 @@ void RevisionStore::deleteRedactedImages(SyncedState& state, ModelContext& conte
     std::set<std::string> due = context.localList(listName);
     due.insert(state.redactedHashes.begin(), state.redactedHashes.end());
     if (due.empty()) return;
+    if (state.days) {
+        // Whether an image is still referenced is a question about every day.
+        SyncedState whole(context);
+        whole.redactedHashes = std::move(state.redactedHashes);
+        return deleteRedactedImages(whole, context);
+    }
 
     const bool hasIssues = std::any_of(state.histories.begin(), state.histories.end(),
                                        [](const auto& entry) { return !SyncedState::isReadable(entry.second); });

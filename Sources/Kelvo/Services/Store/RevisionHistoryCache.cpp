@@ -1,0 +1,150 @@
+#include "Kelvo/Services/Store/RevisionHistoryCache.hpp"
+
+#include <algorithm>
+
+#include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventRevisionRowMapping.hpp"
+
+namespace kelvo {
+namespace {
+
+// Past this many days to read again one by one, one pass over every history is cheaper.
+constexpr std::size_t dayByDayLimit = 256;
+
+bool isRevision(const ModelObject& object) { return object.entity().name() == "EventRevision"; }
+bool isDay(const ModelObject& object) { return object.entity().name() == "Event"; }
+
+UUID dayOf(const ModelObject& object) {
+    return isRevision(object) ? object.get(EventRevisionEntity::eventID) : object.get(EventEntity::id);
+}
+
+bool isRedactionDue(const HistoryFacts& facts, Date now, double redactionAge) {
+    return facts.unredactedPurge && now.timeIntervalSince(*facts.unredactedPurge) >= redactionAge;
+}
+
+}  // namespace
+
+RevisionHistoryCache::RevisionHistoryCache(ModelContext& context) : context_(context) {
+    observer_ = context_.addChangeObserver([this](const SaveChanges& changes) { noteSave(changes); });
+}
+
+RevisionHistoryCache::~RevisionHistoryCache() { context_.removeChangeObserver(observer_); }
+
+void RevisionHistoryCache::noteSave(const SaveChanges& changes) {
+    if (!loaded_) return;
+    for (const UUID& day : daysTouchedBy(changes, true)) {
+        knownDays_.insert(day);
+        settled_.erase(day);
+    }
+}
+
+std::unordered_set<UUID> RevisionHistoryCache::daysTouchedBy(const SaveChanges& changes, bool remember) {
+    std::unordered_set<UUID> days;
+    const auto note = [&](const ModelObject& object) {
+        if (!isRevision(object) && !isDay(object)) return;
+        const UUID day = dayOf(object);
+        days.insert(day);
+        if (isRevision(object)) stale_.insert(day);
+        auto& keys = isRevision(object) ? revisionDays_ : rowDays_;
+        const auto key = object.persistentID();
+        if (!key) return;
+        if (const auto known = keys.find(*key); known != keys.end() && known->second != day) {
+            days.insert(known->second);
+            if (isRevision(object)) stale_.insert(known->second);
+        }
+        if (remember) keys[*key] = day;
+    };
+    for (const auto* list : {&changes.inserted, &changes.updated, &changes.deleted}) {
+        for (const auto& object : *list) note(*object);
+    }
+    return days;
+}
+
+void RevisionHistoryCache::bringUpToDate() {
+    const std::int64_t version = context_.otherConnectionsVersion();
+    TimeZone zone = TimeZone::system();
+    const bool otherWriter = version != otherConnectionsVersion_;
+    const bool zoneChanged = !zone_ || zone.identifier() != zone_->identifier();
+    otherConnectionsVersion_ = version;
+    zone_ = std::move(zone);
+    // Unsaved changes are read as the context holds them now, and again at the next call.
+    pendingDays_ = daysTouchedBy(context_.unsavedChanges(), false);
+    if (!loaded_ || otherWriter || zoneChanged || stale_.size() > dayByDayLimit) {
+        readEverything();
+    } else {
+        for (const UUID& day : stale_) readDay(day);
+    }
+    stale_.clear();
+    for (const UUID& day : pendingDays_) stale_.insert(day);
+}
+
+void RevisionHistoryCache::readEverything() {
+    ++fullReads_;
+    facts_.clear();
+    settled_.clear();
+    knownDays_.clear();
+    revisionDays_.clear();
+    rowDays_.clear();
+    std::unordered_map<UUID, std::vector<EventRevision>> histories;
+    for (const auto& row : context_.fetch(EventRevisionEntity::all())) {
+        EventRevision revision = EventRevisionRowMapping::revision(*row);
+        const UUID day = revision.eventID();
+        if (const auto key = row->persistentID()) revisionDays_[*key] = day;
+        histories[day].push_back(std::move(revision));
+    }
+    for (const auto& row : context_.fetch(EventEntity::all())) {
+        const UUID day = row->get(EventEntity::id);
+        if (const auto key = row->persistentID()) rowDays_[*key] = day;
+        knownDays_.insert(day);
+    }
+    for (const auto& [day, history] : histories) {
+        facts_.emplace(day, HistoryFacts::of(day, history, *zone_));
+        knownDays_.insert(day);
+    }
+    loaded_ = true;
+}
+
+void RevisionHistoryCache::readDay(const UUID& eventID) {
+    std::vector<EventRevision> history;
+    for (const auto& row : context_.fetch(EventRevisionEntity::withEventID(eventID))) {
+        history.push_back(EventRevisionRowMapping::revision(*row));
+    }
+    if (history.empty()) {
+        facts_.erase(eventID);
+        return;
+    }
+    facts_.insert_or_assign(eventID, HistoryFacts::of(eventID, history, *zone_));
+}
+
+void RevisionHistoryCache::forEachDay(const std::function<void(const UUID&, const HistoryFacts&)>& visit) {
+    bringUpToDate();
+    for (const auto& [day, facts] : facts_) visit(day, facts);
+}
+
+std::optional<std::vector<UUID>> RevisionHistoryCache::unsettledDays(Date now, double redactionAge) {
+    bringUpToDate();
+    std::unordered_set<UUID> days;
+    for (const UUID& day : knownDays_) {
+        if (!settled_.contains(day)) days.insert(day);
+    }
+    for (const UUID& day : pendingDays_) days.insert(day);
+    for (const auto& [day, facts] : facts_) {
+        if (isRedactionDue(facts, now, redactionAge)) days.insert(day);
+    }
+    if (days.size() > dayByDayLimit) return std::nullopt;
+    return std::vector<UUID>(days.begin(), days.end());
+}
+
+void RevisionHistoryCache::markSettled(const std::vector<UUID>& days) {
+    for (const UUID& day : days) {
+        knownDays_.insert(day);
+        settled_.insert(day);
+    }
+}
+
+void RevisionHistoryCache::unsettle(const std::vector<UUID>& days) {
+    for (const UUID& day : days) settled_.erase(day);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <set>
+#include <tuple>
+
+#include "Kelvo/Services/Store/RevisionStore.hpp"
+#include "KelvoCore/Model/EventAttachment.hpp"
+#include "KelvoCore/Support/Clock.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
+#include "KelvoPlatform/ModelStore/Entities/EventAttachmentRowMapping.hpp"
+#include "StoreTestSupport.hpp"
+#include "TemporaryFolder.hpp"
+
+namespace kelvo {
+namespace {
+
+using namespace kelvo::testing;
+
+constexpr double redactionAge = RevisionStore::redactionAge;
+
+// One copy of the store: a file, its owner's context and a revision store that follows it or not.
+struct StoreCopy {
+    std::filesystem::path file;
+    std::unique_ptr<ModelContainer> container;
+    RevisionStore revisions;
+
+    StoreCopy(std::filesystem::path path, const std::filesystem::path& icons, bool cached)
+        : file(std::move(path)),
+          container(std::make_unique<ModelContainer>(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(file))),
+          revisions(icons) {
+        if (cached) revisions.follow(context());
+    }
+    ModelContext& context() { return container->mainContext(); }
+};
+
+// What the checks, the conflict center and a reconciliation can see of a store.
+struct Reading {
+    std::unordered_set<UUID> purged;
+    std::vector<UUID> issues;
+    std::vector<std::pair<UUID, std::set<UUID>>> conflicts;
+
+    bool operator==(const Reading&) const = default;
+};
+
+Reading read(StoreCopy& copy) {
+    Reading reading{copy.revisions.purgedEventIDs(copy.context()), copy.revisions.revisionIssues(copy.context()), {}};
+    for (const ConflictGroup& group : copy.revisions.pendingConflicts(copy.context())) {
+        const auto ids = group.tipRevisionIDs();
+        reading.conflicts.emplace_back(group.eventID, std::set<UUID>(ids.begin(), ids.end()));
+    }
+    return reading;
+}
+
+using RowDump = std::tuple<std::string, std::string, std::string, bool, std::string>;
+
+// Every row of the three tables, in an order that does not depend on row keys.
+std::vector<RowDump> dump(StoreCopy& copy) {
+    std::vector<RowDump> rows;
+    for (const auto& row : copy.context().fetch(EventEntity::all())) {
+        const Event day = EventRowMapping::event(*row, ImageBytes::included);
+        rows.emplace_back("day", day.id().uuidString(), day.name() + "|" + day.note(), day.isDeleted(),
+                          day.iconImageData() ? EventSyncPayload::imageHash(*day.iconImageData()) : "");
+    }
+    for (const auto& row : copy.context().fetch(EventRevisionEntity::all())) {
+        const EventRevision revision = EventRevisionRowMapping::revision(*row);
+        rows.emplace_back("revision", revision.revisionID().uuidString(), revision.payloadData(), false,
+                          revision.eventID().uuidString() + revision.resolvedRaw());
+    }
+    for (const auto& row : copy.context().fetch(EventAttachmentEntity::all())) {
+        rows.emplace_back("attachment", row->get(EventAttachmentEntity::contentHash), "", false, "");
+    }
+    for (const std::string& hash : copy.context().localList(std::string(RevisionStore::pendingImageDeletions))) {
+        rows.emplace_back("pending", hash, "", false, "");
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Random changes of a few days' rows and histories, made alike in both copies: through the owner's
+// context (saved, or left unsaved and rolled back), through a second connection as an import
+// writes, and reconciliations at a clock that runs past the redaction age.
+class RandomHistories {
+public:
+    explicit RandomHistories(unsigned seed) : random_(seed) {
+        for (int index = 0; index < 6; ++index) days_.push_back(nextID());
+    }
+
+    UUID nextID() {
+        UUID::Bytes bytes;
+        for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random_() & 0xFF);
+        bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+        bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+        return UUID(bytes);
+    }
+    int pick(int count) { return static_cast<int>(random_() % static_cast<unsigned>(count)); }
+    const UUID& someDay() { return days_[pick(static_cast<int>(days_.size()))]; }
+
+    // One change, written into `context`.
+    std::function<void(ModelContext&)> nextWrite(Date now) {
+        const UUID id = someDay();
+        const UUID revisionID = nextID();
+        const int kind = pick(7);
+        const int variant = pick(4);
+        const bool purged = pick(5) == 0;
+        const int parentPick = pick(1000);
+        return [=](ModelContext& context) {
+            const auto history = context.fetch(EventRevisionEntity::withEventID(id));
+            std::optional<UUID> parent;
+            if (!history.empty() && parentPick % 4 != 0) {
+                parent = history[static_cast<std::size_t>(parentPick) % history.size()]->get(EventRevisionEntity::revisionID);
+            }
+            Event content = day(id);
+            content.setName("名 " + std::to_string(variant));
+            if (variant == 3) content.setIconImageData("图 " + id.uuidString());
+            const auto rows = context.fetch(EventEntity::withID(id));
+            switch (kind) {
+            case 0:
+            case 1: {
+                const EventRevision revision(revisionID, id, parent, "mac-" + std::to_string(variant), now,
+                                             payloadOf(content, purged), {});
+                insertRevision(context, revision);
+                break;
+            }
+            case 2: {
+                EventRevision unreadable(revisionID, id, now);
+                unreadable.setPayloadData("{not json");
+                insertRevision(context, unreadable);
+                break;
+            }
+            case 3:
+                insertDay(context, content);
+                break;
+            case 4:
+                if (!rows.empty()) rows.front()->set(EventEntity::name, "改 " + std::to_string(variant));
+                break;
+            case 5:
+                if (!rows.empty()) context.deleteObject(rows.back());
+                else if (!history.empty()) context.deleteObject(history.back());
+                break;
+            case 6: {
+                auto attachment = ModelObject::make(EventAttachmentEntity::description());
+                EventAttachmentRowMapping::write(EventAttachment("图 " + id.uuidString()), *attachment);
+                context.insert(attachment);
+                break;
+            }
+            }
+        };
+    }
+
+private:
+    std::mt19937 random_;
+    std::vector<UUID> days_;
+};
+
+TEST(RevisionHistoryCacheTests, ReadsAndReconciliationsEqualThoseOfAStoreReadInFull) {
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TemporaryFolder folder;
+        Clock::ScopedOverride clock(Date(800'000'000));
+        StoreCopy cached(folder.file("cached.store"), folder.path(), true);
+        StoreCopy inFull(folder.file("full.store"), folder.path(), false);
+        RandomHistories changes(seed);
+        Date now(800'000'000);
+
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const int how = changes.pick(10);
+            if (how == 9) {
+                now = Date(now.timeIntervalSinceReferenceDate() + (changes.pick(3) == 0 ? redactionAge : 3600));
+                for (StoreCopy* copy : {&cached, &inFull}) copy->revisions.reconcileSyncedState(copy->context(), now);
+                ASSERT_EQ(dump(cached), dump(inFull));
+            } else {
+                const auto write = changes.nextWrite(now);
+                for (StoreCopy* copy : {&cached, &inFull}) {
+                    if (how <= 5) {
+                        write(copy->context());
+                        copy->context().save();
+                    } else if (how <= 7) {
+                        ModelContainer other(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(copy->file));
+                        write(other.mainContext());
+                        other.mainContext().save();
+                    } else {
+                        write(copy->context());
+                    }
+                }
+                ASSERT_EQ(read(cached), read(inFull)) << (how == 8 ? "unsaved" : "saved");
+                if (how == 8) {
+                    for (StoreCopy* copy : {&cached, &inFull}) copy->context().rollback();
+                }
+            }
+            ASSERT_EQ(read(cached), read(inFull));
+        }
+    }
+}
+
+// A day that waited for its image is looked at again when the image arrives, although neither its
+// row nor its history changed.
+TEST(RevisionHistoryCacheTests, ADayWaitingForItsImageFollowsItOnceItArrives) {
+    TemporaryFolder folder;
+    Clock::ScopedOverride clock(Date(800'000'000));
+    StoreCopy cached(folder.file("cached.store"), folder.path(), true);
+    ModelContext& context = cached.context();
+    Event withImage = day(UUID::random());
+    withImage.setIconImageData("图");
+    insertRevision(context, revisionOf(payloadOf(withImage), Date(800'000'000)));
+    Event withoutImage = withImage;
+    withoutImage.setIconImageData(std::nullopt);
+    insertDay(context, withoutImage);
+    context.save();
+    for (int run = 0; run < 2; ++run) cached.revisions.reconcileSyncedState(context, Date(800'000'000));
+
+    auto attachment = ModelObject::make(EventAttachmentEntity::description());
+    EventAttachmentRowMapping::write(EventAttachment("图"), *attachment);
+    context.insert(attachment);
+    context.save();
+    cached.revisions.reconcileSyncedState(context, Date(800'000'000));
+    const auto rows = context.fetch(EventEntity::withID(withImage.id()));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(EventRowMapping::event(*rows.front(), ImageBytes::included).iconImageData(), "图");
+}
+
+}  // namespace
+}  // namespace kelvo
