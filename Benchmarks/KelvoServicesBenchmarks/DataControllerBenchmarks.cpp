@@ -20,8 +20,14 @@ AccountStore& accountStore() {
     return store;
 }
 
+// With the lookup indexes the running application adds at its start.
 AccountStore& storeWithHistories() {
     static AccountStore store(3, true);
+    static const bool indexed = [] {
+        store.open()->addMissingIndexes();
+        return true;
+    }();
+    benchmark::DoNotOptimize(indexed);
     return store;
 }
 
