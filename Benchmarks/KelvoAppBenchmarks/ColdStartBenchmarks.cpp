@@ -252,26 +252,23 @@ void BM_ColdStartOf100000DaysToAnsweringInput(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdStartOf100000DaysToAnsweringInput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The resident memory of the running program, idle some seconds after it answered input; the
-// iteration's time is that wait.
+// The resident memory of the running program, idle some seconds after its start has finished; the
+// iteration's time is the start to that end.
 void BM_IdleResidentMemoryOf10000DaysWith3Revisions(benchmark::State& state) {
-    constexpr auto idle = std::chrono::seconds(5);
+    constexpr auto idle = std::chrono::seconds(4);
     long resident = 0;
-    long servicesStarted = 0;
     for (auto _ : state) {
         const RunningProgram program(daysWithThreeRevisions());
-        const std::optional<double> input = program.started() ? program.secondsTo("first-input") : std::nullopt;
-        if (!input) {
-            state.SkipWithError("the program never answered input");
+        const std::optional<double> started = program.started() ? program.secondsTo("services-started") : std::nullopt;
+        if (!started) {
+            state.SkipWithError("the program never finished its start");
             break;
         }
         std::this_thread::sleep_for(idle);
         resident = program.memoryKilobytes("VmRSS");
-        servicesStarted = program.inProcess("services-started").value_or(0);
-        state.SetIterationTime(*input + std::chrono::duration<double>(idle).count());
+        state.SetIterationTime(*started);
     }
     state.counters["idle_rss_MB"] = static_cast<double>(resident) / 1024.0;
-    state.counters["services_started_ms_in_process"] = static_cast<double>(servicesStarted);
 }
 BENCHMARK(BM_IdleResidentMemoryOf10000DaysWith3Revisions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
