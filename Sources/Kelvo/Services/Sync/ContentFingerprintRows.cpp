@@ -1,12 +1,13 @@
 // The content fingerprint: every synced value of the store fed, in a fixed order, into one hash.
 
+#include "Kelvo/Services/Sync/ContentFingerprintRows.hpp"
+
 #include <algorithm>
 #include <cstring>
 
 #include "Kelvo/Services/Store/RevisionStore.hpp"
 #include "Kelvo/Services/Sync/SyncStatusService.hpp"
 #include "KelvoCore/Support/Digest.hpp"
-#include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
@@ -17,70 +18,123 @@ namespace kelvo {
 namespace {
 
 // Each value goes in behind its length, so that neighbouring values can never run into each other.
-class FingerprintHasher {
-public:
-    void feed(std::string_view bytes) {
-        const std::uint64_t length = bytes.size();
-        char prefix[sizeof length];
-        std::memcpy(prefix, &length, sizeof length);
-        digest_.update(std::string_view(prefix, sizeof prefix));
-        digest_.update(bytes);
-    }
-    void feed(const UUID& id) {
-        const UUID::Bytes& bytes = id.bytes();
-        feed(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    }
-    // The first 8 bytes of the SHA-256.
-    std::int64_t finish() {
-        const std::string hex = digest_.finishHex();
-        return static_cast<std::int64_t>(std::stoull(hex.substr(0, 16), nullptr, 16));
-    }
+void appendFed(std::string& fed, std::string_view bytes) {
+    const std::uint64_t length = bytes.size();
+    char prefix[sizeof length];
+    std::memcpy(prefix, &length, sizeof length);
+    fed.append(prefix, sizeof prefix);
+    fed.append(bytes);
+}
 
-private:
-    Sha256 digest_;
-};
-
-// The rows in a stable ascending order of one attribute, each value read once.
-template <typename Value>
-std::vector<std::shared_ptr<ModelObject>> sortedBy(std::vector<std::shared_ptr<ModelObject>> rows,
-                                                   AttributeKey<Value> key) {
-    std::vector<std::pair<Value, std::size_t>> order;
-    order.reserve(rows.size());
-    for (std::size_t index = 0; index < rows.size(); ++index) order.emplace_back(rows[index]->get(key), index);
-    std::stable_sort(order.begin(), order.end(), [](const auto& left, const auto& right) { return left.first < right.first; });
-    std::vector<std::shared_ptr<ModelObject>> sorted;
-    sorted.reserve(rows.size());
-    for (const auto& entry : order) sorted.push_back(std::move(rows[entry.second]));
-    return sorted;
+void appendFed(std::string& fed, const UUID& id) {
+    const UUID::Bytes& bytes = id.bytes();
+    appendFed(fed, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace
 
-std::int64_t SyncStatusService::contentFingerprint(ModelContext& context) {
-    FingerprintHasher hasher;
-    const TimeZone systemTimeZone = TimeZone::system();
+template <typename Order>
+void ContentFingerprintRows::Parts<Order>::put(std::int64_t key, Order order, std::string fed) {
+    erase(key);
+    joined_.reset();
+    byteCount_ += fed.size();
+    orderOfKey_.emplace(key, order);
+    fedInOrder_.emplace(std::pair(std::move(order), key), std::move(fed));
+}
 
-    // Byte order of ids is the order of their upper-case text.
-    for (const auto& row : sortedBy(context.fetch(EventEntity::all()), EventEntity::id)) {
-        const EventSyncPayload payload(EventRowMapping::event(*row, ImageBytes::included), false, systemTimeZone);
-        hasher.feed(EventSyncPayload::imageHash(EventSyncPayload::encode(payload)));
+template <typename Order>
+void ContentFingerprintRows::Parts<Order>::erase(std::int64_t key) {
+    const auto found = orderOfKey_.find(key);
+    if (found == orderOfKey_.end()) return;
+    joined_.reset();
+    const auto part = fedInOrder_.find(std::pair(found->second, key));
+    byteCount_ -= part->second.size();
+    fedInOrder_.erase(part);
+    orderOfKey_.erase(found);
+}
+
+template <typename Order>
+bool ContentFingerprintRows::Parts<Order>::keepOnly(const std::vector<std::int64_t>& keys) {
+    std::vector<std::int64_t> gone;
+    for (const auto& [key, order] : orderOfKey_) {
+        if (!std::binary_search(keys.begin(), keys.end(), key)) gone.push_back(key);
     }
+    for (const std::int64_t key : gone) erase(key);
+    return orderOfKey_.size() == keys.size();
+}
 
+template <typename Order>
+const std::string& ContentFingerprintRows::Parts<Order>::joined() {
+    if (!joined_) {
+        joined_.emplace();
+        joined_->reserve(byteCount_);
+        for (const auto& [order, fed] : fedInOrder_) *joined_ += fed;
+    }
+    return *joined_;
+}
+
+ContentFingerprintRows ContentFingerprintRows::read(ModelContext& context, const TimeZone& systemTimeZone) {
+    ContentFingerprintRows rows;
+    for (const auto& row : context.fetch(EventEntity::all())) rows.put(*row, systemTimeZone);
     if (RevisionStore::hasRevisions(context)) {
-        for (const auto& row : sortedBy(context.fetch(EventRevisionEntity::all()), EventRevisionEntity::revisionID)) {
-            hasher.feed(row->get(EventRevisionEntity::revisionID));
-            hasher.feed(EventSyncPayload::imageHash(row->get(EventRevisionEntity::payloadData).bytes));
-            hasher.feed(row->get(EventRevisionEntity::resolvedRaw));
-        }
+        for (const auto& row : context.fetch(EventRevisionEntity::all())) rows.put(*row, systemTimeZone);
     }
-
     if (RevisionStore::hasAttachments(context)) {
-        for (const auto& row : sortedBy(context.fetch(EventAttachmentEntity::all()), EventAttachmentEntity::contentHash)) {
-            hasher.feed(row->get(EventAttachmentEntity::contentHash));
-            hasher.feed(EventSyncPayload::imageHash(row->get(EventAttachmentEntity::content).bytes));
-        }
+        for (const auto& row : context.fetch(EventAttachmentEntity::all())) rows.put(*row, systemTimeZone);
     }
-    return hasher.finish();
+    return rows;
+}
+
+void ContentFingerprintRows::put(const ModelObject& row, const TimeZone& systemTimeZone) {
+    const std::int64_t key = *row.persistentID();
+    fingerprint_.reset();
+    std::string fed;
+    if (&row.entity() == &EventEntity::description()) {
+        const EventSyncPayload payload(EventRowMapping::event(row, ImageBytes::included), false, systemTimeZone);
+        appendFed(fed, EventSyncPayload::imageHash(EventSyncPayload::encode(payload)));
+        days_.put(key, row.get(EventEntity::id), std::move(fed));
+    } else if (&row.entity() == &EventRevisionEntity::description()) {
+        const UUID revisionID = row.get(EventRevisionEntity::revisionID);
+        appendFed(fed, revisionID);
+        appendFed(fed, EventSyncPayload::imageHash(row.get(EventRevisionEntity::payloadData).bytes));
+        appendFed(fed, row.get(EventRevisionEntity::resolvedRaw));
+        revisions_.put(key, revisionID, std::move(fed));
+    } else if (&row.entity() == &EventAttachmentEntity::description()) {
+        std::string contentHash = row.get(EventAttachmentEntity::contentHash);
+        appendFed(fed, contentHash);
+        appendFed(fed, EventSyncPayload::imageHash(row.get(EventAttachmentEntity::content).bytes));
+        attachments_.put(key, std::move(contentHash), std::move(fed));
+    }
+}
+
+bool ContentFingerprintRows::isFingerprinted(const ModelObject& row) {
+    const EntityDescription* entity = &row.entity();
+    return entity == &EventEntity::description() || entity == &EventRevisionEntity::description() ||
+           entity == &EventAttachmentEntity::description();
+}
+
+bool ContentFingerprintRows::keepStoredRows(ModelContext& context, const EntityDescription& entity) {
+    const std::vector<std::int64_t> keys = context.fetchRowKeys({&entity});
+    fingerprint_.reset();
+    if (&entity == &EventEntity::description()) return days_.keepOnly(keys);
+    if (&entity == &EventRevisionEntity::description()) return revisions_.keepOnly(keys);
+    return attachments_.keepOnly(keys);
+}
+
+// The first 8 bytes of the SHA-256 of everything fed.
+std::int64_t ContentFingerprintRows::fingerprint() {
+    if (!fingerprint_) {
+        Sha256 digest;
+        digest.update(days_.joined());
+        digest.update(revisions_.joined());
+        digest.update(attachments_.joined());
+        fingerprint_ = static_cast<std::int64_t>(std::stoull(digest.finishHex().substr(0, 16), nullptr, 16));
+    }
+    return *fingerprint_;
+}
+
+std::int64_t SyncStatusService::contentFingerprint(ModelContext& context) {
+    return ContentFingerprintRows::read(context, TimeZone::system()).fingerprint();
 }
 
 }  // namespace kelvo

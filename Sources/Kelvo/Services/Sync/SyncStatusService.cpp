@@ -79,7 +79,7 @@ void SyncStatusService::refresh(std::uint64_t refreshGeneration) {
     try {
         ModelContext& context = neighbours_.mainContext();
         neighbours_.reconcileSyncedState(context, neighbours_.now());
-        fingerprint = contentFingerprint(context);
+        fingerprint = fingerprints_.fingerprint(context);
     } catch (const std::exception&) {
         // The context is not rolled back here: the next trigger reconciles again.
         setState(State::exchangeFailure("本机数据处理失败，请保留副本并重试"));

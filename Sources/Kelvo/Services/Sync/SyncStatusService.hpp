@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include "Kelvo/Services/Account/CloudSyncMode.hpp"
+#include "Kelvo/Services/Sync/ContentFingerprintCache.hpp"
 #include "Kelvo/Services/Sync/SyncStatusNeighbours.hpp"
 #include "Kelvo/Services/Sync/SyncStatusState.hpp"
 #include "KelvoCore/Support/Date.hpp"
@@ -79,7 +80,7 @@ public:
     // The reason when nothing more precise is known.
     static constexpr const char* unavailableReason = "服务暂不可用，请稍后重试";
     // A hash of every day (trashed ones too), revision and attachment of the store, stable within
-    // the run; throws what reading or encoding threw.
+    // the run, read in full at every call; throws what reading or encoding threw.
     static std::int64_t contentFingerprint(ModelContext& context);
 
 signals:
@@ -102,6 +103,7 @@ private:
     std::optional<Scheduler::Token> refreshTask_;
     std::uint64_t generation_ = 0;
     std::optional<std::int64_t> lastFingerprint_;
+    ContentFingerprintCache fingerprints_;
     // What the last import of this start said it waits for.
     int waitingFiles_ = 0;
     // This run moved to a new device id; said until the next start.
