@@ -269,6 +269,20 @@ TEST_F(IconStoreTest, MaterializeMissingWritesTheFilesOfEveryDayTrashedOnesInclu
     EXPECT_FALSE(std::filesystem::exists(icons / "nobytes.png"));
 }
 
+// A file already there is not looked into: its day's bytes are neither read nor decoded, so a
+// refresh that puts back missing files costs no image work.
+TEST_F(IconStoreTest, MaterializeMissingLeavesAFileAlreadyThereAsItIs) {
+    auto container = testing::memoryStore();
+    Event present = testing::day(UUID::random());
+    present.setIconFile("present.png");
+    present.setIconImageData(stdBytes(testing::pngBytes(8, 8)));
+    testing::insertDay(container->mainContext(), present);
+    writeIcon("present.png", testing::pngBytes(2, 2));
+
+    store.materializeMissing(container->mainContext());
+    EXPECT_EQ(readAll(icons / "present.png"), stdBytes(testing::pngBytes(2, 2)));
+}
+
 TEST_F(IconStoreTest, DeleteUnreferencedRemovesOnlyFilesNoDayNames) {
     for (const char* name : {"trashed.png", "listed.png", "active.png"}) writeIcon(name, testing::pngBytes(4, 4));
     auto container = testing::memoryStore();

@@ -190,13 +190,19 @@ bool IconStore::materialize(const std::string& name, const QByteArray& data) {
 void IconStore::materializeMissing(ModelContext& context) {
     std::vector<std::shared_ptr<ModelObject>> days;
     try {
-        days = everyDay(context);
+        days = context.fetch(EventEntity::withIconFile());
     } catch (const std::exception&) {
         return;
     }
+    const std::filesystem::path folder = directory();
     for (const auto& day : days) {
         const auto name = day->get(EventEntity::iconFile);
         if (!name) continue;
+        // Runs at every conflict refresh: a file already there costs one lstat, its day's image is
+        // neither read from the store nor decoded.
+        const auto file = IconFiles::path(folder, *name);
+        struct stat status {};
+        if (!file || ::lstat(file->c_str(), &status) == 0) continue;
         const auto bytes = day->get(EventEntity::iconImageData);
         if (!bytes) continue;
         materialize(*name, bytesOf(bytes->bytes));
