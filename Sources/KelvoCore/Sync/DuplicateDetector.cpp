@@ -23,6 +23,26 @@ EventFingerprint fingerprintIn(const Event& event, const Calendar& calendar) {
     };
 }
 
+// Hashes only the numbers of the day, which no text can make canonically equal in another form:
+// hashing the texts would compose every name of the store at every detection. Days of one date
+// that differ only in their texts meet in a bucket and are told apart by the full comparison.
+struct DayOnlyHash {
+    std::size_t operator()(const EventFingerprint& fingerprint) const noexcept {
+        std::size_t seed = std::hash<double>{}(fingerprint.targetDayStart);
+        for (const auto& part : {fingerprint.lunarMonth, fingerprint.lunarDay}) {
+            seed = seed * 31 + (part ? std::hash<std::int64_t>{}(*part) + 1 : 0);
+        }
+        return seed * 31 + (fingerprint.isLeapMonth ? 1 + *fingerprint.isLeapMonth : 0);
+    }
+};
+
+// A day id within a gathering.
+struct MemberHash {
+    std::size_t operator()(const std::pair<std::size_t, UUID>& member) const noexcept {
+        return std::hash<UUID>{}(member.second) * 31 + member.first;
+    }
+};
+
 }  // namespace
 
 EventFingerprint DuplicateDetector::fingerprint(const Event& event, const TimeZone& timeZone) {
@@ -32,16 +52,15 @@ EventFingerprint DuplicateDetector::fingerprint(const Event& event, const TimeZo
 std::vector<std::vector<Event>> DuplicateDetector::groups(const std::vector<Event>& events, const TimeZone& timeZone) {
     const Calendar calendar = DateEngine::gregorianCalendar(timeZone);
     // Gatherings in the order their fingerprints first appear; within each, the first day of each id.
-    std::unordered_map<EventFingerprint, std::size_t> gatheringOf;
+    std::unordered_map<EventFingerprint, std::size_t, DayOnlyHash> gatheringOf;
     std::vector<std::vector<const Event*>> gatherings;
-    std::vector<std::unordered_set<UUID>> idsOf;
+    std::unordered_set<std::pair<std::size_t, UUID>, MemberHash> members;
+    gatheringOf.reserve(events.size());
+    members.reserve(events.size());
     for (const Event& event : events) {
         const auto [found, isNew] = gatheringOf.try_emplace(fingerprintIn(event, calendar), gatherings.size());
-        if (isNew) {
-            gatherings.emplace_back();
-            idsOf.emplace_back();
-        }
-        if (idsOf[found->second].insert(event.id()).second) gatherings[found->second].push_back(&event);
+        if (isNew) gatherings.emplace_back();
+        if (members.emplace(found->second, event.id()).second) gatherings[found->second].push_back(&event);
     }
 
     std::vector<std::vector<Event>> groups;
