@@ -30,22 +30,29 @@ public:
     bool historiesFail = false;
     bool conflictsFail = false;
     bool daysFail = false;
+    // Absent: the store cannot tell, and every refresh must read.
+    std::optional<std::uint64_t> generation;
+    int reads = 0;
 
     ModelContext& mainContext() override { return store->mainContext(); }
     std::vector<UUID> revisionIssues(ModelContext& context) override {
+        ++reads;
         if (historiesFail) throw std::runtime_error("histories");
         return RevisionStore("/nonexistent").revisionIssues(context);
     }
     std::vector<ConflictGroup> pendingConflicts(ModelContext& context) override {
+        ++reads;
         if (conflictsFail) throw std::runtime_error("conflicts");
         return DataController::pendingConflicts(context);
     }
     std::vector<Event> activeEvents(ModelContext& context) override {
+        ++reads;
         if (daysFail) throw std::runtime_error("days");
         std::vector<Event> days;
         for (const auto& row : context.fetch(EventEntity::notDeleted())) days.push_back(EventRowMapping::event(*row, ImageBytes::omitted));
         return days;
     }
+    std::optional<std::uint64_t> dataGeneration() override { return generation; }
 };
 
 class ConflictCenterTest : public ::testing::Test {
@@ -63,7 +70,7 @@ protected:
                 [this](std::string_view key) {
                     return account ? std::string(key) + "-" + sha256Hex(*account) : std::string(key);
                 },
-            .timeZone = [] { return TimeZone::utc(); },
+            .timeZone = [this] { return zone; },
         });
     }
     ConflictCenter& center() {
@@ -91,6 +98,7 @@ protected:
     IconStore icons{[this] { return folder.path() / "Icons"; }};
     UserDefaults defaults;
     std::optional<std::string> account = std::string("_user1");
+    TimeZone zone = TimeZone::utc();
 
 private:
     std::unique_ptr<ConflictCenter> center_;
@@ -233,6 +241,66 @@ TEST_F(ConflictCenterTest, AMissingIconFileIsRewrittenByTheNextRefresh) {
     becomeActive();
     std::ifstream stream(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stream), {}), *withIcon.iconImageData());
+}
+
+TEST_F(ConflictCenterTest, AStoreThatTellsItsChangesIsReadAgainOnlyAfterOneOrInAnotherZone) {
+    // Eight hours before the others: the evening before in UTC, the same morning in Shanghai.
+    lookAlike(idA);
+    Event earlier = testing::day(testing::uuid(idB));
+    earlier.setTargetDate(Date(800'000'000 - 8 * 3600));
+    earlier.setCreatedAt(Date(700'000'100));
+    testing::insertDay(context(), earlier);
+    Event withIcon = testing::day(UUID::random());
+    withIcon.setName("有图标的日子");
+    withIcon.setIconFile("icon.png");
+    withIcon.setIconImageData(bytesOf(testing::pngBytes(4, 4)));
+    testing::insertDay(context(), withIcon);
+    context().save();
+    lookAlike(idC);
+    store.generation = 1;
+    int changes = 0;
+    QObject::connect(&center(), &ConflictCenter::changed, [&changes] { ++changes; });
+
+    center().start(CloudSyncMode::disabled());
+    EXPECT_EQ(store.reads, 3);
+    ASSERT_EQ(center().duplicateCount(), 1);
+    std::filesystem::remove(icons.directory() / "icon.png");
+    becomeActive();
+    EXPECT_EQ(store.reads, 3) << "an activation without a data change reads nothing";
+    EXPECT_EQ(changes, 3) << "and announces nothing";
+    EXPECT_TRUE(std::filesystem::exists(icons.directory() / "icon.png")) << "yet puts back a missing icon file";
+
+    center().dismissDuplicates(center().duplicateGroups()[0]);
+    EXPECT_EQ(center().duplicateCount(), 0);
+    EXPECT_EQ(store.reads, 3) << "a dismissal filters the groups already found";
+
+    lookAlike(idD);
+    store.generation = 2;
+    center().refresh();
+    EXPECT_EQ(store.reads, 6);
+    ASSERT_EQ(center().duplicateCount(), 1) << "the dismissed group came back with a new day";
+    EXPECT_EQ(center().duplicateGroups()[0].size(), 3u);
+
+    zone = *TimeZone::named("Asia/Shanghai");
+    center().refresh();
+    ASSERT_EQ(center().duplicateCount(), 1);
+    EXPECT_EQ(center().duplicateGroups()[0].size(), 4u) << "the earlier day joins the group in Shanghai";
+}
+
+TEST_F(ConflictCenterTest, AFailedReadIsMadeAgainAtTheNextRefreshWithoutADataChange) {
+    lookAlike(idA);
+    lookAlike(idB);
+    store.generation = 1;
+    store.daysFail = true;
+    store.conflictsFail = true;
+    center().refresh();
+    EXPECT_EQ(center().duplicateCount(), 0);
+
+    store.daysFail = false;
+    store.conflictsFail = false;
+    center().refresh();
+    EXPECT_EQ(center().duplicateCount(), 1);
+    EXPECT_EQ(store.reads, 6);
 }
 
 }  // namespace

@@ -5,12 +5,11 @@
 #include "Kelvo/Services/Appearance/IconStore.hpp"
 #include "Kelvo/Services/Shell/AppClock.hpp"
 #include "Kelvo/Services/Shell/AppTimeZone.hpp"
-#include "Kelvo/Services/Store/DataController.hpp"
+#include "Kelvo/Services/Store/ActiveDays.hpp"
 #include "Kelvo/Services/Sync/PinStore.hpp"
 #include "KelvoCore/Engine/EventListSnapshot.hpp"
 #include "KelvoCore/Model/SortMode.hpp"
 #include "KelvoIconLibrary/IconLibrary.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 
 namespace kelvo {
 namespace {
@@ -25,14 +24,7 @@ SortMode sortModeOf(const std::optional<std::string>& raw) {
 
 MenuBarLabelModel::Sources MenuBarLabelModel::Sources::application() {
     return {
-        .activeEvents =
-            [] {
-                DataController& store = DataController::shared();
-                std::vector<EventReference> days;
-                for (const auto& row : store.activeEvents(store.container().mainContext()))
-                    days.push_back(std::make_shared<const Event>(EventRowMapping::event(*row, ImageBytes::omitted)));
-                return days;
-            },
+        .activeEvents = [] { return *ActiveDays::shared().current(); },
         .now = [] { return AppClock::shared().now(); },
         .sortMode = [] { return UserDefaults::standard().string("sortMode"); },
         .timeZone = [] { return AppTimeZone::current(); },

@@ -12,12 +12,11 @@
 
 #include "Kelvo/Services/Publishing/PNGEncoding.hpp"
 #include "Kelvo/Services/Publishing/WidgetSyncNeighbours.hpp"
-#include "Kelvo/Services/Store/DataController.hpp"
+#include "Kelvo/Services/Store/ActiveDays.hpp"
 #include "KelvoCore/Model/SortMode.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/FileError.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 #include "KelvoPlatform/QtScheduler.hpp"
 #include "KelvoWidgetSupport/WidgetArchiveStore.hpp"
 
@@ -54,11 +53,8 @@ WidgetSync& WidgetSync::shared() {
 
 WidgetSync::ReadEvents WidgetSync::defaultReadEvents() {
     return [] {
-        DataController& store = DataController::shared();
         std::vector<Event> days;
-        for (const auto& row : store.activeEvents(store.container().mainContext())) {
-            days.push_back(EventRowMapping::event(*row, ImageBytes::omitted));
-        }
+        for (const EventReference& day : *ActiveDays::shared().current()) days.push_back(*day);
         return days;
     };
 }

@@ -66,7 +66,7 @@ public:
     // The process's one instance, on the defaults below, made on first use on the main thread.
     static WidgetSync& shared();
 
-    // The active days of DataController::shared(), without their image bytes.
+    // The store owner's active days as ActiveDays::shared() holds them, without their image bytes.
     static ReadEvents defaultReadEvents();
     // WidgetArchiveStore::directory of the bundle's app group.
     static Directory defaultDirectory(const BundleInfo& bundle);

@@ -7,26 +7,17 @@
 #include "Kelvo/Services/Shell/AppRouter.hpp"
 #include "Kelvo/Services/Shell/AppRuntime.hpp"
 #include "Kelvo/Services/Shell/AppTimeZone.hpp"
+#include "Kelvo/Services/Store/ActiveDays.hpp"
 #include "Kelvo/Services/Store/DataController.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoPlatform/AppPaths.hpp"
 #include "KelvoPlatform/BundleInfo.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 #include "KelvoPlatform/Notifications/FreedesktopNotificationCenter.hpp"
 #include "KelvoPlatform/Notifications/SystemdReminderTimers.hpp"
 #include "KelvoPlatform/QtScheduler.hpp"
 
 namespace kelvo {
 namespace {
-
-std::vector<EventReference> activeDays() {
-    DataController& store = DataController::shared();
-    std::vector<EventReference> days;
-    for (const auto& row : store.activeEvents(store.container().mainContext())) {
-        days.push_back(std::make_shared<const Event>(EventRowMapping::event(*row, ImageBytes::omitted)));
-    }
-    return days;
-}
 
 NotificationCenter& desktopCenter() {
     const AppPaths paths = AppPaths::current();
@@ -50,7 +41,7 @@ NotificationService& NotificationService::shared() {
             .requiresRestart = [] { return AccountGuard::shared().requiresRestart(); },
             .identityBlocksWrites = [] { return AccountGuard::shared().identityMonitor().blocksWrites(); },
             .storeFailedToStart = [] { return DataController::shared().startupError().has_value(); },
-            .activeEvents = activeDays,
+            .activeEvents = [] { return *ActiveDays::shared().current(); },
             .now = [] { return Clock::now(); },
             .timeZone = [] { return AppTimeZone::current(); },
             .selectDay = [](const UUID& id) { AppRouter::shared().select(id, std::nullopt); },

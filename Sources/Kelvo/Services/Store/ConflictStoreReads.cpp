@@ -1,7 +1,5 @@
 #include "Kelvo/Services/Store/ConflictStoreReads.hpp"
 
-#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
-
 namespace kelvo {
 
 std::vector<UUID> ConflictStoreReads::revisionIssues(ModelContext& context) {
@@ -12,9 +10,9 @@ std::vector<ConflictGroup> ConflictStoreReads::pendingConflicts(ModelContext& co
     return DataController::pendingConflicts(context);
 }
 
-std::vector<Event> ConflictStoreReads::activeEvents(ModelContext& context) {
+std::vector<Event> ConflictStoreReads::activeEvents(ModelContext&) {
     std::vector<Event> days;
-    for (const auto& row : store_.activeEvents(context)) days.push_back(EventRowMapping::event(*row, ImageBytes::omitted));
+    for (const EventReference& day : *days_.current()) days.push_back(*day);
     return days;
 }
 

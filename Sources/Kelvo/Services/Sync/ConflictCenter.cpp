@@ -38,11 +38,25 @@ void ConflictCenter::stop() {
 
 void ConflictCenter::refresh() {
     ModelContext& context = neighbours_.store.mainContext();
+    const TimeZone zone = neighbours_.timeZone();
+    const std::optional<std::uint64_t> generation = neighbours_.store.dataGeneration();
+    const std::optional<ReadAt> now =
+        generation ? std::optional<ReadAt>(ReadAt{*generation, zone.identifier()}) : std::nullopt;
+    if (!now || now != readAt_) {
+        readAt_ = now;
+        readStore(context, zone);
+    }
+    // Every refresh also puts back icon files that went missing.
+    neighbours_.icons.materializeMissing(context);
+}
+
+void ConflictCenter::readStore(ModelContext& context, const TimeZone& zone) {
     try {
         unsupportedCount_ = static_cast<std::int64_t>(neighbours_.store.revisionIssues(context).size());
     } catch (const std::exception&) {
         // A history that cannot even be read counts as one day the user must look at.
         unsupportedCount_ = 1;
+        readAt_.reset();
     }
     emit changed();
 
@@ -50,6 +64,7 @@ void ConflictCenter::refresh() {
         groups_ = neighbours_.store.pendingConflicts(context);
     } catch (const std::exception&) {
         groups_.clear();
+        readAt_.reset();
     }
     emit changed();
 
@@ -58,23 +73,26 @@ void ConflictCenter::refresh() {
         days = neighbours_.store.activeEvents(context);
     } catch (const std::exception&) {
         days.clear();
+        readAt_.reset();
     }
+    suspectedGroups_ = DuplicateDetector::groups(days, zone);
+    offerDuplicates();
+}
+
+void ConflictCenter::offerDuplicates() {
     std::vector<std::vector<Event>> offered;
-    for (auto& group : DuplicateDetector::groups(days, neighbours_.timeZone())) {
-        if (!dismissedPairs_.contains(DuplicateDetector::pairKey(group))) offered.push_back(std::move(group));
+    for (const auto& group : suspectedGroups_) {
+        if (!dismissedPairs_.contains(DuplicateDetector::pairKey(group))) offered.push_back(group);
     }
     duplicateGroups_ = std::move(offered);
     emit changed();
-
-    // Every refresh also puts back icon files that went missing.
-    neighbours_.icons.materializeMissing(context);
 }
 
 void ConflictCenter::dismissDuplicates(const std::vector<Event>& group) {
     dismissedPairs_.insert(DuplicateDetector::pairKey(group));
     DefaultsValue::Array keys(dismissedPairs_.begin(), dismissedPairs_.end());
     neighbours_.defaults.set(neighbours_.scopedKey(dismissedPairsKey), std::move(keys));
-    refresh();
+    offerDuplicates();
 }
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ public:
     virtual std::vector<ConflictGroup> pendingConflicts(ModelContext& context) = 0;
     // The days not in the trash, one per id.
     virtual std::vector<Event> activeEvents(ModelContext& context) = 0;
+    // Moves on whenever what the three reads see may have changed; absent when the store cannot
+    // tell, and then every refresh reads again.
+    virtual std::optional<std::uint64_t> dataGeneration() { return std::nullopt; }
 };
 
 // The sync trouble the user settles by hand, recomputed from the store on request, on every
@@ -76,8 +80,11 @@ public:
     void start(const CloudSyncMode& mode);
     // Stops reacting to activation only; the values keep their contents and refresh() still works.
     void stop();
+    // Reads the store again only when its data or the zone changed since the last refresh (or the
+    // store cannot tell); missing icon files are put back every time.
     void refresh();
-    // Remembers for the current account that the group's days are not duplicates, and refreshes.
+    // Remembers for the current account that the group's days are not duplicates, and offers the
+    // groups found without it.
     void dismissDuplicates(const std::vector<Event>& group);
 
 signals:
@@ -85,10 +92,24 @@ signals:
     void changed();
 
 private:
+    // What the last refresh read everything at; absent when it did not or one of its reads failed.
+    struct ReadAt {
+        std::uint64_t generation;
+        std::string zone;
+
+        bool operator==(const ReadAt&) const = default;
+    };
+
+    void readStore(ModelContext& context, const TimeZone& zone);
+    void offerDuplicates();
+
     Neighbours neighbours_;
     std::vector<ConflictGroup> groups_;
+    // Every suspected group, dismissed ones included; the offered ones are those not dismissed.
+    std::vector<std::vector<Event>> suspectedGroups_;
     std::vector<std::vector<Event>> duplicateGroups_;
     std::int64_t unsupportedCount_ = 0;
+    std::optional<ReadAt> readAt_;
     QMetaObject::Connection activeObserver_;
     std::set<std::string> dismissedPairs_;
 };

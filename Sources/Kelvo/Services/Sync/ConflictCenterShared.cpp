@@ -11,7 +11,7 @@ namespace kelvo {
 
 ConflictCenter& ConflictCenter::shared() {
     static QtScheduler scheduler;
-    static ConflictStoreReads store(DataController::shared());
+    static ConflictStoreReads store(DataController::shared(), ActiveDays::shared());
     static auto* center = new ConflictCenter(Neighbours{
         .scheduler = scheduler,
         .store = store,
