@@ -55,6 +55,16 @@ void BM_ActiveEventsOf10000Days(benchmark::State& state) {
 }
 BENCHMARK(BM_ActiveEventsOf10000Days)->Unit(benchmark::kMillisecond);
 
+// As in the running application, where the list holds every row's object, so a fetch finds them.
+void BM_ActiveEventsOf10000DaysOfThreeRevisionsWhileTheListHoldsTheirRows(benchmark::State& state) {
+    const auto controller = storeWithHistories().open();
+    ModelContext& context = controller->container().mainContext();
+    const auto listRows = context.fetch(EventEntity::all());
+    controller->activeEvents(context);
+    for (auto _ : state) benchmark::DoNotOptimize(controller->activeEvents(context));
+}
+BENCHMARK(BM_ActiveEventsOf10000DaysOfThreeRevisionsWhileTheListHoldsTheirRows)->Unit(benchmark::kMillisecond);
+
 void BM_PendingConflictsOf10000Days(benchmark::State& state) {
     runQuery(state, [](DataController& controller, ModelContext& context) {
         return controller.revisionStore().pendingConflicts(context);

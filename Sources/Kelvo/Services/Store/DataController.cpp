@@ -193,9 +193,15 @@ std::string DataController::deviceID(UserDefaults& defaults) {
 }
 
 std::vector<std::shared_ptr<ModelObject>> DataController::activeEvents(ModelContext& context) const {
-    Rows rows = uniqueDays(context.fetch(EventEntity::notDeleted()));
+    Rows rows = context.fetch(EventEntity::notDeleted());
     const std::unordered_set<UUID> purged = revisionStore_.purgedEventIDs(context);
-    std::erase_if(rows, [&](const auto& row) { return purged.contains(row->get(EventEntity::id)); });
+    std::unordered_set<UUID> seen;
+    seen.reserve(rows.size());
+    // Each id is read once: the first row of a day is the day, unless the day is purged.
+    std::erase_if(rows, [&](const auto& row) {
+        const UUID id = row->get(EventEntity::id);
+        return !seen.insert(id).second || purged.contains(id);
+    });
     return rows;
 }
 
