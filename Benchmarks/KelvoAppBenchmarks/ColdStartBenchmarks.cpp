@@ -228,7 +228,8 @@ void coldStart(benchmark::State& state, const PreparedHome& home, std::string_vi
     }
     state.counters["peak_rss_kB"] = static_cast<double>(peak);
     state.counters["first_frame_ms_in_process"] = static_cast<double>(frame);
-    state.counters["first_input_ms_in_process"] = static_cast<double>(input);
+    // A run that stops at the first frame has not reached the first input.
+    if (input > 0) state.counters["first_input_ms_in_process"] = static_cast<double>(input);
 }
 
 void BM_ColdStartOf10000DaysToTheFirstFrame(benchmark::State& state) {
