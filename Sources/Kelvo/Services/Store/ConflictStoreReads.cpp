@@ -7,7 +7,7 @@ std::vector<UUID> ConflictStoreReads::revisionIssues(ModelContext& context) {
 }
 
 std::vector<ConflictGroup> ConflictStoreReads::pendingConflicts(ModelContext& context) {
-    return DataController::pendingConflicts(context);
+    return store_.revisionStore().pendingConflicts(context);
 }
 
 std::vector<Event> ConflictStoreReads::activeEvents(ModelContext&) {
