@@ -37,6 +37,26 @@ TEST(AppDelegateLaunchTests, ServicesStartOnceInOrderOnATurnAfterTheGateOpens) {
     EXPECT_TRUE(harness.log.empty());
 }
 
+TEST(AppDelegateLaunchTests, AReconciliationInPartsRunsOnePartPerTurnUntilItIsDoneBeforeTheServices) {
+    ShellHarness harness;
+    harness.store.reconcileParts = 3;
+    harness.delegate().applicationDidFinishLaunching();
+    harness.gate.becomeReady();
+    std::vector<Log> turns;
+    while (!harness.delegate().startHasFinished() && turns.size() < 100) {
+        harness.log.clear();
+        QCoreApplication::processEvents();
+        turns.push_back(harness.log);
+    }
+    ASSERT_TRUE(harness.delegate().startHasFinished());
+    EXPECT_EQ(std::count(turns.begin(), turns.end(), Log{"reconcile"}), 3) << "each part in a turn of its own";
+    const auto firstService = std::find_if(turns.begin(), turns.end(), [](const Log& turn) {
+        return std::find(turn.begin(), turn.end(), "menu bar") != turn.end();
+    });
+    ASSERT_NE(firstService, turns.end());
+    EXPECT_EQ(std::count(firstService, turns.end(), Log{"reconcile"}), 0) << "the services start after the last part";
+}
+
 TEST(AppDelegateLaunchTests, TheStartRunsAStepPerTurnSoInputWaitingMeanwhileIsAnsweredBetweenTheServices) {
     ShellHarness harness;
     harness.store.preservationFailures = {"", ""};

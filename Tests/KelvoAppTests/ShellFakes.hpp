@@ -63,6 +63,10 @@ public:
         log_.push_back("reconcile");
         if (!reconcileFailure.empty()) throw std::runtime_error(reconcileFailure);
     }
+    bool reconcileSyncedStatePart(Date now) override {
+        reconcileSyncedState(now);
+        return --reconcileParts > 0;
+    }
     std::vector<ListedDay> activeDays() override {
         if (unreadable) throw std::runtime_error("unreadable");
         return days;
@@ -72,6 +76,8 @@ public:
     // One entry per stored day: empty for a day whose image is kept, else the failure's text.
     std::vector<std::string> preservationFailures;
     std::string reconcileFailure;
+    // How many parts the reconciliation takes, each logged as one.
+    int reconcileParts = 1;
     std::vector<ListedDay> days;
     bool unreadable = false;
     CloudSyncMode mode = CloudSyncMode::disabled();

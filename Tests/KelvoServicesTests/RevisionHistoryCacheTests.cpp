@@ -154,7 +154,7 @@ private:
     std::vector<UUID> days_;
 };
 
-TEST(RevisionHistoryCacheTests, ReadsAndReconciliationsEqualThoseOfAStoreReadInFull) {
+TEST(RevisionHistoryCacheTests, ReadsAndReconciliationsWholeOrInPartsEqualThoseOfAStoreReadInFull) {
     for (unsigned seed = 1; seed <= 24; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         TemporaryFolder folder;
@@ -169,7 +169,15 @@ TEST(RevisionHistoryCacheTests, ReadsAndReconciliationsEqualThoseOfAStoreReadInF
             const int how = changes.pick(10);
             if (how == 9) {
                 now = Date(now.timeIntervalSinceReferenceDate() + (changes.pick(3) == 0 ? redactionAge : 3600));
-                for (StoreCopy* copy : {&cached, &inFull}) copy->revisions.reconcileSyncedState(copy->context(), now);
+                if (changes.pick(2) == 0) {
+                    cached.revisions.reconcileSyncedState(cached.context(), now);
+                } else {
+                    std::unordered_set<UUID> run;
+                    int parts = 1;
+                    while (cached.revisions.reconcileSyncedStatePart(cached.context(), now, 2, run)) ++parts;
+                    ASSERT_LE(parts, 10) << "six days, two at a time";
+                }
+                inFull.revisions.reconcileSyncedState(inFull.context(), now);
                 ASSERT_EQ(dump(cached), dump(inFull));
             } else {
                 const auto write = changes.nextWrite(now);
@@ -209,7 +217,10 @@ TEST(RevisionHistoryCacheTests, ADayWaitingForItsImageFollowsItOnceItArrives) {
     withoutImage.setIconImageData(std::nullopt);
     insertDay(context, withoutImage);
     context.save();
-    for (int run = 0; run < 2; ++run) cached.revisions.reconcileSyncedState(context, Date(800'000'000));
+    cached.revisions.reconcileSyncedState(context, Date(800'000'000));
+    std::unordered_set<UUID> run;
+    EXPECT_FALSE(cached.revisions.reconcileSyncedStatePart(context, Date(800'000'000), 1, run))
+        << "a run in parts looks at a waiting day once";
 
     auto attachment = ModelObject::make(EventAttachmentEntity::description());
     EventAttachmentRowMapping::write(EventAttachment("图"), *attachment);

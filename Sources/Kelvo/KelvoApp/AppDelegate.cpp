@@ -113,7 +113,11 @@ void AppDelegate::addMaintenanceSteps() {
         }
         return !preservations_.empty();
     });
-    steps_.add([this, attempt] { attempt([this] { dependencies_.store().reconcileSyncedState(dependencies_.now()); }); });
+    steps_.addRepeating([this, attempt] {
+        bool more = false;
+        attempt([&] { more = dependencies_.store().reconcileSyncedStatePart(dependencies_.now()); });
+        return more;
+    });
     steps_.add([this] {
         if (maintenanceError_) dependencies_.router.setError(maintenanceError_);
     });

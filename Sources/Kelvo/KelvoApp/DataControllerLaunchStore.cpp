@@ -19,6 +19,19 @@ void DataControllerLaunchStore::reconcileSyncedState(Date now) {
     controller_.reconcileSyncedState(controller_.container().mainContext(), now);
 }
 
+bool DataControllerLaunchStore::reconcileSyncedStatePart(Date now) {
+    bool more = false;
+    try {
+        more = controller_.reconcileSyncedStatePart(controller_.container().mainContext(), now, daysPerPart,
+                                                    reconciledDays_);
+    } catch (...) {
+        reconciledDays_.clear();
+        throw;
+    }
+    if (!more) reconciledDays_.clear();
+    return more;
+}
+
 std::vector<ListedDay> DataControllerLaunchStore::activeDays() {
     std::vector<ListedDay> days;
     for (const auto& row : controller_.activeEvents(controller_.container().mainContext())) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_set>
+
 #include "Kelvo/KelvoApp/LaunchStore.hpp"
 #include "Kelvo/Services/Store/DataController.hpp"
 
@@ -13,11 +15,17 @@ public:
     void addMissingIndexes() override;
     std::vector<std::function<void()>> attachmentPreservations() override;
     void reconcileSyncedState(Date now) override;
+    bool reconcileSyncedStatePart(Date now) override;
     std::vector<ListedDay> activeDays() override;
     CloudSyncMode syncMode() const override { return controller_.syncMode(); }
 
 private:
+    // About 20–40 ms of work at a time on a large store.
+    static constexpr std::size_t daysPerPart = 128;
+
     DataController& controller_;
+    // The days the reconciliation in parts has looked at so far.
+    std::unordered_set<UUID> reconciledDays_;
 };
 
 }  // namespace kelvo

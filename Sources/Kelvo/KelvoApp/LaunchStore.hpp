@@ -29,6 +29,12 @@ public:
     // attachment and throws what the store throws.
     virtual std::vector<std::function<void()>> attachmentPreservations() = 0;
     virtual void reconcileSyncedState(Date now) = 0;
+    // A part of it, for a store whose first reconciliation is long; true while more remains. By
+    // default the whole of it at once.
+    virtual bool reconcileSyncedStatePart(Date now) {
+        reconcileSyncedState(now);
+        return false;
+    }
     // The active days in list order; throws when they cannot be read.
     virtual std::vector<ListedDay> activeDays() = 0;
     virtual CloudSyncMode syncMode() const = 0;

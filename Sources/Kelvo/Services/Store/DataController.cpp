@@ -217,9 +217,21 @@ std::vector<ConflictGroup> DataController::pendingConflicts(ModelContext& contex
 }
 
 void DataController::reconcileSyncedState(ModelContext& context, Date now) const {
+    reconcile(context, [&] {
+        revisionStore_.reconcileSyncedState(context, now);
+        return false;
+    });
+}
+
+bool DataController::reconcileSyncedStatePart(ModelContext& context, Date now, std::size_t dayLimit,
+                                              std::unordered_set<UUID>& run) const {
+    return reconcile(context, [&] { return revisionStore_.reconcileSyncedStatePart(context, now, dayLimit, run); });
+}
+
+bool DataController::reconcile(ModelContext& context, const std::function<bool()>& run) const {
     const bool startedClean = !context.hasChanges();
     try {
-        revisionStore_.reconcileSyncedState(context, now);
+        return run();
     } catch (...) {
         if (startedClean) context.rollback();
         throw;

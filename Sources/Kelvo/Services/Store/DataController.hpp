@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <QImage>
@@ -114,6 +115,9 @@ public:
     // A failed run leaves the context as it found it: one without unsaved changes is rolled back
     // before the error is passed on, and one with changes of its own is the caller's to roll back.
     void reconcileSyncedState(ModelContext& context, Date now) const;
+    // One part of it (RevisionStore::reconcileSyncedStatePart), failing alike.
+    bool reconcileSyncedStatePart(ModelContext& context, Date now, std::size_t dayLimit,
+                                  std::unordered_set<UUID>& run) const;
 
     // Appends one revision of the day's current state (its tombstone when `purged`) to its history,
     // unsaved: the caller has written the day and saves or rolls back. Refuses a history with
@@ -156,6 +160,8 @@ private:
 
     StoreChoice chooseStore(const Environment& environment) const;
     void seedPreview(const Environment& environment);
+    // Runs `run`, rolling a context it found without changes back when it fails.
+    bool reconcile(ModelContext& context, const std::function<bool()>& run) const;
     void appendRevision(ModelObject& event, bool purged, const std::optional<UUID>& parent, ModelContext& context);
 
     AccountGuardAccess& accountGuard_;

@@ -9,9 +9,6 @@
 namespace kelvo {
 namespace {
 
-// Past this many days to read again one by one, one pass over every history is cheaper.
-constexpr std::size_t dayByDayLimit = 256;
-
 bool isRevision(const ModelObject& object) { return object.entity().name() == "EventRevision"; }
 bool isDay(const ModelObject& object) { return object.entity().name() == "Event"; }
 
@@ -122,7 +119,7 @@ void RevisionHistoryCache::forEachDay(const std::function<void(const UUID&, cons
     for (const auto& [day, facts] : facts_) visit(day, facts);
 }
 
-std::optional<std::vector<UUID>> RevisionHistoryCache::unsettledDays(Date now, double redactionAge) {
+std::vector<UUID> RevisionHistoryCache::unsettledDays(Date now, double redactionAge) {
     bringUpToDate();
     std::unordered_set<UUID> days;
     for (const UUID& day : knownDays_) {
@@ -132,7 +129,6 @@ std::optional<std::vector<UUID>> RevisionHistoryCache::unsettledDays(Date now, d
     for (const auto& [day, facts] : facts_) {
         if (isRedactionDue(facts, now, redactionAge)) days.insert(day);
     }
-    if (days.size() > dayByDayLimit) return std::nullopt;
     return std::vector<UUID>(days.begin(), days.end());
 }
 

@@ -33,10 +33,12 @@ public:
     // Every day with a history, with its facts as the context reads now.
     void forEachDay(const std::function<void(const UUID& eventID, const HistoryFacts& facts)>& visit);
 
+    // Past this many days to look at one by one, one pass over every day is cheaper.
+    static constexpr std::size_t dayByDayLimit = 256;
+
     // The days a reconciliation at `now` must look at: those not settled since their rows or
-    // history last changed, those with unsaved changes, and purges that `redactionAge` makes due. Absent
-    // when that is most of the store, for one pass over everything.
-    std::optional<std::vector<UUID>> unsettledDays(Date now, double redactionAge);
+    // history last changed, those with unsaved changes, and purges that `redactionAge` makes due.
+    std::vector<UUID> unsettledDays(Date now, double redactionAge);
     // After a reconciliation that looked at them, before its save: a day changed by that save
     // becomes unsettled again through the save's notice.
     void markSettled(const std::vector<UUID>& days);

@@ -87,6 +87,12 @@ public:
     // changes made so far stay in the context, unsaved. `now` dates the redaction and the new
     // versions.
     void reconcileSyncedState(ModelContext& context, Date now) const;
+    // The same in parts, so that a large store's first run need not hold the caller for long: each
+    // call looks at up to `dayLimit` of the days that need it and that `run` does not hold yet, adds
+    // them to `run`, and answers whether such days remain. A context this store does not follow is
+    // reconciled whole at the first call.
+    bool reconcileSyncedStatePart(ModelContext& context, Date now, std::size_t dayLimit,
+                                  std::unordered_set<UUID>& run) const;
 
     static constexpr double redactionAge = 2'592'000;
     // The device of every version made from a duplicate row.
@@ -101,6 +107,7 @@ private:
     void forEachHistory(ModelContext& context, const FactsVisit& visit) const;
     static void forEachHistoryReadInFull(ModelContext& context, const FactsVisit& visit);
 
+    void reconcile(SyncedState& state, ModelContext& context, Date now, RevisionHistoryCache* cache) const;
     void preserveDuplicateVersions(SyncedState& state, ModelContext& context, Date now) const;
     void followHistory(SyncedState& state, const UUID& eventID, ModelContext& context, Date now) const;
     void deleteRedactedImages(SyncedState& state, ModelContext& context) const;

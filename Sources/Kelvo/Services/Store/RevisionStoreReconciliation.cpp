@@ -177,8 +177,36 @@ struct RevisionStore::SyncedState {
 void RevisionStore::reconcileSyncedState(ModelContext& context, Date now) const {
     if (!hasRevisions(context)) return;
     RevisionHistoryCache* cache = cache_ && cache_->follows(context) ? cache_.get() : nullptr;
-    std::optional<std::vector<UUID>> days = cache ? cache->unsettledDays(now, redactionAge) : std::nullopt;
-    SyncedState state = days ? SyncedState(context, std::move(*days)) : SyncedState(context);
+    std::vector<UUID> days = cache ? cache->unsettledDays(now, redactionAge) : std::vector<UUID>();
+    SyncedState state = cache && days.size() <= RevisionHistoryCache::dayByDayLimit ? SyncedState(context, std::move(days))
+                                                                                    : SyncedState(context);
+    reconcile(state, context, now, cache);
+}
+
+bool RevisionStore::reconcileSyncedStatePart(ModelContext& context, Date now, std::size_t dayLimit,
+                                             std::unordered_set<UUID>& run) const {
+    if (!hasRevisions(context)) return false;
+    if (!cache_ || !cache_->follows(context)) {
+        reconcileSyncedState(context, now);
+        return false;
+    }
+    std::vector<UUID> part;
+    bool remain = false;
+    for (const UUID& eventID : cache_->unsettledDays(now, redactionAge)) {
+        if (run.contains(eventID)) continue;
+        if (part.size() == dayLimit) {
+            remain = true;
+            break;
+        }
+        part.push_back(eventID);
+    }
+    run.insert(part.begin(), part.end());
+    SyncedState state(context, std::move(part));
+    reconcile(state, context, now, cache_.get());
+    return remain;
+}
+
+void RevisionStore::reconcile(SyncedState& state, ModelContext& context, Date now, RevisionHistoryCache* cache) const {
     preserveDuplicateVersions(state, context, now);
     for (const auto& [eventID, history] : state.histories) {
         if (SyncedState::isReadable(history)) followHistory(state, eventID, context, now);
