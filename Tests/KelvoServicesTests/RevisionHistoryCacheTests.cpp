@@ -167,6 +167,8 @@ TEST(RevisionHistoryCacheTests, ReadsAndReconciliationsWholeOrInPartsEqualThoseO
         for (int step = 0; step < 60; ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
             const int how = changes.pick(10);
+            // Reading ahead in parts, which the start does, changes nothing the reads see.
+            if (changes.pick(4) == 0) cached.revisions.readHistoriesInPart(cached.context(), 2);
             if (how == 9) {
                 now = Date(now.timeIntervalSinceReferenceDate() + (changes.pick(3) == 0 ? redactionAge : 3600));
                 if (changes.pick(2) == 0) {

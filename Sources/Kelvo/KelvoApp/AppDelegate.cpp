@@ -115,6 +115,11 @@ void AppDelegate::addMaintenanceSteps() {
     });
     steps_.addRepeating([this, attempt] {
         bool more = false;
+        attempt([&] { more = dependencies_.store().readHistoriesInPart(); });
+        return more;
+    });
+    steps_.addRepeating([this, attempt] {
+        bool more = false;
         attempt([&] { more = dependencies_.store().reconcileSyncedStatePart(dependencies_.now()); });
         return more;
     });

@@ -15,6 +15,10 @@ std::vector<std::function<void()>> DataControllerLaunchStore::attachmentPreserva
     return jobs;
 }
 
+bool DataControllerLaunchStore::readHistoriesInPart() {
+    return controller_.revisionStore().readHistoriesInPart(controller_.container().mainContext(), historiesPerPart);
+}
+
 void DataControllerLaunchStore::reconcileSyncedState(Date now) {
     controller_.reconcileSyncedState(controller_.container().mainContext(), now);
 }

@@ -14,14 +14,16 @@ public:
 
     void addMissingIndexes() override;
     std::vector<std::function<void()>> attachmentPreservations() override;
+    bool readHistoriesInPart() override;
     void reconcileSyncedState(Date now) override;
     bool reconcileSyncedStatePart(Date now) override;
     std::vector<ListedDay> activeDays() override;
     CloudSyncMode syncMode() const override { return controller_.syncMode(); }
 
 private:
-    // About 20–40 ms of work at a time on a large store.
-    static constexpr std::size_t daysPerPart = 128;
+    // About 20–30 ms of work at a time on a large store.
+    static constexpr std::size_t daysPerPart = 96;
+    static constexpr std::size_t historiesPerPart = 400;
 
     DataController& controller_;
     // The days the reconciliation in parts has looked at so far.

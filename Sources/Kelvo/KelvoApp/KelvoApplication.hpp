@@ -10,6 +10,7 @@
 #include "Kelvo/KelvoApp/DeepLinkHandler.hpp"
 #include "Kelvo/KelvoApp/FreedMemoryReturn.hpp"
 #include "Kelvo/KelvoApp/MainWindow.hpp"
+#include "Kelvo/KelvoApp/StallTrace.hpp"
 #include "Kelvo/KelvoApp/StartupGate.hpp"
 #include "Kelvo/KelvoApp/TrayPresence.hpp"
 #include "Kelvo/Views/MainWindow/LiveEventListServices.hpp"
@@ -51,6 +52,7 @@ private:
     TerminationSignals signals_;
     std::unique_ptr<ShutdownWatch> shutdown_;
     FreedMemoryReturn freedMemory_;
+    StallTrace stalls_;
 };
 
 }  // namespace kelvo

@@ -28,6 +28,9 @@ public:
     // One job per stored day (trash included), in store order; each keeps that day's image as an
     // attachment and throws what the store throws.
     virtual std::vector<std::function<void()>> attachmentPreservations() = 0;
+    // Reads a part of the day histories ahead of the reads that need them all; true while more
+    // remains. By default there is nothing to read ahead.
+    virtual bool readHistoriesInPart() { return false; }
     virtual void reconcileSyncedState(Date now) = 0;
     // A part of it, for a store whose first reconciliation is long; true while more remains. By
     // default the whole of it at once.

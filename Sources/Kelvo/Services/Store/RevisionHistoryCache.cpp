@@ -59,6 +59,27 @@ std::unordered_set<UUID> RevisionHistoryCache::daysTouchedBy(const SaveChanges& 
 }
 
 void RevisionHistoryCache::bringUpToDate() {
+    if (checkStoreAndZone() || stale_.size() > dayByDayLimit) {
+        readRows();
+    } else {
+        for (const UUID& day : stale_) readDay(day);
+    }
+    decodeUnread(unread_.size());
+    stale_ = pendingDays_;
+}
+
+bool RevisionHistoryCache::readHistoriesInPart(std::size_t dayLimit) {
+    if (checkStoreAndZone()) {
+        readRows();
+        stale_ = pendingDays_;
+    } else {
+        decodeUnread(dayLimit);
+        stale_.insert(pendingDays_.begin(), pendingDays_.end());
+    }
+    return !unread_.empty();
+}
+
+bool RevisionHistoryCache::checkStoreAndZone() {
     const std::int64_t version = context_.otherConnectionsVersion();
     TimeZone zone = TimeZone::system();
     const bool otherWriter = version != otherConnectionsVersion_;
@@ -67,42 +88,47 @@ void RevisionHistoryCache::bringUpToDate() {
     zone_ = std::move(zone);
     // Unsaved changes are read as the context holds them now, and again at the next call.
     pendingDays_ = daysTouchedBy(context_.unsavedChanges(), false);
-    if (!loaded_ || otherWriter || zoneChanged || stale_.size() > dayByDayLimit) {
-        readEverything();
-    } else {
-        for (const UUID& day : stale_) readDay(day);
-    }
-    stale_.clear();
-    for (const UUID& day : pendingDays_) stale_.insert(day);
+    return !loaded_ || otherWriter || zoneChanged;
 }
 
-void RevisionHistoryCache::readEverything() {
+void RevisionHistoryCache::readRows() {
     ++fullReads_;
     facts_.clear();
+    unread_.clear();
+    stale_.clear();
     settled_.clear();
     knownDays_.clear();
     revisionDays_.clear();
     rowDays_.clear();
-    std::unordered_map<UUID, std::vector<EventRevision>> histories;
     for (const auto& row : context_.fetch(EventRevisionEntity::all())) {
         EventRevision revision = EventRevisionRowMapping::revision(*row);
         const UUID day = revision.eventID();
         if (const auto key = row->persistentID()) revisionDays_[*key] = day;
-        histories[day].push_back(std::move(revision));
+        unread_[day].push_back(std::move(revision));
+        knownDays_.insert(day);
     }
     for (const auto& row : context_.fetch(EventEntity::all())) {
         const UUID day = row->get(EventEntity::id);
         if (const auto key = row->persistentID()) rowDays_[*key] = day;
         knownDays_.insert(day);
     }
-    for (const auto& [day, history] : histories) {
-        facts_.emplace(day, HistoryFacts::of(day, history, *zone_));
-        knownDays_.insert(day);
-    }
     loaded_ = true;
 }
 
+void RevisionHistoryCache::decodeUnread(std::size_t dayLimit) {
+    for (std::size_t count = 0; count < dayLimit && !unread_.empty(); ++count) {
+        auto entry = unread_.extract(unread_.begin());
+        // A day a save touched since its rows were read is read again whole.
+        if (!stale_.contains(entry.key()) && !pendingDays_.contains(entry.key())) {
+            facts_.insert_or_assign(entry.key(), HistoryFacts::of(entry.key(), entry.mapped(), *zone_));
+        } else {
+            readDay(entry.key());
+        }
+    }
+}
+
 void RevisionHistoryCache::readDay(const UUID& eventID) {
+    unread_.erase(eventID);
     std::vector<EventRevision> history;
     for (const auto& row : context_.fetch(EventRevisionEntity::withEventID(eventID))) {
         history.push_back(EventRevisionRowMapping::revision(*row));

@@ -44,12 +44,20 @@ public:
     void markSettled(const std::vector<UUID>& days);
     void unsettle(const std::vector<UUID>& days);
 
+    // Reads the histories ahead of the first call that needs them, a part at a time: the rows at the
+    // first call, then up to `dayLimit` days' facts per call. True while days remain unread.
+    bool readHistoriesInPart(std::size_t dayLimit);
+
     // How many times every history was read, for the tests.
     int fullReads() const { return fullReads_; }
 
 private:
     void bringUpToDate();
-    void readEverything();
+    // Whether everything must be read again: nothing read yet, another connection's commit or
+    // another system zone. Also notes the days with unsaved changes.
+    bool checkStoreAndZone();
+    void readRows();
+    void decodeUnread(std::size_t dayLimit);
     void readDay(const UUID& eventID);
     void noteSave(const SaveChanges& changes);
     std::unordered_set<UUID> daysTouchedBy(const SaveChanges& changes, bool remember);
@@ -62,6 +70,8 @@ private:
     // Days with unsaved changes at the last call.
     std::unordered_set<UUID> pendingDays_;
     std::unordered_map<UUID, HistoryFacts> facts_;
+    // Histories read from the store whose facts are not decoded yet.
+    std::unordered_map<UUID, std::vector<EventRevision>> unread_;
     // Days whose history a save changed since their facts were read.
     std::unordered_set<UUID> stale_;
     // Every day id seen with a row or a revision.

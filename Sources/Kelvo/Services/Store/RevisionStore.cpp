@@ -51,6 +51,11 @@ void RevisionStore::follow(ModelContext& context) {
     cache_ = std::make_unique<RevisionHistoryCache>(context);
 }
 
+bool RevisionStore::readHistoriesInPart(ModelContext& context, std::size_t dayLimit) const {
+    if (!hasRevisions(context) || !cache_ || !cache_->follows(context)) return false;
+    return cache_->readHistoriesInPart(dayLimit);
+}
+
 void RevisionStore::forEachHistory(ModelContext& context, const FactsVisit& visit) const {
     if (!hasRevisions(context)) return;
     if (cache_ && cache_->follows(context)) return cache_->forEachDay(visit);

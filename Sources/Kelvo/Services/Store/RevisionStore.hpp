@@ -64,6 +64,9 @@ public:
     // Throws EventValidationError when the day must not be edited: its history is not readable, its
     // row's own content is invalid, or its one current version names an image the row lacks.
     void requireSupportedHistory(const UUID& eventID, ModelContext& context) const;
+    // Reads the histories of the followed context ahead of the first call that needs them, up to
+    // `dayLimit` days at a time; true while days remain. Nothing to do for any other context.
+    bool readHistoriesInPart(ModelContext& context, std::size_t dayLimit) const;
     // The days whose history is not readable, each once, ascending by upper-case id text.
     std::vector<UUID> revisionIssues(ModelContext& context) const;
     // The days one of whose current versions is a purge tombstone.
