@@ -242,5 +242,28 @@ TEST(EventListViewTests, OnlyTheRowsNearTheViewExistAndTheyAreReboundWhileScroll
     EXPECT_LT(rows->boundRows().size(), 60u);
 }
 
+// Pinning moves every row; the row that held the keyboard focus is hidden, and the focus Qt moves
+// on scrolls the list while it is being rebound.
+TEST(EventListViewTests, HidingTheRowThatHasTheFocusWhileTheRowsAreReboundKeepsEveryRowInPlace) {
+    ShownList shown(300);
+    shown.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    EventListRows* rows = shown.page()->rows();
+    for (int round = 0; round < 3; ++round) {
+        EventListRow* first = rows->boundRows().front();
+        first->pinButton()->setFocus();
+        ASSERT_TRUE(first->pinButton()->hasFocus());
+        QTest::mouseClick(first->pinButton(), Qt::LeftButton);
+        settle();
+        for (EventListRow* row : rows->boundRows()) {
+            const auto index = static_cast<std::size_t>(
+                std::find(rows->days().begin(), rows->days().end(), row->day()) - rows->days().begin());
+            ASSERT_LT(index, rows->days().size());
+            EXPECT_EQ(row->y(), rows->offsets()[index]);
+            EXPECT_TRUE(row->isVisible());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelvo

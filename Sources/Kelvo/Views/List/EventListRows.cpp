@@ -92,6 +92,22 @@ EventListRow* EventListRows::takeRow() {
 }
 
 void EventListRows::updateVisibleRows() {
+    // Hiding a row that holds the focus makes Qt focus the next one and scroll to it, which asks for
+    // an update from inside this one: it runs once this one is done.
+    if (updating_) {
+        updateAgain_ = true;
+        return;
+    }
+    updating_ = true;
+    for (int pass = 0; pass < maximumPasses; ++pass) {
+        updateAgain_ = false;
+        bindVisibleRows();
+        if (!updateAgain_) break;
+    }
+    updating_ = false;
+}
+
+void EventListRows::bindVisibleRows() {
     // Without a viewport, what of the column is on screen.
     const QRect shown = visibleRegion().boundingRect();
     int top = shown.top();
@@ -109,16 +125,20 @@ void EventListRows::updateVisibleRows() {
         std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(days_.size()),
                                  std::lower_bound(offsets_.begin(), offsets_.end(), bottom) - offsets_.begin()));
 
+    std::vector<EventListRow*> released;
     for (auto entry = bound_.begin(); entry != bound_.end();) {
         if (rebindAll_ || entry->first < first || entry->first >= last) {
-            entry->second->hide();
-            spare_.push_back(entry->second);
+            released.push_back(entry->second);
             entry = bound_.erase(entry);
         } else {
             ++entry;
         }
     }
     rebindAll_ = false;
+    for (EventListRow* row : released) {
+        row->hide();
+        spare_.push_back(row);
+    }
     for (std::size_t index = first; index < last; ++index) {
         const int rowTop = offsets_[index];
         const int rowSpan = offsets_[index + 1] - rowTop - (index + 1 < days_.size() ? 1 : 0);

@@ -61,6 +61,10 @@ protected:
 private:
     int rowHeight(const Event& day);
     EventListRow* takeRow();
+    void bindVisibleRows();
+
+    // Passes of one update, each after the focus moved and scrolled during the one before.
+    static constexpr int maximumPasses = 4;
 
     Actions actions_;
     QPointer<QWidget> viewport_;
@@ -74,6 +78,8 @@ private:
     std::map<std::size_t, EventListRow*> bound_;
     std::vector<EventListRow*> spare_;
     bool rebindAll_ = false;
+    bool updating_ = false;
+    bool updateAgain_ = false;
 };
 
 }  // namespace kelvo
