@@ -176,6 +176,10 @@ bool IconStore::materialize(const std::string& name, const QByteArray& data) {
     } catch (const FileError&) {
         return false;
     }
+    return writeIcon(name, data);
+}
+
+bool IconStore::writeIcon(const std::string& name, const QByteArray& data) {
     const std::filesystem::path folder = directory();
     const auto file = IconFiles::path(folder, name);
     if (!file) return false;
@@ -205,7 +209,17 @@ void IconStore::materializeMissing(ModelContext& context) {
         if (!file || ::lstat(file->c_str(), &status) == 0) continue;
         const auto bytes = day->get(EventEntity::iconImageData);
         if (!bytes) continue;
-        materialize(*name, bytesOf(bytes->bytes));
+        const QByteArray data = bytesOf(bytes->bytes);
+        // Bytes that are no picture stay so; decoding them again at every refresh costs for nothing.
+        std::string refusal = *name + '\n' + std::to_string(data.size());
+        if (undecodable_.contains(refusal)) continue;
+        try {
+            validatedImage(data);
+        } catch (const FileError&) {
+            undecodable_.insert(std::move(refusal));
+            continue;
+        }
+        writeIcon(*name, data);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,13 @@ public:
     static QString thumbnailKey(const std::string& name, double pointSize);
 
 private:
+    // Writes the bytes unless the file holds them already; true only when it wrote.
+    bool writeIcon(const std::string& name, const QByteArray& data);
+
     std::function<std::filesystem::path()> directory_;
     QCache<QString, QImage> cache_;
+    // Names and sizes of day images that did not decode, which materializeMissing tries no more.
+    std::set<std::string> undecodable_;
 };
 
 }  // namespace kelvo
