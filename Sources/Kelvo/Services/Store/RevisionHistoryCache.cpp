@@ -92,7 +92,6 @@ bool RevisionHistoryCache::checkStoreAndZone() {
 }
 
 void RevisionHistoryCache::readRows() {
-    ++fullReads_;
     facts_.clear();
     unread_.clear();
     stale_.clear();

@@ -48,9 +48,6 @@ public:
     // first call, then up to `dayLimit` days' facts per call. True while days remain unread.
     bool readHistoriesInPart(std::size_t dayLimit);
 
-    // How many times every history was read, for the tests.
-    int fullReads() const { return fullReads_; }
-
 private:
     void bringUpToDate();
     // Whether everything must be read again: nothing read yet, another connection's commit or
@@ -80,7 +77,6 @@ private:
     // The day of each row key seen, per table, so that a row that changes its day leaves both stale.
     std::unordered_map<std::int64_t, UUID> revisionDays_;
     std::unordered_map<std::int64_t, UUID> rowDays_;
-    int fullReads_ = 0;
 };
 
 }  // namespace kelvo
