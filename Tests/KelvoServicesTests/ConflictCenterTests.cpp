@@ -45,11 +45,13 @@ public:
         if (conflictsFail) throw std::runtime_error("conflicts");
         return DataController::pendingConflicts(context);
     }
-    std::vector<Event> activeEvents(ModelContext& context) override {
+    std::vector<EventReference> activeEvents(ModelContext& context) override {
         ++reads;
         if (daysFail) throw std::runtime_error("days");
-        std::vector<Event> days;
-        for (const auto& row : context.fetch(EventEntity::notDeleted())) days.push_back(EventRowMapping::event(*row, ImageBytes::omitted));
+        std::vector<EventReference> days;
+        for (const auto& row : context.fetch(EventEntity::notDeleted())) {
+            days.push_back(std::make_shared<const Event>(EventRowMapping::event(*row, ImageBytes::omitted)));
+        }
         return days;
     }
     std::optional<std::uint64_t> dataGeneration() override { return generation; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "KelvoCore/Model/Event.hpp"
@@ -16,12 +17,26 @@ class DataController;
 // change of its data and shared by the readers that only look at them: the tray label, the widgets,
 // the reminders and the conflict center. A change is a save of the context, a commit of another
 // connection to the same file, or unsaved changes in the context (which fetches already see, so
-// while there are any nothing is kept). Main thread only.
+// while there are any nothing is kept). After the context's own saves only the days they touched
+// are read again; the others keep their objects, so a reader can tell an unchanged day by its
+// address. Main thread only.
 class ActiveDays {
 public:
     using Days = std::shared_ptr<const std::vector<EventReference>>;
-    // Reads the days from the context; may throw.
-    using Read = std::function<std::vector<EventReference>(ModelContext& context)>;
+    // A day with the key of its row, by which the days stand in store order.
+    struct KeyedDay {
+        std::int64_t key;
+        EventReference day;
+    };
+    struct Read {
+        // Every active day, in store order; may throw.
+        std::function<std::vector<KeyedDay>(ModelContext& context)> all;
+        // The active days among these ids only, in store order; may throw.
+        std::function<std::vector<KeyedDay>(ModelContext& context, const std::unordered_set<UUID>& ids)> among;
+    };
+
+    // Past this many touched days, one full read is cheaper than reading them one by one.
+    static constexpr std::size_t dayByDayLimit = 256;
 
     // Both must outlive this object.
     ActiveDays(ModelContext& context, Read read);
@@ -41,13 +56,24 @@ public:
     std::uint64_t generation();
 
 private:
+    void noteSave(const SaveChanges& changes);
+    void noteTouched(const ModelObject& object);
+    void keep(std::vector<KeyedDay> days);
+    std::vector<KeyedDay> withTouchedDaysReadAgain();
+
     ModelContext& context_;
     Read read_;
     int observerToken_;
     std::uint64_t generation_ = 0;
     std::int64_t otherConnectionsVersion_;
     bool hadUnsavedChanges_ = false;
+    // Whether the next read must be a full one: the kept days may differ from the store in days
+    // no save named.
+    bool fullReadDue_ = true;
+    std::unordered_set<UUID> touched_;
     Days days_;
+    // The row key of each kept day, ascending.
+    std::vector<std::int64_t> keys_;
     std::uint64_t daysGeneration_ = 0;
 };
 

@@ -10,10 +10,6 @@ std::vector<ConflictGroup> ConflictStoreReads::pendingConflicts(ModelContext& co
     return store_.revisionStore().pendingConflicts(context);
 }
 
-std::vector<Event> ConflictStoreReads::activeEvents(ModelContext&) {
-    std::vector<Event> days;
-    for (const EventReference& day : *days_.current()) days.push_back(*day);
-    return days;
-}
+std::vector<EventReference> ConflictStoreReads::activeEvents(ModelContext&) { return *days_.current(); }
 
 }  // namespace kelvo

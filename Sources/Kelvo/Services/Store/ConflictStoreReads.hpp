@@ -20,7 +20,7 @@ public:
     ModelContext& mainContext() override { return store_.container().mainContext(); }
     std::vector<UUID> revisionIssues(ModelContext& context) override;
     std::vector<ConflictGroup> pendingConflicts(ModelContext& context) override;
-    std::vector<Event> activeEvents(ModelContext& context) override;
+    std::vector<EventReference> activeEvents(ModelContext& context) override;
     // Any change of the store's data moves it, histories included.
     std::optional<std::uint64_t> dataGeneration() override { return days_.generation(); }
 

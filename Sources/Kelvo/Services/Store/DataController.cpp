@@ -205,6 +205,22 @@ std::vector<std::shared_ptr<ModelObject>> DataController::activeEvents(ModelCont
     return rows;
 }
 
+std::vector<std::shared_ptr<ModelObject>> DataController::activeEventsAmong(
+    ModelContext& context, const std::unordered_set<UUID>& eventIDs) const {
+    const std::unordered_set<UUID> purged = revisionStore_.purgedEventIDs(context);
+    Rows rows;
+    for (const UUID& eventID : eventIDs) {
+        if (purged.contains(eventID)) continue;
+        for (const auto& row : context.fetch(EventEntity::withID(eventID))) {
+            if (row->get(EventEntity::deletedAt)) continue;
+            rows.push_back(row);
+            break;
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->persistentID() < b->persistentID(); });
+    return rows;
+}
+
 std::vector<std::shared_ptr<ModelObject>> DataController::trashedEvents(ModelContext& context) const {
     Rows rows = uniqueDays(context.fetch(EventEntity::trashed()));
     const auto trashedAt = [](const auto& row) { return row->get(EventEntity::deletedAt).value_or(Date::distantPast()); };

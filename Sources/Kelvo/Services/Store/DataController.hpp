@@ -106,6 +106,9 @@ public:
     // Rows not in the trash, one per day (the first in store order), without purged days; in store
     // order.
     std::vector<std::shared_ptr<ModelObject>> activeEvents(ModelContext& context) const;
+    // The rows activeEvents would give for these days only, in store order.
+    std::vector<std::shared_ptr<ModelObject>> activeEventsAmong(ModelContext& context,
+                                                                const std::unordered_set<UUID>& eventIDs) const;
     // Rows in the trash, one per day, most recently trashed first (equal times keep store order).
     std::vector<std::shared_ptr<ModelObject>> trashedEvents(ModelContext& context) const;
     // Days whose history has two or more current versions that can be read, by ascending id.

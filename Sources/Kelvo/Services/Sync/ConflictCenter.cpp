@@ -68,14 +68,14 @@ void ConflictCenter::readStore(ModelContext& context, const TimeZone& zone) {
     }
     emit changed();
 
-    std::vector<Event> days;
+    std::vector<EventReference> days;
     try {
         days = neighbours_.store.activeEvents(context);
     } catch (const std::exception&) {
         days.clear();
         readAt_.reset();
     }
-    suspectedGroups_ = DuplicateDetector::groups(days, zone);
+    suspectedGroups_ = duplicates_.groups(days, zone);
     offerDuplicates();
 }
 

@@ -15,6 +15,7 @@
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Sync/ConflictGroup.hpp"
+#include "KelvoCore/Sync/DuplicateIndex.hpp"
 #include "KelvoPlatform/Scheduler.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
 
@@ -31,8 +32,9 @@ public:
     // The days with unreadable or invalid histories.
     virtual std::vector<UUID> revisionIssues(ModelContext& context) = 0;
     virtual std::vector<ConflictGroup> pendingConflicts(ModelContext& context) = 0;
-    // The days not in the trash, one per id.
-    virtual std::vector<Event> activeEvents(ModelContext& context) = 0;
+    // The days not in the trash, one per id. A day whose object is the one of the last read is
+    // taken as unchanged.
+    virtual std::vector<EventReference> activeEvents(ModelContext& context) = 0;
     // Moves on whenever what the three reads see may have changed; absent when the store cannot
     // tell, and then every refresh reads again.
     virtual std::optional<std::uint64_t> dataGeneration() { return std::nullopt; }
@@ -107,6 +109,7 @@ private:
     std::vector<ConflictGroup> groups_;
     // Every suspected group, dismissed ones included; the offered ones are those not dismissed.
     std::vector<std::vector<Event>> suspectedGroups_;
+    DuplicateIndex duplicates_;
     std::vector<std::vector<Event>> duplicateGroups_;
     std::int64_t unsupportedCount_ = 0;
     std::optional<ReadAt> readAt_;
