@@ -4,6 +4,7 @@
 
 #include "AccountStoreFixture.hpp"
 #include "Kelvo/Services/Appearance/IconStore.hpp"
+#include "Kelvo/Services/Store/ActiveDays.hpp"
 #include "Kelvo/Services/Store/ConflictStoreReads.hpp"
 #include "Kelvo/Services/Sync/ConflictCenter.hpp"
 #include "Kelvo/Services/Sync/SyncStatusService.hpp"
@@ -64,6 +65,27 @@ void BM_ActiveEventsOf10000DaysOfThreeRevisionsWhileTheListHoldsTheirRows(benchm
     for (auto _ : state) benchmark::DoNotOptimize(controller->activeEvents(context));
 }
 BENCHMARK(BM_ActiveEventsOf10000DaysOfThreeRevisionsWhileTheListHoldsTheirRows)->Unit(benchmark::kMillisecond);
+
+// What the tray label, the widgets, the reminders and the conflict center read after one save: the
+// shared active days, of which only the saved day is read again.
+void BM_ActiveDaysAfterSavingOneDayAmong10000DaysOfThreeRevisions(benchmark::State& state) {
+    const auto controller = storeWithHistories().openForWrites();
+    ModelContext& context = controller->container().mainContext();
+    const auto listRows = context.fetch(EventEntity::notDeleted());
+    ActiveDays days(*controller);
+    days.current();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        listRows[static_cast<std::size_t>(round) * 7919 % listRows.size()]->set(EventEntity::name,
+                                                                               "改名 " + std::to_string(round));
+        context.save();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(days.current());
+    }
+}
+BENCHMARK(BM_ActiveDaysAfterSavingOneDayAmong10000DaysOfThreeRevisions)->Unit(benchmark::kMillisecond);
 
 void BM_PendingConflictsOf10000Days(benchmark::State& state) {
     runQuery(state, [](DataController& controller, ModelContext& context) {
