@@ -4,13 +4,12 @@
 
 #include "AccountStoreFixture.hpp"
 #include "BenchmarkApplication.hpp"
-#include "Kelvo/Services/Reminders/NotificationService.hpp"
 #include "Kelvo/Services/Shell/AppClock.hpp"
+#include "Kelvo/Services/Store/ActiveDays.hpp"
 #include "Kelvo/Views/Editor/EditorModel.hpp"
 #include "Kelvo/Views/Editor/StoreEditorServices.hpp"
-#include "KelvoPlatform/ManualScheduler.hpp"
-#include "KelvoPlatform/Notifications/FakeNotificationCenter.hpp"
 #include "KelvoPlatform/SystemEvents/SystemEvents.hpp"
+#include "StoreOwnerNeighbours.hpp"
 
 namespace kelvo {
 namespace {
@@ -25,21 +24,10 @@ struct StoredDays {
     std::unique_ptr<DataController> controller = store.open();
     SystemEvents events;
     AppClock clock{now, shanghai(), store.defaults, events};
-    FakeNotificationCenter center;
-    ManualScheduler scheduler;
-    NotificationService notifications{center, scheduler,
-                                      NotificationService::Neighbours{
-                                          .isPreview = [] { return false; },
-                                          .writesBlocked = [] { return false; },
-                                          .requiresRestart = [] { return false; },
-                                          .identityBlocksWrites = [] { return false; },
-                                          .storeFailedToStart = [] { return false; },
-                                          .activeEvents = [] { return std::vector<EventReference>{}; },
-                                          .now = [] { return now; },
-                                          .timeZone = [] { return shanghai(); },
-                                          .selectDay = [](const UUID&) {},
-                                      }};
-    StoreEditorServices services{*controller, store.pins, notifications, clock, store.defaults};
+    testing::QuietNotifications notifications;
+    ActiveDays days{*controller};
+    StoreEditorServices services{*controller, store.pins, notifications.service, clock, store.defaults,
+                                 [this] { return days.current(); }};
 };
 
 // One keystroke: the edit, then the warning the editor's view asks for after every change.

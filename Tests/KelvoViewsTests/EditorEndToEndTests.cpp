@@ -5,7 +5,7 @@
 
 #include "FakeFileDialogs.hpp"
 #include "Kelvo/Services/Appearance/IconStore.hpp"
-#include "Kelvo/Services/Reminders/NotificationService.hpp"
+#include "Kelvo/Services/Store/ActiveDays.hpp"
 #include "Kelvo/Services/Store/DataController.hpp"
 #include "Kelvo/Theme/Controls/KButton.hpp"
 #include "Kelvo/Theme/Controls/KPill.hpp"
@@ -30,61 +30,20 @@
 #include "Kelvo/Views/MainWindow/EventListView.hpp"
 #include "Kelvo/Views/MainWindow/LiveViewServices.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
-#include "KelvoPlatform/ManualScheduler.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
-#include "KelvoPlatform/Notifications/FakeNotificationCenter.hpp"
+#include "StoreOwnerNeighbours.hpp"
 #include "TemporaryFolder.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {
 namespace {
 
+using testing::MemoryPins;
+using testing::NoBackups;
+using testing::OpenAccount;
+using testing::QuietShell;
 using testing::settle;
-
-// Writes are allowed; the store lives in the test's folder.
-class OpenAccount : public AccountGuardAccess {
-public:
-    explicit OpenAccount(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    std::optional<std::string> preparationError() const override { return std::nullopt; }
-    CloudSyncMode preparedMode() const override { return CloudSyncMode::disabled(); }
-    std::filesystem::path storeURL() const override { return folder_ / "default.store"; }
-    std::filesystem::path localDirectory() const override { return folder_; }
-    void requireWritableSession() const override {}
-
-private:
-    std::filesystem::path folder_;
-};
-
-class MemoryPins : public PinStoreAccess {
-public:
-    bool isPinned(const UUID& eventID) const override { return pinned == eventID; }
-    void releaseIfPinned(const UUID& eventID) override {
-        if (isPinned(eventID)) pinned.reset();
-    }
-    bool needsLegacyAdoption() const override { return false; }
-    void adoptLegacy(const std::vector<UUID>&, const std::optional<UUID>&) override {}
-    void pin(const std::optional<UUID>& eventID, bool) override { pinned = eventID; }
-
-    std::optional<UUID> pinned;
-};
-
-class QuietShell : public StoreShellAccess {
-public:
-    void dataChanged() override {}
-    std::optional<UUID> selectedID() const override { return std::nullopt; }
-    void setSelectedID(std::optional<UUID>) override {}
-    void showError(const std::string& message) override { errors.push_back(message); }
-
-    std::vector<std::string> errors;
-};
-
-class NoBackups : public BackupMergeAccess {
-public:
-    ImportSummary merge(const BackupFile&, ModelContext&, bool, const std::filesystem::path&) override {
-        throw EventValidationError("no backups here");
-    }
-};
 
 // The application's editor on a real store in a temporary folder, with the notification centre,
 // the file dialogs and the list's neighbours faked; in Shanghai time.
@@ -128,21 +87,12 @@ struct StoredEditor : testing::ViewsHarness {
                                     AppPaths("com.kelvo.app", folder.file("config"), folder.file("data")), false,
                                     Clock::now()},
         DataController::WriteNeighbours{shell, backups}};
-    FakeNotificationCenter center;
-    ManualScheduler scheduler;
-    NotificationService notifications{center, scheduler,
-                                      NotificationService::Neighbours{
-                                          .isPreview = [] { return false; },
-                                          .writesBlocked = [] { return false; },
-                                          .requiresRestart = [] { return false; },
-                                          .identityBlocksWrites = [] { return false; },
-                                          .storeFailedToStart = [] { return false; },
-                                          .activeEvents = [] { return std::vector<EventReference>{}; },
-                                          .now = [] { return Clock::now(); },
-                                          .timeZone = [] { return *TimeZone::named("Asia/Shanghai"); },
-                                          .selectDay = [](const UUID&) {},
-                                      }};
-    StoreEditorServices editorServices{controller, storePins, notifications, clock, defaults};
+    testing::QuietNotifications notifications;
+    ActiveDays sharedDays{controller};
+    // What the editor's services take for the shared active days.
+    std::function<ActiveDays::Days()> activeDays = [this] { return sharedDays.current(); };
+    StoreEditorServices editorServices{controller, storePins, notifications.service, clock, defaults,
+                                       [this] { return activeDays(); }};
     test::FakeFileDialogs dialogs;
     QWidget window;
     EventEditorView* editor = nullptr;
@@ -181,7 +131,7 @@ TEST(EditorEndToEndTests, ALunarBirthdayWithReminderIconAndNoteIsSavedListedAndR
 
     ASSERT_TRUE(editor->doneButton()->isEnabled());
     world.click(editor->doneButton());
-    EXPECT_EQ(world.center.authorizationRequests, 1) << "a reminder asks for the permission first";
+    EXPECT_EQ(world.notifications.center.authorizationRequests, 1) << "a reminder asks for the permission first";
     ASSERT_EQ(world.dismissals, 1) << (world.shell.errors.empty() ? "" : world.shell.errors.front());
     world.closeEditor();
 
@@ -242,6 +192,70 @@ TEST(EditorEndToEndTests, ALunarBirthdayWithReminderIconAndNoteIsSavedListedAndR
     EXPECT_TRUE(EditorIconPickerStandIn::isMarked(extras->picker()->presetTile(EventIcon::gift)));
     EXPECT_EQ(extras->choiceTitle()->text(), QStringLiteral("礼物"));
     EXPECT_EQ(extras->noteField()->toPlainText(), QStringLiteral("买月饼\n早点出发"));
+}
+
+// The editor knows the days through the shared read of the active days, made once per change for
+// every reader; the store gives it only the row of the day it opens.
+TEST(EditorEndToEndTests, TheEditorKnowsTheDaysThroughTheSharedReadOnly) {
+    StoredEditor world;
+    ModelContext& context = world.controller.container().mainContext();
+    std::vector<Event> stored;
+    for (const char* name : {"生日", "纪念日"}) {
+        Event day = testing::day(name, testing::shanghaiDate(2026, 4, 1));
+        auto row = ModelObject::make(EventEntity::description());
+        EventRowMapping::write(day, *row, ImageBytes::included);
+        context.insert(row);
+        stored.push_back(day);
+    }
+    context.save();
+
+    // A shared read that disagrees with the store shows where the editor looks: it holds "生日" and
+    // a day the store no longer has, not "纪念日".
+    const auto held = std::make_shared<const std::vector<EventReference>>(std::vector<EventReference>{
+        std::make_shared<const Event>(stored[0]),
+        std::make_shared<const Event>(testing::day("旧名", testing::shanghaiDate(2026, 4, 1)))});
+    world.activeDays = [held] { return held; };
+    EventEditorView* editor = world.open(EditorRoute{});
+    const struct {
+        const char* typed;
+        std::optional<std::string> warning;
+    } names[] = {{"旧名", "旧名"}, {"纪念日", std::nullopt}, {"生日", "生日"}};
+    for (const auto& name : names) {
+        editor->model().edit([&](EventDraft& draft) { draft.setName(name.typed); });
+        EXPECT_EQ(editor->model().duplicateName(), name.warning) << name.typed;
+    }
+    world.closeEditor();
+
+    EditorRoute route;
+    route.eventID = stored[0].id();
+    editor = world.open(route);
+    ASSERT_NE(editor->model().event(), nullptr);
+    EXPECT_EQ(editor->model().event()->get(EventEntity::name), "生日") << "the opened day's row comes from the store";
+    world.closeEditor();
+    route.eventID = stored[1].id();
+    EXPECT_EQ(world.open(route)->model().event(), nullptr) << "a day the shared read does not hold opens a new one";
+    world.closeEditor();
+
+    // On the real shared read: one read when the editor opens, one after its save, none per keystroke.
+    world.shell.onDataChanged = [&world] { world.clock.dataChanged(); };
+    int reads = 0;
+    ActiveDays::Days last;
+    world.activeDays = [&] {
+        ActiveDays::Days days = world.sharedDays.current();
+        if (days != last) ++reads;
+        last = days;
+        return days;
+    };
+    route.eventID = stored[0].id();
+    editor = world.open(route);
+    for (const char* typed : {"外", "外婆", "外婆生", "外婆生日"}) {
+        editor->model().edit([typed](EventDraft& draft) { draft.setName(typed); });
+        settle();
+    }
+    world.click(editor->doneButton());
+    ASSERT_EQ(world.dismissals, 1) << (world.shell.errors.empty() ? "" : world.shell.errors.front());
+    world.closeEditor();
+    EXPECT_EQ(reads, 2);
 }
 
 }  // namespace

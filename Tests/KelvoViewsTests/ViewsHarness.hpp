@@ -180,21 +180,26 @@ struct ViewsHarness {
     FakeViewConflicts conflicts;
     FakeViewStore store{router, pins};
     int newDays = 0;
-    ViewServices services{.store = store,
-                          .pins = pins,
-                          .guard = guard,
-                          .conflicts = conflicts,
-                          .router = router,
-                          .clock = clock,
-                          .defaults = defaults,
-                          .undo = undo,
-                          .newDay =
-                              [this] {
-                                  ++newDays;
-                                  router.create(std::nullopt);
-                              },
-                          .closeTrayPanel = {},
-                          .contents = {}};
+    ViewServices services = servicesOn(store, pins);
+
+    // The harness's services on another store and pin (a real store owner's, say).
+    ViewServices servicesOn(ViewStore& dayStore, ViewPins& dayPins) {
+        return ViewServices{.store = dayStore,
+                            .pins = dayPins,
+                            .guard = guard,
+                            .conflicts = conflicts,
+                            .router = router,
+                            .clock = clock,
+                            .defaults = defaults,
+                            .undo = undo,
+                            .newDay =
+                                [this] {
+                                    ++newDays;
+                                    router.create(std::nullopt);
+                                },
+                            .closeTrayPanel = {},
+                            .contents = {}};
+    }
 };
 
 }  // namespace kelvo::testing

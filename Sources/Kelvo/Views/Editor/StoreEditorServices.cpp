@@ -1,5 +1,7 @@
 #include "Kelvo/Views/Editor/StoreEditorServices.hpp"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -11,27 +13,39 @@
 
 namespace kelvo {
 
-StoreEditorServices::StoreEditorServices(DataController& store, PinStoreAccess& pins, NotificationService& notifications,
-                                         AppClock& clock, UserDefaults& defaults)
-    : store_(store), pins_(pins), notifications_(notifications), clock_(clock), defaults_(defaults) {}
+StoreEditorServices::StoreEditorServices(DataController& store, PinStoreAccess& pins,
+                                         NotificationService& notifications, AppClock& clock, UserDefaults& defaults,
+                                         std::function<ActiveDays::Days()> activeDays)
+    : store_(store),
+      pins_(pins),
+      notifications_(notifications),
+      clock_(clock),
+      defaults_(defaults),
+      activeDays_(std::move(activeDays)) {}
 
 TimeZone StoreEditorServices::timeZone() const { return AppTimeZone::current(defaults_); }
 
 TimeZone StoreEditorServices::systemTimeZone() const { return TimeZone::system(); }
 
 std::shared_ptr<ModelObject> StoreEditorServices::event(const UUID& eventID) {
-    for (const auto& row : store_.activeEvents(store_.container().mainContext())) {
-        if (row->get(EventEntity::id) == eventID) return row;
+    // The shared read says whether the day is active (outside the trash, not purged); its row is then
+    // the first of its id outside the trash, as that read takes it.
+    const ActiveDays::Days days = activeDays_();
+    if (std::none_of(days->begin(), days->end(), [&](const EventReference& day) { return day->id() == eventID; })) {
+        return nullptr;
+    }
+    for (const auto& row : store_.container().mainContext().fetch(EventEntity::withID(eventID))) {
+        if (!row->get(EventEntity::deletedAt)) return row;
     }
     return nullptr;
 }
 
 std::vector<ExistingDay> StoreEditorServices::existingDays() {
-    std::vector<ExistingDay> days;
-    for (const auto& row : store_.activeEvents(store_.container().mainContext())) {
-        days.push_back({row->get(EventEntity::id), row->get(EventEntity::name)});
-    }
-    return days;
+    const ActiveDays::Days days = activeDays_();
+    std::vector<ExistingDay> existing;
+    existing.reserve(days->size());
+    for (const EventReference& day : *days) existing.push_back({day->id(), day->name()});
+    return existing;
 }
 
 bool StoreEditorServices::isPinned(const UUID& eventID) const { return pins_.isPinned(eventID); }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include "Kelvo/Services/Store/ActiveDays.hpp"
 #include "Kelvo/Views/Editor/EditorServices.hpp"
 
 namespace kelvo {
@@ -10,11 +13,13 @@ class NotificationService;
 class PinStoreAccess;
 class UserDefaults;
 
-// The editor on the application's store, pin, notification permission and clock.
+// The editor on the application's store, pin, notification permission and clock. The days it looks
+// at come from `activeDays`, the store's active days read once per change and shared with the other
+// readers (ActiveDays), so opening, checking a name and closing read no day again.
 class StoreEditorServices : public EditorServices {
 public:
     StoreEditorServices(DataController& store, PinStoreAccess& pins, NotificationService& notifications,
-                        AppClock& clock, UserDefaults& defaults);
+                        AppClock& clock, UserDefaults& defaults, std::function<ActiveDays::Days()> activeDays);
 
     AppClock& clock() override { return clock_; }
     TimeZone timeZone() const override;
@@ -33,6 +38,7 @@ private:
     NotificationService& notifications_;
     AppClock& clock_;
     UserDefaults& defaults_;
+    std::function<ActiveDays::Days()> activeDays_;
 };
 
 }  // namespace kelvo

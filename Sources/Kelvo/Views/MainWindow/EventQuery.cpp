@@ -1,24 +1,69 @@
 #include "Kelvo/Views/MainWindow/EventQuery.hpp"
 
+#include <QTimer>
+
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 
 namespace kelvo {
 
 EventQuery::EventQuery(ViewStore& store, AppClock& clock, QObject* parent) : QObject(parent), store_(store) {
-    observer_ = store_.mainContext().addChangeObserver([this](const SaveChanges&) { reload(); });
-    connect(&clock, &AppClock::dataDidChange, this, &EventQuery::reload);
-    reload();
+    observer_ = store_.mainContext().addChangeObserver([this](const SaveChanges&) { noteChange(); });
+    connect(&clock, &AppClock::dataDidChange, this, &EventQuery::noteChange);
+    read();
 }
 
 EventQuery::~EventQuery() { store_.mainContext().removeChangeObserver(observer_); }
 
-std::shared_ptr<ModelObject> EventQuery::row(const UUID& id) const {
+const std::vector<EventReference>& EventQuery::events() {
+    readIfDue();
+    return events_;
+}
+
+const std::vector<EventReference>& EventQuery::trashed() {
+    readIfDue();
+    return trashed_;
+}
+
+std::shared_ptr<ModelObject> EventQuery::row(const UUID& id) {
+    readIfDue();
     const auto found = rows_.find(id);
     return found == rows_.end() ? nullptr : found->second;
 }
 
+int EventQuery::generation() {
+    readIfDue();
+    return generation_;
+}
+
 void EventQuery::reload() {
+    read();
+    announceRead();
+}
+
+void EventQuery::noteChange() {
+    readDue_ = true;
+    if (turnPosted_) return;
+    turnPosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        turnPosted_ = false;
+        readIfDue();
+        announceRead();
+    });
+}
+
+void EventQuery::readIfDue() {
+    if (readDue_) read();
+}
+
+void EventQuery::announceRead() {
+    if (!readUnannounced_) return;
+    readUnannounced_ = false;
+    emit changed();
+}
+
+void EventQuery::read() {
+    readDue_ = false;
     std::vector<std::shared_ptr<ModelObject>> fetched = store_.mainContext().fetch(EventEntity::all());
     std::vector<EventReference> days;
     days.reserve(fetched.size());
@@ -35,7 +80,7 @@ void EventQuery::reload() {
         (days[index]->isDeleted() ? trashed_ : events_).push_back(days[index]);
     }
     ++generation_;
-    emit changed();
+    readUnannounced_ = true;
 }
 
 }  // namespace kelvo

@@ -3,6 +3,7 @@
 #include "Kelvo/Services/MenuBar/MenuBarController.hpp"
 #include "Kelvo/Services/Reminders/NotificationService.hpp"
 #include "Kelvo/Services/Shell/MainWindowController.hpp"
+#include "Kelvo/Services/Store/ActiveDays.hpp"
 #include "Kelvo/Services/Sync/ConflictCenter.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
 
@@ -14,7 +15,7 @@ LiveEventListServices::LiveEventListServices(std::function<void()> newDay, QWidg
       guard_(AccountGuard::shared(), AppClock::shared()),
       conflicts_(ConflictCenter::shared()),
       editor_(DataController::shared(), PinStore::shared(), NotificationService::shared(), AppClock::shared(),
-              UserDefaults::standard()),
+              UserDefaults::standard(), [] { return ActiveDays::shared().current(); }),
       fileDialogs_(window),
       services_{.store = store_,
                 .pins = pins_,

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QVBoxLayout>
+
+#include "Kelvo/Services/Appearance/IconStore.hpp"
+#include "Kelvo/Services/Store/DataController.hpp"
+#include "Kelvo/Services/Sync/PinStore.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Views/MainWindow/EventListView.hpp"
+#include "Kelvo/Views/MainWindow/LiveViewServices.hpp"
+#include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
+#include "KelvoPlatform/ModelStore/ModelContainer.hpp"
+#include "StoreOwnerNeighbours.hpp"
+#include "TemporaryFolder.hpp"
+#include "ViewsHarness.hpp"
+
+namespace kelvo {
+namespace {
+
+using testing::day;
+using testing::settle;
+using testing::shanghaiDate;
+
+// The main window's list on a real store owner and pin, wired as the application wires them: each
+// write ends with the clock's data change, and so does each change of the pin.
+struct ListOnStore : testing::ViewsHarness {
+    ListOnStore() {
+        shell.onDataChanged = [this] { clock.dataChanged(); };
+        for (const char* name : {"生日", "纪念日", "交房租"}) {
+            auto row = ModelObject::make(EventEntity::description());
+            EventRowMapping::write(day(name, shanghaiDate(2026, 4, 1)), *row, ImageBytes::included);
+            context().insert(row);
+        }
+        context().save();
+        KEnv env;
+        env.timeZone = [] { return *TimeZone::named("Asia/Shanghai"); };
+        KEnv::install(&window, env);
+        view = new EventListView(liveServices);
+        (new QVBoxLayout(&window))->addWidget(view);
+        window.resize(900, 700);
+        window.show();
+        settle();
+    }
+
+    ModelContext& context() { return controller.container().mainContext(); }
+    std::shared_ptr<ModelObject> stored(const std::string& name) {
+        for (const auto& row : context().fetch(EventEntity::all())) {
+            if (row->get(EventEntity::name) == name) return row;
+        }
+        return nullptr;
+    }
+    std::vector<std::string> listed() {
+        std::vector<std::string> names;
+        for (const EventReference& listedDay : view->query().events()) names.push_back(listedDay->name());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    testing::TemporaryFolder folder;
+    BundleInfo bundle = BundleInfo::fromJson(R"({"CFBundleIdentifier": "com.kelvo.app"})");
+    testing::OpenAccount account{folder.path()};
+    PinStore pinStore{std::nullopt, [this] { clock.dataChanged(); }};
+    IconStore icons{[this] { return folder.file("Icons"); }};
+    testing::QuietShell shell;
+    testing::NoBackups backups;
+    DataController controller{
+        DataController::Environment{account, pinStore, icons, defaults, bundle,
+                                    AppPaths("com.kelvo.app", folder.file("config"), folder.file("data")), false,
+                                    Clock::now()},
+        DataController::WriteNeighbours{shell, backups}};
+    LiveViewStore liveStore{controller};
+    LiveViewPins livePins{pinStore};
+    ViewServices liveServices = servicesOn(liveStore, livePins);
+    QWidget window;
+    EventListView* view = nullptr;
+};
+
+TEST(MainWindowStoreReadsTests, EachChangeMakesTheListReadTheStoreOnceAndShowWhatItChanged) {
+    ListOnStore list;
+    struct Step {
+        const char* change;
+        std::function<void(ListOnStore&)> make;
+        std::vector<std::string> listed;
+        std::size_t trashed;
+        // The pinned day shown above the rows.
+        std::optional<std::string> hero;
+    };
+    const Step steps[] = {
+        {"saving a day from the editor",
+         [](ListOnStore& on) {
+             const auto row = on.stored("生日");
+             EventDraft draft(EventRowMapping::event(*row, ImageBytes::included), *TimeZone::named("Asia/Shanghai"),
+                              TimeZone::system(), false);
+             draft.setName("外婆生日");
+             on.controller.save(draft, row, on.context(), std::nullopt);
+         },
+         {"交房租", "外婆生日", "纪念日"},
+         0,
+         std::nullopt},
+        {"pinning a day", [](ListOnStore& on) { on.livePins.toggle(on.stored("纪念日")->get(EventEntity::id)); },
+         {"交房租", "外婆生日", "纪念日"}, 0, "纪念日"},
+        {"moving the pinned day to the trash",
+         [](ListOnStore& on) { on.liveStore.remove(on.stored("纪念日"), on.context(), on.undo); },
+         {"交房租", "外婆生日"},
+         1,
+         std::nullopt},
+        {"undoing the move", [](ListOnStore& on) { on.undo.undo(); }, {"交房租", "外婆生日", "纪念日"}, 0,
+         "纪念日"},
+        {"another connection's commit, then the sync's data change",
+         [](ListOnStore& on) {
+             ModelContainer other(KelvoSchemaV8(), std::nullopt,
+                                  ModelConfiguration::file(on.account.storeURL()));
+             auto row = ModelObject::make(EventEntity::description());
+             EventRowMapping::write(day("远方来的", shanghaiDate(2026, 5, 1)), *row, ImageBytes::included);
+             other.mainContext().insert(row);
+             other.mainContext().save();
+             on.clock.dataChanged();
+         },
+         {"交房租", "外婆生日", "纪念日", "远方来的"},
+         0,
+         "纪念日"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        const int before = list.view->query().generation();
+        step.make(list);
+        settle();
+        EXPECT_EQ(list.view->query().generation() - before, 1) << "reads of the store by the list";
+        EXPECT_EQ(list.listed(), step.listed);
+        EXPECT_EQ(list.view->query().trashed().size(), step.trashed);
+        const ListPage& shown = list.view->model().state().list;
+        EXPECT_EQ(shown.count, static_cast<int>(step.listed.size())) << "the window shows the change";
+        EXPECT_EQ(shown.hero ? std::optional<std::string>(shown.hero->name()) : std::nullopt, step.hero);
+    }
+}
+
+}  // namespace
+}  // namespace kelvo
