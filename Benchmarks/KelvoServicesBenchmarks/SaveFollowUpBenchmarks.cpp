@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 
@@ -123,6 +124,9 @@ struct FollowedSave {
         for (const auto& row : context.fetch(EventEntity::withIconFile())) {
             std::ofstream(icons.directory() / *row->get(EventEntity::iconFile)) << "icon";
         }
+        // Long before this save, as in a running application.
+        std::filesystem::last_write_time(icons.directory(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
         clock.setEffects({
             .refreshMenuBarLabel = [this] { label.refresh(); },
             .scheduleWidgetPublish = [this](bool immediately) { widgets.schedule(false, immediately); },

@@ -283,6 +283,45 @@ TEST_F(IconStoreTest, MaterializeMissingLeavesAFileAlreadyThereAsItIs) {
     EXPECT_EQ(readAll(icons / "present.png"), stdBytes(testing::pngBytes(2, 2)));
 }
 
+// A caller whose days still name the same files looks at the folder only: while nothing in it was
+// made, removed or renamed since a pass found every file, nothing is read; a file removed since is
+// put back.
+TEST_F(IconStoreTest, MaterializeMissingAgainLooksAtTheDaysOnlyWhenTheFolderChanged) {
+    auto container = testing::memoryStore();
+    ModelContext& context = container->mainContext();
+    const auto addDay = [&](const std::string& name, int side) {
+        Event day = testing::day(UUID::random());
+        day.setIconFile(name);
+        day.setIconImageData(stdBytes(testing::pngBytes(side, side)));
+        testing::insertDay(context, day);
+        return *day.iconImageData();
+    };
+    const auto settleFolder = [&] {
+        std::filesystem::last_write_time(icons, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const std::string first = addDay("first.png", 4);
+    store.materializeMissing(context);
+    settleFolder();
+    store.materializeMissingAgain(context);
+    ASSERT_EQ(readAll(icons / "first.png"), first);
+
+    // Not what a caller may do; it shows that the days were not read.
+    const std::string second = addDay("second.png", 6);
+    store.materializeMissingAgain(context);
+    EXPECT_FALSE(std::filesystem::exists(icons / "second.png")) << "an unchanged folder is not looked into";
+
+    std::filesystem::remove(icons / "first.png");
+    store.materializeMissingAgain(context);
+    EXPECT_EQ(readAll(icons / "first.png"), first) << "a removed file is put back";
+    EXPECT_EQ(readAll(icons / "second.png"), second);
+
+    settleFolder();
+    store.materializeMissing(context);
+    std::filesystem::remove(icons / "second.png");
+    store.materializeMissing(context);
+    EXPECT_EQ(readAll(icons / "second.png"), second) << "a full pass looks again at a folder that changed";
+}
+
 TEST_F(IconStoreTest, DeleteUnreferencedRemovesOnlyFilesNoDayNames) {
     for (const char* name : {"trashed.png", "listed.png", "active.png"}) writeIcon(name, testing::pngBytes(4, 4));
     auto container = testing::memoryStore();

@@ -191,7 +191,36 @@ bool IconStore::writeIcon(const std::string& name, const QByteArray& data) {
     return true;
 }
 
+namespace {
+
+// A folder's device, inode and modification time: any file made, removed or renamed in it moves
+// them. Absent when it cannot be read, or when it changed so recently that another change within
+// the clock's resolution could leave the time as it is.
+std::optional<std::array<std::int64_t, 4>> settledFolderState(const std::filesystem::path& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return std::nullopt;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - status.st_mtim.tv_sec < 2) return std::nullopt;
+    return std::array<std::int64_t, 4>{static_cast<std::int64_t>(status.st_dev), static_cast<std::int64_t>(status.st_ino),
+                                       status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+void IconStore::materializeMissingAgain(ModelContext& context) {
+    if (completeFolder_ && completeFolder_ == settledFolderState(directory())) return;
+    materializeMissing(context);
+}
+
 void IconStore::materializeMissing(ModelContext& context) {
+    // Read before the pass: a file removed while it runs moves the folder past this state.
+    const auto folderBefore = settledFolderState(directory());
+    const bool folderUnchanged = completeFolder_ && completeFolder_ == folderBefore;
+    completeFolder_.reset();
+    // A name kept for a day gone since is harmless: its file is still there while the folder is unchanged.
+    if (!folderUnchanged) namesInPlace_.clear();
+    bool everyFileInPlace = true;
     std::vector<std::shared_ptr<ModelObject>> days;
     try {
         days = context.fetch(EventEntity::withIconFile());
@@ -202,11 +231,15 @@ void IconStore::materializeMissing(ModelContext& context) {
     for (const auto& day : days) {
         const auto name = day->get(EventEntity::iconFile);
         if (!name) continue;
-        // Runs at every conflict refresh: a file already there costs one lstat, its day's image is
-        // neither read from the store nor decoded.
+        // Runs at every conflict refresh: a file already there costs one lstat (none while the
+        // folder is unchanged), its day's image is neither read from the store nor decoded.
+        if (folderUnchanged && namesInPlace_.contains(*name)) continue;
         const auto file = IconFiles::path(folder, *name);
         struct stat status {};
-        if (!file || ::lstat(file->c_str(), &status) == 0) continue;
+        if (!file || ::lstat(file->c_str(), &status) == 0) {
+            namesInPlace_.insert(*name);
+            continue;
+        }
         const auto bytes = day->get(EventEntity::iconImageData);
         if (!bytes) continue;
         const QByteArray data = bytesOf(bytes->bytes);
@@ -219,8 +252,11 @@ void IconStore::materializeMissing(ModelContext& context) {
             undecodable_.insert(std::move(refusal));
             continue;
         }
+        everyFileInPlace = false;
         writeIcon(*name, data);
     }
+    // Files that cannot be written stay missing at every pass, so they leave the folder complete.
+    if (everyFileInPlace) completeFolder_ = folderBefore;
 }
 
 void IconStore::deleteUnreferenced(const std::vector<std::string>& names, ModelContext& context) {

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <array>
+#include <cstdint>
 #include <set>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,8 @@ public:
     // already; true only when it wrote.
     bool materialize(const std::string& name, const QByteArray& data);
     void materializeMissing(ModelContext& context) override;
+    // Nothing while the folder is as it was when a pass last found every file in place.
+    void materializeMissingAgain(ModelContext& context) override;
     // Removes the files of the listed names that no day of the context, trashed ones included,
     // still names; nothing at all when the days cannot be fetched.
     void deleteUnreferenced(const std::vector<std::string>& names, ModelContext& context) override;
@@ -87,6 +92,10 @@ private:
     QCache<QString, QImage> cache_;
     // Names and sizes of day images that did not decode, which materializeMissing tries no more.
     std::set<std::string> undecodable_;
+    // The folder's identity and modification time when a pass last found every file in place,
+    // and the names it found: while the folder stays so, they need no look.
+    std::optional<std::array<std::int64_t, 4>> completeFolder_;
+    std::unordered_set<std::string> namesInPlace_;
 };
 
 }  // namespace kelvo

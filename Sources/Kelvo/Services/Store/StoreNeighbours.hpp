@@ -55,6 +55,9 @@ public:
     virtual std::filesystem::path directory() const = 0;
     // Writes the file of every day that holds image bytes and names a missing file; never throws.
     virtual void materializeMissing(ModelContext& context) = 0;
+    // The same, for a caller whose days have named the same files since its last call: it may
+    // do nothing when the folder has not changed either.
+    virtual void materializeMissingAgain(ModelContext& context) { materializeMissing(context); }
     // Writes the image as a new PNG file and gives its name; throws FileError.
     virtual std::string savePNG(const QImage& image) = 0;
     // Removes the named file; never throws.

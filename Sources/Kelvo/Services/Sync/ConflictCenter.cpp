@@ -42,12 +42,14 @@ void ConflictCenter::refresh() {
     const std::optional<std::uint64_t> generation = neighbours_.store.dataGeneration();
     const std::optional<ReadAt> now =
         generation ? std::optional<ReadAt>(ReadAt{*generation, zone.identifier()}) : std::nullopt;
+    // Every refresh also puts back icon files that went missing.
     if (!now || now != readAt_) {
         readAt_ = now;
         readStore(context, zone);
+        neighbours_.icons.materializeMissing(context);
+    } else {
+        neighbours_.icons.materializeMissingAgain(context);
     }
-    // Every refresh also puts back icon files that went missing.
-    neighbours_.icons.materializeMissing(context);
 }
 
 void ConflictCenter::readStore(ModelContext& context, const TimeZone& zone) {
