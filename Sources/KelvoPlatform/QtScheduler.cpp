@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include "KelvoPlatform/WakeGrid.hpp"
+
 namespace kelvo {
 
 QtScheduler::~QtScheduler() {
@@ -24,7 +26,7 @@ Scheduler::Token QtScheduler::postAfter(std::chrono::milliseconds delay, Task ta
         task();
     });
     timers_.emplace(token, timer);
-    timer->start(delay);
+    timer->start(WakeGrid::alignedWait(delay));
     return token;
 }
 

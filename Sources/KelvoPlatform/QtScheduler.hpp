@@ -11,7 +11,7 @@
 namespace kelvo {
 
 // The scheduler of the running application: single-shot timers on the thread the object lives on
-// (the main thread).
+// (the main thread). A wait of a grid step or more ends on the wake grid (up to a step later).
 class QtScheduler : public Scheduler {
 public:
     QtScheduler() = default;

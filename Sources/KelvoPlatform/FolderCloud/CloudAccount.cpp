@@ -1,7 +1,5 @@
 #include "KelvoPlatform/FolderCloud/CloudAccount.hpp"
 
-#include <filesystem>
-
 #include "KelvoCore/Support/Digest.hpp"
 #include "KelvoPlatform/FolderCloud/CloudNames.hpp"
 
@@ -75,13 +73,7 @@ void CloudAccount::compareWithLastSeen() {
     if (changed) emit accountChanged();
 }
 
-// The folder sees the file written by a rename, the file itself a rewrite in place. A folder not
-// made yet is watched through its nearest existing parent, so its making is seen too.
-void CloudAccount::watchSignedInFile() {
-    std::filesystem::path folder = configuration_.computerFolder;
-    std::error_code error;
-    while (!std::filesystem::is_directory(folder, error) && folder.has_relative_path()) folder = folder.parent_path();
-    watch_->watch({folder, configuration_.signedInFile()});
-}
+// The folder sees the file written by a rename, the file itself a rewrite in place.
+void CloudAccount::watchSignedInFile() { watch_->watch({configuration_.computerFolder, configuration_.signedInFile()}); }
 
 }  // namespace kelvo

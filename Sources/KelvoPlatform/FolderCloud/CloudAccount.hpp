@@ -25,9 +25,8 @@ public:
     using StatusHandler = std::function<void(CloudAccountStatus status, std::optional<CloudError> error)>;
     using RecordIDHandler = std::function<void(std::optional<std::string> recordName, std::optional<CloudError> error)>;
 
-    // The file watch notices a change at once; the poll is only a safety net, slow enough that an
-    // idle application does not wake for it.
-    static constexpr std::chrono::milliseconds safetyPoll{60'000};
+    // The file watch notices a change at once; the poll is only its safety net.
+    static constexpr std::chrono::milliseconds safetyPoll = FolderWatch::safetyPoll;
 
     CloudAccount(FolderCloudConfiguration configuration, Scheduler& scheduler, QObject* parent = nullptr);
     ~CloudAccount() override;

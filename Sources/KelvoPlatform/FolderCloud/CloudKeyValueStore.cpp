@@ -20,8 +20,6 @@
 namespace kelvo {
 namespace {
 
-constexpr std::chrono::milliseconds pollInterval(2000);
-
 bool isStorable(const DefaultsValue& value) {
     return value.as<bool>() || value.as<std::int64_t>() || value.as<double>() || value.as<std::string>() ||
            value.as<DefaultsValue::Bytes>();
@@ -63,13 +61,15 @@ CloudKeyValueStore::CloudKeyValueStore(FolderCloudConfiguration configuration, S
         }
     }
     merged_ = own_;
-    watch_ = std::make_unique<FolderWatch>(scheduler_, pollInterval, [this] {
-        watch_->watch({configuration_.keyValueFolder(*account_), configuration_.computerFolder});
+    watch_ = std::make_unique<FolderWatch>(scheduler_, FolderWatch::safetyPoll, [this] {
+        watch_->watch(
+            {configuration_.keyValueFolder(*account_), configuration_.computerFolder, configuration_.signedInFile()});
         const std::string signature = watchSignature();
         if (signature == lastSignature_) return;
         lastSignature_ = signature;
         synchronize();
     });
+    watch_->lookAfter(FolderWatch::firstLook);
 }
 
 CloudKeyValueStore::~CloudKeyValueStore() { *alive_ = false; }

@@ -64,6 +64,7 @@ StoreMirror::~StoreMirror() {
     if (importWork_.valid()) importWork_.wait();
     scheduler_.cancel(exportToken_);
     scheduler_.cancel(intervalToken_);
+    scheduler_.cancel(heldImportToken_);
     if (observerToken_ != 0) {
         container_.mainContext().setSaveHook({});
         container_.mainContext().removeChangeObserver(observerToken_);
@@ -130,9 +131,10 @@ void StoreMirror::setUp() {
             paths.push_back(DeviceLogFolder(devices / device).openLog().shown());
         }
         watch_->watch(paths);
-        // Lines that wait for a file are tried again at every poll, whether or not a log moved.
+        // Lines that wait for a file are tried again whether or not a log moved.
         if (waitingFiles_ > 0 || otherLogs() != importedSignatures_) importNow();
     });
+    watch_->lookAfter(FolderWatch::firstLook);
     scheduleInterval();
     exportNow();
     importNow();
@@ -387,8 +389,8 @@ void StoreMirror::importNow() {
         importAgain_ = true;
         return;
     }
-    // The user's unsaved changes come first; the poll tries again.
-    if (container_.mainContext().hasChanges()) return;
+    // The user's unsaved changes come first.
+    if (container_.mainContext().hasChanges()) return retryHeldImport();
     import_.emplace();
     import_->event = begin(CloudExchangeEvent::Type::importChanges);
     openImport();
@@ -576,7 +578,20 @@ void StoreMirror::finishImport(std::optional<CloudError> error) {
     end(run.event, std::move(error));
     // What was queued under the new id goes out now.
     if (run.event.tookNewDeviceID) scheduleExport(std::chrono::milliseconds(0));
-    if (std::exchange(importAgain_, false)) importNow();
+    if (std::exchange(importAgain_, false)) {
+        importNow();
+    } else if (waitingFiles_ > 0) {
+        retryHeldImport();
+    }
+}
+
+void StoreMirror::retryHeldImport() {
+    if (heldImportToken_ != 0) return;
+    heldImportToken_ = scheduler_.postAfter(heldImportRetry, [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.lock()) return;
+        heldImportToken_ = 0;
+        importNow();
+    });
 }
 
 }  // namespace kelvo

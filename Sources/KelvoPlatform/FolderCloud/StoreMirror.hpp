@@ -42,7 +42,10 @@ class StoreMirror : public QObject {
 public:
     static constexpr std::chrono::milliseconds exportDebounce{500};
     static constexpr std::chrono::milliseconds exportInterval{30'000};
-    static constexpr std::chrono::milliseconds importPoll{2'000};
+    // The folder watch sees other computers' logs at once; the poll is its safety net.
+    static constexpr std::chrono::milliseconds importPoll = FolderWatch::safetyPoll;
+    // An import held back (unsaved changes, files still on their way) is tried again this soon.
+    static constexpr std::chrono::milliseconds heldImportRetry{2'000};
     static constexpr std::size_t importBatchLines = 500;
     static constexpr std::chrono::milliseconds importRetry{100};
     // How long an exchange waits before trying again when another program held the store's file
@@ -123,6 +126,7 @@ private:
     // Throws what the store throws, with the context rolled back.
     bool saveImportBatch(const ImportBatch& batch, std::vector<std::string>& failures);
     void finishImport(std::optional<CloudError> error);
+    void retryHeldImport();
     std::optional<CloudError> runExport();
 
     ModelContainer& container_;
@@ -139,6 +143,7 @@ private:
     int observerToken_ = 0;
     Scheduler::Token exportToken_ = 0;
     Scheduler::Token intervalToken_ = 0;
+    Scheduler::Token heldImportToken_ = 0;
     std::map<std::string, LogSignature> importedSignatures_;
     int waitingFiles_ = 0;
     // Per other computer, where the last import left off in its log (read from there next time

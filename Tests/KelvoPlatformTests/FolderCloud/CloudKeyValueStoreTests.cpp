@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "KelvoPlatform/FolderCloud/CloudKeyValueStore.hpp"
 #include "KelvoPlatform/FolderCloud/PropertyListSize.hpp"
 #include "KelvoPlatform/FolderCloud/SignedInState.hpp"
 #include "KelvoPlatform/ManualScheduler.hpp"
+#include "KelvoPlatform/QtScheduler.hpp"
 #include "TemporaryFolder.hpp"
 
 namespace kelvo {
@@ -56,6 +59,28 @@ TEST(CloudKeyValueStore, keepsOnlyTheValueKindsOfTheStore) {
     EXPECT_THROW(store.set("key", DefaultsValue(DefaultsValue::Array{})), std::invalid_argument);
     EXPECT_THROW(store.set("key", DefaultsValue(DefaultsValue::Map{})), std::invalid_argument);
     EXPECT_FALSE(store.synchronize());  // no account
+}
+
+// The poll behind the watch is a minute away: another computer's first value, which also makes
+// the account's key-value folder, must reach a running computer through the watch.
+TEST(CloudKeyValueStore, anotherComputersFirstValueArrivesThroughTheWatch) {
+    testing::TemporaryFolder folder;
+    const FolderCloudConfiguration here{folder.path() / "root", folder.path() / "here"};
+    const FolderCloudConfiguration there{folder.path() / "root", folder.path() / "there"};
+    SignedInState state;
+    state.account = "alice";
+    state.status = CloudAccountStatus::available;
+    ASSERT_FALSE(state.write(here));
+    ASSERT_FALSE(state.write(there));
+    QtScheduler scheduler;
+    CloudKeyValueStore store(here, scheduler);
+    ASSERT_FALSE(std::filesystem::exists(here.keyValueFolder("alice")));
+
+    ManualScheduler otherScheduler;
+    CloudKeyValueStore other(there, otherScheduler);
+    other.set("sortMode", "daysDesc");
+    ASSERT_TRUE(other.synchronize());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.object("sortMode") == DefaultsValue("daysDesc"); }, 10'000));
 }
 
 }  // namespace

@@ -27,5 +27,21 @@ TEST(FolderWatch, AFileAppendedToInPlaceIsNoticedWithoutThePoll) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
 }
 
+// The poll behind the watch is slow, so a path that is made only after the watch began (another
+// computer's first file, in a folder that did not exist yet) must be seen by the watch too.
+TEST(FolderWatch, APathMadeAfterTheWatchBeganIsNoticedWithoutThePoll) {
+    const testing::TemporaryFolder folder;
+    const std::filesystem::path values = folder.path() / "accounts" / "alice" / "values";
+    QtScheduler scheduler;
+    int calls = 0;
+    FolderWatch watch(scheduler, std::chrono::hours(1), [&] { ++calls; });
+    watch.watch({values, values / "other.json"});
+    QCoreApplication::processEvents();
+
+    std::filesystem::create_directories(values);
+    std::ofstream(values / "other.json") << "{}";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+}
+
 }  // namespace
 }  // namespace kelvo

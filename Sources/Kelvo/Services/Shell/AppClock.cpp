@@ -8,6 +8,7 @@
 #include "KelvoCore/Dates/DateEngine.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoPlatform/SystemEvents/LinuxSystemEvents.hpp"
+#include "KelvoPlatform/WakeGrid.hpp"
 
 namespace kelvo {
 namespace {
@@ -46,6 +47,9 @@ void AppClock::start() {
     timer_->setObjectName(QStringLiteral("heartbeat"));
     connect(timer_.get(), &QTimer::timeout, this, [this] { tickLater(false); });
     timer_->start(heartbeatInterval);
+    // Restarted on the wake grid, so the beat shares its wake-ups with the other slow timers.
+    QTimer::singleShot(WakeGrid::untilNextPoint(), Qt::PreciseTimer, timer_.get(),
+                       [timer = timer_.get()] { timer->start(); });
     for (auto notice : {&SystemEvents::timeZoneChanged, &SystemEvents::clockChanged, &SystemEvents::didWake}) {
         connect(&events_, notice, this, [this] {
             forgetHostZone();
