@@ -6,9 +6,17 @@
 #include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 
 namespace kelvo {
+namespace {
+
+bool isDayRow(const ModelObject& object) { return object.entity().name() == EventEntity::description().name(); }
+
+// Rows not yet in the file follow the stored ones, in the order they were read.
+constexpr std::int64_t firstKeyOfUnstoredRows = std::int64_t{1} << 62;
+
+}  // namespace
 
 EventQuery::EventQuery(ViewStore& store, AppClock& clock, QObject* parent) : QObject(parent), store_(store) {
-    observer_ = store_.mainContext().addChangeObserver([this](const SaveChanges&) { noteChange(); });
+    observer_ = store_.mainContext().addChangeObserver([this](const SaveChanges& changes) { noteSave(changes); });
     connect(&clock, &AppClock::dataDidChange, this, &EventQuery::noteChange);
     read();
 }
@@ -41,6 +49,23 @@ void EventQuery::reload() {
     announceRead();
 }
 
+void EventQuery::noteSave(const SaveChanges& changes) {
+    for (const auto* list : {&changes.inserted, &changes.updated}) {
+        for (const auto& object : *list) {
+            if (!isDayRow(*object)) continue;
+            // A row without a key is not in the file yet.
+            if (!object->persistentID()) fullReadDue_ = true;
+            written_.push_back(object);
+        }
+    }
+    // A removed row's key is gone with it.
+    for (const auto& object : changes.deleted) {
+        if (isDayRow(*object)) fullReadDue_ = true;
+    }
+    if (written_.size() > rowByRowLimit) fullReadDue_ = true;
+    noteChange();
+}
+
 void EventQuery::noteChange() {
     readDue_ = true;
     if (turnPosted_) return;
@@ -63,24 +88,48 @@ void EventQuery::announceRead() {
 }
 
 void EventQuery::read() {
-    readDue_ = false;
-    std::vector<std::shared_ptr<ModelObject>> fetched = store_.mainContext().fetch(EventEntity::all());
-    std::vector<EventReference> days;
-    days.reserve(fetched.size());
-    for (const std::shared_ptr<ModelObject>& row : fetched) {
-        days.push_back(std::make_shared<const Event>(EventRowMapping::event(*row, ImageBytes::omitted)));
+    ModelContext& context = store_.mainContext();
+    const std::int64_t version = context.otherConnectionsVersion();
+    const bool unsaved = context.hasChanges();
+    // Fetches see unsaved changes, and nobody announces a rollback: rows read with unsaved changes
+    // are read in full again the next time.
+    if (fullReadDue_ || version != otherConnectionsVersion_ || unsaved || hadUnsavedChanges_) {
+        readAll(context);
+    } else {
+        readWrittenRows();
     }
+    otherConnectionsVersion_ = version;
+    hadUnsavedChanges_ = unsaved;
+    fullReadDue_ = false;
+    written_.clear();
+
     events_.clear();
     trashed_.clear();
     rows_.clear();
-    rows_.reserve(fetched.size());
+    rows_.reserve(stored_.size());
     // The first row of an id is the day; copies of it are neither listed nor acted on.
-    for (std::size_t index = 0; index < days.size(); ++index) {
-        if (!rows_.emplace(days[index]->id(), fetched[index]).second) continue;
-        (days[index]->isDeleted() ? trashed_ : events_).push_back(days[index]);
+    for (const auto& [key, stored] : stored_) {
+        if (!rows_.emplace(stored.day->id(), stored.row).second) continue;
+        (stored.day->isDeleted() ? trashed_ : events_).push_back(stored.day);
     }
     ++generation_;
+    readDue_ = false;
     readUnannounced_ = true;
+}
+
+void EventQuery::readAll(ModelContext& context) {
+    stored_.clear();
+    for (const std::shared_ptr<ModelObject>& row : context.fetch(EventEntity::all())) keepRow(row);
+}
+
+void EventQuery::readWrittenRows() {
+    for (const std::shared_ptr<ModelObject>& row : written_) keepRow(row);
+}
+
+void EventQuery::keepRow(const std::shared_ptr<ModelObject>& row) {
+    const std::int64_t key =
+        row->persistentID().value_or(firstKeyOfUnstoredRows + static_cast<std::int64_t>(stored_.size()));
+    stored_[key] = {row, std::make_shared<const Event>(EventRowMapping::event(*row, ImageBytes::omitted))};
 }
 
 }  // namespace kelvo
