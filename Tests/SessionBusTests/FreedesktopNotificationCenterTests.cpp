@@ -186,6 +186,21 @@ TEST(FreedesktopNotificationCenterTests, WithoutAServerNothingIsAuthorizedOrLost
     EXPECT_GT(center->timer().remainingTime(), 50'000) << "tried again at the next wake, not in a busy loop";
 }
 
+// The centre learns of a server from the bus's signals, not by asking at each wake: a request
+// kept for want of a server goes out as soon as one comes, not at the next wake a minute later.
+TEST(FreedesktopNotificationCenterTests, ARequestKeptForWantOfAServerGoesOutWhenOneComes) {
+    CenterFixture fixture;
+    auto center = fixture.center();
+    center->add(reminderAt("kelvo-event-a", Clock::now().addingTimeInterval(-1)));
+    processEventsFor(300);
+    ASSERT_EQ(center->pendingRequests().size(), 1u);
+
+    FakeNotificationServer server(QStringLiteral("server"), false);
+    ASSERT_TRUE(server.registered());
+    EXPECT_TRUE(processEventsUntil([&] { return !server.shown().empty(); }, 5000));
+    EXPECT_TRUE(center->pendingRequests().empty());
+}
+
 TEST(FreedesktopNotificationCenterTests, ASlowServerHoldsNobodyAndItsLateAnswerCounts) {
     FakeNotificationServer server(QStringLiteral("server"), false);
     server.hold();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "KelvoCore/Support/Clock.hpp"
+#include "KelvoPlatform/WakeGrid.hpp"
 
 namespace kelvo {
 namespace {
@@ -19,10 +20,13 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(std::filesystem::pa
     : QObject(parent),
       file_(std::move(file)),
       notifier_(std::move(notifier)),
+      server_(notifier_.bus()),
       isApplicationActive_(std::move(isApplicationActive)),
       timers_(timers) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &FreedesktopNotificationCenter::wake);
+    // Requests kept for want of a server go out as soon as one comes.
+    connect(&server_, &NotificationServerWatch::changed, this, &FreedesktopNotificationCenter::wake);
     QDBusConnection bus = notifier_.bus();
     if (bus.isConnected()) {
         // No sender in the match: the check is ours, against whoever owns the server's name then.
@@ -38,7 +42,9 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(std::filesystem::pa
 NotificationAuthorizationStatus FreedesktopNotificationCenter::authorizationStatus() { return file_.read().status; }
 
 bool FreedesktopNotificationCenter::requestAuthorization() {
-    if (!notifier_.serverAvailable()) throw NotificationCenterError(noServer);
+    // Asked before the bus's first answers (just after the start) it has to ask the bus itself.
+    const bool serverAvailable = server_.known() ? server_.available() : notifier_.serverAvailable();
+    if (!serverAvailable) throw NotificationCenterError(noServer);
     file_.update([](NotificationFile::State& state) {
         if (state.status == NotificationAuthorizationStatus::authorized) return false;
         state.status = NotificationAuthorizationStatus::authorized;
@@ -133,8 +139,9 @@ void FreedesktopNotificationCenter::removeAllDeliveredNotifications() {
 }
 
 void FreedesktopNotificationCenter::wake() {
+    if (!server_.known()) return;
     const Date now = Clock::now();
-    const bool serverAvailable = notifier_.serverAvailable();
+    const bool serverAvailable = server_.available();
     std::vector<NotificationRequest> due;
     NotificationFile::State after;
     file_.update([&](NotificationFile::State& state) {
@@ -175,8 +182,11 @@ void FreedesktopNotificationCenter::armTimer(const NotificationFile::State& stat
         timer_.stop();
         return;
     }
-    // Never more than a minute ahead, so a suspend or a clock change is noticed on the next wake.
-    timer_.start(static_cast<int>(std::min(std::ceil(*wait * 1000), double(longestWaitMilliseconds))));
+    // About a minute ahead at most, so a suspend or a clock change is noticed on the next wake;
+    // such a wake falls on the wake grid, with the application's other slow timers.
+    const std::chrono::milliseconds longest(longestWaitMilliseconds);
+    const auto due = std::chrono::milliseconds(static_cast<long long>(std::ceil(*wait * 1000)));
+    timer_.start(due < longest ? due : WakeGrid::alignedWait(longest));
 }
 
 void FreedesktopNotificationCenter::present(const NotificationRequest& request) {
@@ -202,7 +212,7 @@ void FreedesktopNotificationCenter::show(const NotificationRequest& request) {
 }
 
 void FreedesktopNotificationCenter::actionInvoked(const QDBusMessage& message) {
-    if (message.signature() != QLatin1String("us") || !notifier_.isFromServer(message)) return;
+    if (message.signature() != QLatin1String("us") || !server_.isOwner(message.service())) return;
     const QVariantList arguments = message.arguments();
     const auto shown = shown_.find(arguments.value(0).toUInt());
     if (shown == shown_.end() || arguments.value(1).toString() != QLatin1String("default")) return;
@@ -210,7 +220,7 @@ void FreedesktopNotificationCenter::actionInvoked(const QDBusMessage& message) {
 }
 
 void FreedesktopNotificationCenter::notificationClosed(const QDBusMessage& message) {
-    if (!message.signature().startsWith(QLatin1String("u")) || !notifier_.isFromServer(message)) return;
+    if (!message.signature().startsWith(QLatin1String("u")) || !server_.isOwner(message.service())) return;
     shown_.erase(message.arguments().value(0).toUInt());
 }
 

@@ -12,13 +12,14 @@
 #include "KelvoPlatform/Notifications/FreedesktopNotifier.hpp"
 #include "KelvoPlatform/Notifications/NotificationCenter.hpp"
 #include "KelvoPlatform/Notifications/NotificationFile.hpp"
+#include "KelvoPlatform/Notifications/NotificationServerWatch.hpp"
 #include "KelvoPlatform/Notifications/ReminderTimers.hpp"
 
 namespace kelvo {
 
 // The notification centre of the running application on Linux: pending requests in the private
 // file, fired by one timer and shown through the desktop's notification server, whose answers
-// come back through the event loop. Main thread only.
+// come back through the event loop, as does what the bus says of the server. Main thread only.
 class FreedesktopNotificationCenter : public QObject, public NotificationCenter {
     Q_OBJECT
 
@@ -44,7 +45,8 @@ public:
     void removeAllDeliveredNotifications() override;
     void setDelegate(NotificationCenterDelegate* delegate) override { delegate_ = delegate; }
 
-    // Shows what is due now, drops what is over a day late, and arms the timer for the next one.
+    // Shows what is due now, drops what is over a day late, and arms the timer for the next one;
+    // before the bus has said whether a server runs, it waits for that answer.
     void wake();
     const QTimer& timer() const { return timer_; }
 
@@ -60,6 +62,7 @@ private:
 
     NotificationFile file_;
     FreedesktopNotifier notifier_;
+    NotificationServerWatch server_;
     std::function<bool()> isApplicationActive_;
     ReminderTimers* timers_;
     NotificationCenterDelegate* delegate_ = nullptr;

@@ -77,11 +77,4 @@ void FreedesktopNotifier::close(quint32 id) const {
     bus_.send(call);
 }
 
-bool FreedesktopNotifier::isFromServer(const QDBusMessage& message) const {
-    const QDBusConnectionInterface* names = bus_.interface();
-    if (!names) return false;
-    const QDBusReply<QString> owner = names->serviceOwner(service);
-    return owner.isValid() && owner.value() == message.service();
-}
-
 }  // namespace kelvo

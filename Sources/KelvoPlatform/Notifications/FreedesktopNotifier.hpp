@@ -25,15 +25,14 @@ public:
 
     const QDBusConnection& bus() const { return bus_; }
 
-    // The server runs or the bus can start it.
+    // The server runs or the bus can start it. Waits for the bus's answers: the application's
+    // centre follows the server with a NotificationServerWatch instead.
     bool serverAvailable() const;
     // `shown` gets the server's id for the shown notification, absent when no server took it. It
     // runs from the event loop, never from this call, and not at all once `context` is gone.
     void show(const NotificationRequest& request, QObject* context,
               std::function<void(std::optional<quint32>)> shown) const;
     void close(quint32 id) const;
-    // Whether a signal comes from the server's current owner, not anyone else on the bus.
-    bool isFromServer(const QDBusMessage& message) const;
 
 private:
     QDBusConnection bus_;

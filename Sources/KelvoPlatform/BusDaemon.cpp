@@ -1,0 +1,24 @@
+#include "KelvoPlatform/BusDaemon.hpp"
+
+#include <QDBusPendingCallWatcher>
+
+namespace kelvo {
+
+void BusDaemon::ask(const QDBusConnection& bus, const QString& method, const QVariantList& arguments, QObject* context,
+                    std::function<void(const QDBusMessage& reply)> answered) {
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus"), method);
+    call.setArguments(arguments);
+    auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), context);
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, context,
+                     [answered = std::move(answered)](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         answered(finished->reply());
+                     });
+}
+
+QString BusDaemon::ownerIn(const QDBusMessage& reply) {
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
+}
+
+}  // namespace kelvo
