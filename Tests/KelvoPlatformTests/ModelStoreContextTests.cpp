@@ -333,6 +333,31 @@ TEST_F(ModelContextTest, ImageBytesAreReadAtTheirFirstUseNotByTheFetch) {
     EXPECT_EQ(later[0]->get(EventEntity::iconImageData), std::optional(Blob{"\x01"}));
 }
 
+// A row held for long (the list holds every day's) must not hold its image too: bytes read or
+// saved are not kept in memory, which shows as the object reading another writer's bytes.
+TEST_F(ModelContextTest, ImageBytesReadOrSavedAreNotKeptByTheObject) {
+    open();
+    const auto object = day("image");
+    object->set(EventEntity::iconImageData, std::optional(Blob{"first"}));
+    context().insert(object);
+    context().save();
+    const auto replaceBytes = [&](const char* bytes) {
+        SqliteConnection other(file, SqliteConnection::Mode::existingFile);
+        other.execute(std::string("UPDATE Event_iconImageData SET bytes = CAST('") + bytes + "' AS BLOB)");
+    };
+
+    replaceBytes("after insert");
+    EXPECT_EQ(object->get(EventEntity::iconImageData), std::optional(Blob{"after insert"})) << "saved bytes are not kept";
+    replaceBytes("after read");
+    EXPECT_EQ(object->get(EventEntity::iconImageData), std::optional(Blob{"after read"})) << "read bytes are not kept";
+
+    object->set(EventEntity::iconImageData, std::optional(Blob{"changed"}));
+    EXPECT_EQ(object->get(EventEntity::iconImageData), std::optional(Blob{"changed"})) << "unsaved bytes are the object's";
+    context().save();
+    replaceBytes("after save");
+    EXPECT_EQ(object->get(EventEntity::iconImageData), std::optional(Blob{"after save"}));
+}
+
 TEST_F(ModelContextTest, ChangedImageBytesComeBackOnRollbackAndStayWhenSaved) {
     open();
     const auto object = day("image");

@@ -303,6 +303,11 @@ void ModelContext::save() {
 
     for (const auto& object : inserted_) object->state_ = ModelObject::State::stored;
     for (const auto& object : deleted_) makeTransient(*object);
+    for (const auto* objects : {&inserted_, &changed_}) {
+        for (const auto& object : *objects) {
+            if (object->state_ == ModelObject::State::stored) releaseExternalValues(*object);
+        }
+    }
     forgetTracking();
     if (changes.isEmpty()) return;
     const auto observers = observers_;
@@ -439,6 +444,14 @@ void ModelContext::writeColumn(const ModelObject& object, std::size_t index, con
             ->bind(1, key)
             .bind(2, value)
             .run();
+    }
+}
+
+void ModelContext::releaseExternalValues(ModelObject& object) {
+    for (std::size_t index = 0; index < object.loaded_.size(); ++index) {
+        if (!isExternal(object.entity(), index)) continue;
+        object.values_[index] = StoreValue();
+        object.loaded_[index] = false;
     }
 }
 

@@ -109,6 +109,8 @@ private:
     void throwIfTransactionWasLost();
     void writeColumn(const ModelObject& object, std::size_t index, const StoreValue& value);
     void loadExternalValues(const ModelObject& object);
+    // Drops the bytes of a saved object from memory; they are read from the store again when asked for.
+    static void releaseExternalValues(ModelObject& object);
     bool differsFromSave(const ModelObject& object) const;
     bool localListsDifferFromSave() const;
     void restoreObjectsToLastSave();

@@ -22,13 +22,15 @@ ModelObject::ModelObject(const EntityDescription& entity, std::vector<StoreValue
 
 const StoreValue& ModelObject::storedValue(std::size_t index) const {
     if (!loaded_.at(index)) {
-        if (!context_) {
-            throw std::logic_error("the bytes of a row are read through the context the row came from");
-        }
-        values_[index] = context_->readExternalValue(*this, index);
+        values_[index] = readExternalValue(index);
         loaded_[index] = true;
     }
     return values_[index];
+}
+
+StoreValue ModelObject::readExternalValue(std::size_t index) const {
+    if (!context_) throw std::logic_error("the bytes of a row are read through the context the row came from");
+    return context_->readExternalValue(*this, index);
 }
 
 void ModelObject::setStoredValue(std::size_t index, StoreValue value) {

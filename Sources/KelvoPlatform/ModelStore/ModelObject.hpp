@@ -32,9 +32,13 @@ public:
     // Deleted from its context, and the deletion not yet saved.
     bool isDeleted() const { return state_ == State::deleted; }
 
+    // External bytes not read yet are read from the store at each call and not kept: rows live as
+    // long as their readers hold them, and a list holding every row would keep every image.
     template <typename Value>
     Value get(AttributeKey<Value> key) const {
-        return AttributeCoding<Value>::decode(storedValue(checkedIndex(key.index, key.name)));
+        const std::size_t index = checkedIndex(key.index, key.name);
+        if (!loaded_[index]) return AttributeCoding<Value>::decode(readExternalValue(index));
+        return AttributeCoding<Value>::decode(values_[index]);
     }
 
     template <typename Value>
@@ -43,7 +47,7 @@ public:
     }
 
     // Untyped access for code that copies rows as they stand (migration checks, the cloud mirror).
-    // External bytes are read from the store at the first access.
+    // External bytes are read from the store at the first access and kept.
     const StoreValue& storedValue(std::size_t index) const;
     // Refuses a value of the wrong storage class, and none for a required attribute; UUID text in
     // either case is kept upper-case.
@@ -54,6 +58,7 @@ private:
     enum class State { transient, inserted, stored, deleted };
 
     ModelObject(const EntityDescription& entity, std::vector<StoreValue> values, std::vector<bool> loaded);
+    StoreValue readExternalValue(std::size_t index) const;
     std::size_t checkedIndex(std::size_t index, std::string_view name) const {
         assert(index < entity_->attributes().size() && entity_->attributes()[index].name == name);
         (void)name;
