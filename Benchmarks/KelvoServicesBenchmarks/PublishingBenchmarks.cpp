@@ -5,10 +5,13 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -25,6 +28,7 @@
 #include "KelvoCore/Engine/EventShareSnapshot.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoPlatform/ManualScheduler.hpp"
+#include "KelvoPlatform/QtScheduler.hpp"
 
 namespace kelvo {
 namespace {
@@ -76,54 +80,117 @@ QImage thumbnail(int seed) {
 
 class BenchmarkNeighbours : public WidgetSyncNeighbours {
 public:
-    std::map<std::string, QImage> thumbnails;
+    std::map<std::string, QImage> pictures;
 
     std::optional<std::string> startupError() const override { return std::nullopt; }
     bool isPinned(const UUID&) const override { return false; }
-    std::optional<QImage> loadThumbnail(const std::string& iconFile, double, double) override {
-        const auto found = thumbnails.find(iconFile);
-        if (found == thumbnails.end()) return std::nullopt;
-        return found->second;
+    ThumbnailSource thumbnailSource() override {
+        return [this](const std::string& iconFile, double, double) -> std::optional<QImage> {
+            const auto found = pictures.find(iconFile);
+            if (found == pictures.end()) return std::nullopt;
+            return found->second;
+        };
     }
     ThemeTokens theme(const std::string&, bool dark) const override { return ThemeStore::systemTheme(dark); }
     void observeThemeChanges(QObject*, std::function<void()>) override {}
     bool requiresRestart() const override { return false; }
 };
 
-// One publish of 10,000 days, 300 of them with a custom icon: records, icon PNGs, the archive's
-// encoding and its atomic write.
-void BM_Publish10000DaysWith300Icons(benchmark::State& state) {
-    application();
-    TemporaryFolder folder;
-    BenchmarkNeighbours neighbours;
-    std::vector<Event> days;
-    for (int index = 0; index < 10'000; ++index) {
-        Event day(Date(700'000'000 + index * 3'600.0));
-        day.setName("第 " + std::to_string(index) + " 个日子");
-        day.setTargetDate(Date(700'000'000 + index * 86'400.0));
-        if (index % 33 == 0 && neighbours.thumbnails.size() < 300) {
-            const std::string file = UUID::random().uuidString() + ".png";
-            neighbours.thumbnails[file] = thumbnail(index);
-            day.setIconFile(file);
+// 10,000 days as the store owner shares them, 300 of them with a custom icon, and a new publisher
+// of them for each run, so that no run is skipped as equal to the one before.
+class PublishedDays {
+public:
+    PublishedDays() {
+        application();
+        auto days = std::make_shared<std::vector<EventReference>>();
+        for (int index = 0; index < 10'000; ++index) {
+            auto day = std::make_shared<Event>(Date(700'000'000 + index * 3'600.0));
+            day->setName("第 " + std::to_string(index) + " 个日子");
+            day->setTargetDate(Date(700'000'000 + index * 86'400.0));
+            if (index % 33 == 0 && neighbours_.pictures.size() < 300) {
+                const std::string file = UUID::random().uuidString() + ".png";
+                neighbours_.pictures[file] = thumbnail(index);
+                day->setIconFile(file);
+            }
+            days->push_back(std::move(day));
         }
-        days.push_back(std::move(day));
+        days_ = std::move(days);
     }
-    UserDefaults defaults;
-    const BundleInfo bundle = BundleInfo::fromJson(R"({"KelvoWidgetAppGroup": "group.com.kelvo.bench"})");
-    ManualScheduler scheduler;
+
+    std::unique_ptr<WidgetSync> publisher(Scheduler& scheduler) {
+        return std::make_unique<WidgetSync>(
+            [this] { return days_; }, [this] { return folder_.path(); }, [](const std::string&) {},
+            std::vector<std::chrono::milliseconds>{}, [] { return true; },
+            WidgetSync::Environment{neighbours_, defaults_, bundle_, scheduler});
+    }
+    std::filesystem::path archiveFile() const { return folder_.path() / "days-v1.json"; }
+
+private:
+    TemporaryFolder folder_;
+    BenchmarkNeighbours neighbours_;
+    WidgetSync::Days days_;
+    UserDefaults defaults_;
+    const BundleInfo bundle_ = BundleInfo::fromJson(R"({"KelvoWidgetAppGroup": "group.com.kelvo.bench"})");
+};
+
+// One publish of 10,000 days, 300 of them with a custom icon: records, icon PNGs, the archive's
+// encoding and its atomic write, on whichever threads they run.
+void BM_Publish10000DaysWith300Icons(benchmark::State& state) {
+    PublishedDays published;
+    QtScheduler scheduler;
     std::uintmax_t archiveBytes = 0;
     for (auto _ : state) {
-        // A new publisher each time, so no run is skipped as equal to the one before.
-        WidgetSync sync([&days] { return days; }, [&folder] { return folder.path(); }, [](const std::string&) {}, {},
-                        [] { return true; }, WidgetSync::Environment{neighbours, defaults, bundle, scheduler});
-        QFuture<void> flushed = sync.flushBeforeExit();
+        const std::unique_ptr<WidgetSync> sync = published.publisher(scheduler);
+        QFuture<void> flushed = sync->flushBeforeExit();
         while (!flushed.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!sync.archive()) state.SkipWithError("the publish failed");
-        archiveBytes = std::filesystem::file_size(folder.path() / "days-v1.json");
+        if (!sync->archive()) state.SkipWithError("the publish failed");
+        archiveBytes = std::filesystem::file_size(published.archiveFile());
     }
     state.counters["archiveBytes"] = static_cast<double>(archiveBytes);
 }
 BENCHMARK(BM_Publish10000DaysWith300Icons)->Unit(benchmark::kMillisecond);
+
+// A scheduler whose background work runs outside the benchmark's clock: what is left is the
+// window's thread's part of a publish.
+class WindowThreadScheduler : public ManualScheduler {
+public:
+    explicit WindowThreadScheduler(benchmark::State& state) : state_(state) {}
+    std::shared_future<void> postInBackground(Task work, Task then) override {
+        state_.PauseTiming();
+        work();
+        state_.ResumeTiming();
+        then();
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future().share();
+    }
+
+private:
+    benchmark::State& state_;
+};
+
+// The same publish, timing only the window's thread: neither the background work nor the wait for
+// the writer's thread.
+void BM_PublishOnTheWindowsThread10000DaysWith300Icons(benchmark::State& state) {
+    PublishedDays published;
+    WindowThreadScheduler scheduler(state);
+    std::unique_ptr<WidgetSync> sync;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sync = published.publisher(scheduler);
+        state.ResumeTiming();
+        QFuture<void> flushed = sync->flushBeforeExit();
+        while (!flushed.isFinished()) {
+            QCoreApplication::processEvents();
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            state.ResumeTiming();
+        }
+        if (!sync->archive()) state.SkipWithError("the publish failed");
+    }
+    sync.reset();
+}
+BENCHMARK(BM_PublishOnTheWindowsThread10000DaysWith300Icons)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Until the card view lands: Chinese text, a ring and an icon on a full-card background, in the
 // light paper or the dark night palette.

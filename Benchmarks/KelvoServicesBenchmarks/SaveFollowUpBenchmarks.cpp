@@ -76,11 +76,7 @@ struct FollowedSave {
     ApplicationWidgetSyncNeighbours widgetNeighbours;
     BundleInfo widgetBundle = BundleInfo::fromJson(
         R"({"CFBundleIdentifier": "com.kelvo.app", "KelvoWidgetAppGroup": "group.com.kelvo.bench"})");
-    WidgetSync widgets{[this] {
-                           std::vector<Event> active;
-                           for (const EventReference& day : *days.current()) active.push_back(*day);
-                           return active;
-                       },
+    WidgetSync widgets{[this] { return days.current(); },
                        [this] { return store.folder.path() / "Widgets"; },
                        [](const std::string&) {},
                        {},

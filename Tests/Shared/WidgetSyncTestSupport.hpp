@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     // Icon file name to thumbnail; names not listed have no thumbnail.
     std::map<std::string, QImage> thumbnails;
     std::vector<std::string> thumbnailRequests;
+    // Thrown by every thumbnail drawn while set.
+    std::optional<FileError> thumbnailFailure;
     mutable std::vector<std::pair<std::string, bool>> themeRequests;
     std::function<void()> themeHandler;
     bool restartRequired = false;
@@ -45,8 +48,14 @@ public:
         return storeError;
     }
     bool isPinned(const UUID& eventID) const override { return pinned == eventID; }
-    std::optional<QImage> loadThumbnail(const std::string& iconFile, double, double) override {
+    ThumbnailSource thumbnailSource() override {
+        return [this](const std::string& iconFile, double pointSize, double cornerRadius) {
+            return loadThumbnail(iconFile, pointSize, cornerRadius);
+        };
+    }
+    std::optional<QImage> loadThumbnail(const std::string& iconFile, double, double) {
         thumbnailRequests.push_back(iconFile);
+        if (thumbnailFailure) throw *thumbnailFailure;
         const auto found = thumbnails.find(iconFile);
         if (found == thumbnails.end()) return std::nullopt;
         return found->second;
@@ -60,13 +69,37 @@ public:
     bool requiresRestart() const override { return restartRequired; }
 };
 
+// Timers as ManualScheduler's. Background work runs at once and its result right after it, unless
+// the test holds it back to run it itself.
+class HeldWorkScheduler : public ManualScheduler {
+public:
+    struct Work {
+        Task work;
+        Task then;
+    };
+    bool hold = false;
+    std::vector<Work> held;
+
+    std::shared_future<void> postInBackground(Task work, Task then) override {
+        if (hold) {
+            held.push_back(Work{std::move(work), std::move(then)});
+        } else {
+            work();
+            then();
+        }
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future().share();
+    }
+};
+
 // A publisher over a fake store, a temporary app-group folder and a scheduler the test moves.
 class PublishingTest : public ::testing::Test {
 protected:
     TemporaryFolder folder;
     FakeWidgetSyncNeighbours neighbours;
     UserDefaults defaults;
-    ManualScheduler scheduler;
+    HeldWorkScheduler scheduler;
     std::vector<Event> days;
     // The failure of the next reads, while set.
     std::optional<FileError> readFailure;
@@ -91,7 +124,9 @@ protected:
             [this] {
                 ++reads;
                 if (readFailure) throw *readFailure;
-                return days;
+                auto shared = std::make_shared<std::vector<EventReference>>();
+                for (const Event& day : days) shared->push_back(std::make_shared<const Event>(day));
+                return WidgetSync::Days(std::move(shared));
             },
             [this] {
                 ++directoryCalls;

@@ -1,16 +1,14 @@
 #include "Kelvo/Services/Publishing/WidgetSync.hpp"
 
-#include <algorithm>
 #include <exception>
 #include <memory>
-#include <numeric>
 #include <system_error>
 #include <utility>
 
 #include <QDBusMessage>
 #include <QPromise>
 
-#include "Kelvo/Services/Publishing/PNGEncoding.hpp"
+#include "Kelvo/Services/Publishing/WidgetArchiveSnapshot.hpp"
 #include "Kelvo/Services/Publishing/WidgetSyncNeighbours.hpp"
 #include "Kelvo/Services/Store/ActiveDays.hpp"
 #include "KelvoCore/Model/SortMode.hpp"
@@ -41,6 +39,8 @@ WidgetSync::WidgetSync(ReadEvents readEvents, Directory directory, ReloadTimelin
       bundle_(environment.bundle),
       scheduler_(environment.scheduler) {}
 
+WidgetSync::~WidgetSync() = default;
+
 WidgetSync& WidgetSync::shared() {
     static ApplicationWidgetSyncNeighbours neighbours;
     static QtScheduler scheduler;
@@ -52,11 +52,7 @@ WidgetSync& WidgetSync::shared() {
 }
 
 WidgetSync::ReadEvents WidgetSync::defaultReadEvents() {
-    return [] {
-        std::vector<Event> days;
-        for (const EventReference& day : *ActiveDays::shared().current()) days.push_back(*day);
-        return days;
-    };
+    return [] { return ActiveDays::shared().current(); };
 }
 
 WidgetSync::Directory WidgetSync::defaultDirectory(const BundleInfo& bundle) {
@@ -153,26 +149,113 @@ void WidgetSync::attempt(std::uint64_t task, std::uint64_t revision, std::size_t
             });
 }
 
+// What the background work hands back. The archive comes three times, made there: one kept to
+// compare the next build with, one for the writer and one for archive(), so the main thread copies
+// nothing.
+struct WidgetSync::Build {
+    std::shared_ptr<const WidgetArchive> comparedWith;
+    std::shared_ptr<const WidgetArchive> archive;
+    std::optional<WidgetArchive> forWriter;
+    std::optional<WidgetArchive> forReaders;
+    bool sameAsCompared = false;
+    std::optional<std::string> failure;
+
+    void make(const WidgetArchiveSnapshot& snapshot) {
+        try {
+            auto built = std::make_shared<const WidgetArchive>(snapshot.build());
+            sameAsCompared = comparedWith && comparedWith->hasSameContent(*built);
+            forWriter = *built;
+            forReaders = *built;
+            archive = std::move(built);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = FileError::description(FileError::Kind::writeFailed);
+        }
+    }
+};
+
 void WidgetSync::publish(bool force, std::uint64_t revision, Cancelled cancelled, Completion done) {
-    const auto end = [this, &done](bool succeeded) {
-        done(succeeded);
-        emit publishFinished();
-    };
+    if (building_) {
+        if (queued_) {
+            // The request it replaces ends with it.
+            done = [earlier = std::move(queued_->done), later = std::move(done)](bool succeeded) {
+                later(succeeded);
+                earlier(true);
+            };
+        }
+        queued_ = Request{force, revision, std::move(cancelled), std::move(done)};
+        return;
+    }
+    const Request request{force, revision, std::move(cancelled), std::move(done)};
     if (neighbours_.startupError()) {
         setError(std::string(startupErrorMessage));
-        end(true);
+        end(request, true);
         return;
     }
-    std::optional<WidgetArchive> archive;
+    std::shared_ptr<const WidgetArchiveSnapshot> taken;
     try {
-        archive = buildArchive();
+        taken = std::make_shared<const WidgetArchiveSnapshot>(snapshot());
     } catch (const std::exception& failure) {
-        end(!failed(failure.what(), revision, cancelled));
+        end(request, !failed(failure.what(), revision, request.cancelled));
         return;
     }
-    if (!force && lastWrittenArchive_ && lastWrittenArchive_->hasSameContent(*archive) && lastWriteStillOnDisk()) {
+    building_ = true;
+    auto build = std::make_shared<Build>();
+    build->comparedWith = lastWrittenArchive_;
+    scheduler_.postInBackground([taken, build] { build->make(*taken); },
+                                [this, alive = std::weak_ptr<bool>(alive_), build, request] {
+                                    if (!alive.lock()) return;
+                                    building_ = false;
+                                    finishBuild(build, request);
+                                    runQueued();
+                                });
+}
+
+WidgetArchiveSnapshot WidgetSync::snapshot() {
+    Days days = readEvents_();
+    if (!days) days = std::make_shared<const std::vector<EventReference>>();
+    std::vector<bool> pinned;
+    pinned.reserve(days->size());
+    for (const EventReference& day : *days) pinned.push_back(neighbours_.isPinned(day->id()));
+    std::optional<std::string> configuredZone = defaults_.string("timeZoneIdentifier");
+    if (configuredZone && configuredZone->empty()) configuredZone.reset();
+    const std::string themeID = defaults_.string("themeId").value_or("system");
+    return WidgetArchiveSnapshot{
+        .days = std::move(days),
+        .pinned = std::move(pinned),
+        .thumbnail =
+            [thumbnails = neighbours_.thumbnailSource()](const std::string& iconFile) {
+                return thumbnails(iconFile, iconPointSize, iconCornerRadius);
+            },
+        .generatedAt = Clock::now(),
+        .configuredTimeZoneID = std::move(configuredZone),
+        .systemTimeZoneID = TimeZone::system().identifier(),
+        .sortMode = SortMode::fromRawValue(setting(defaults_, "sortMode")).value_or(SortMode::daysAsc),
+        .lightTheme = neighbours_.theme(themeID, false),
+        .darkTheme = neighbours_.theme(themeID, true),
+    };
+}
+
+void WidgetSync::end(const Request& request, bool succeeded) {
+    request.done(succeeded);
+    emit publishFinished();
+}
+
+void WidgetSync::finishBuild(const std::shared_ptr<Build>& build, const Request& request) {
+    if (build->failure) {
+        end(request, !failed(*build->failure, request.revision, request.cancelled));
+        return;
+    }
+    // A newer request was made meanwhile and builds again.
+    if (request.cancelled()) {
+        end(request, true);
+        return;
+    }
+    if (!request.force && build->sameAsCompared && build->comparedWith == lastWrittenArchive_ &&
+        lastWriteStillOnDisk()) {
         setError(std::nullopt);
-        end(true);
+        end(request, true);
         return;
     }
     lastWrittenArchive_.reset();
@@ -181,20 +264,32 @@ void WidgetSync::publish(bool force, std::uint64_t revision, Cancelled cancelled
     try {
         folder = archiveDirectory_();
     } catch (const std::exception& failure) {
-        end(!failed(failure.what(), revision, cancelled));
+        end(request, !failed(failure.what(), request.revision, request.cancelled));
         return;
     }
-    writer_.write(*archive, revision, folder)
-        .then(this, [this, archive = std::move(*archive), folder, revision, cancelled = std::move(cancelled),
-                     done = std::move(done)](QFuture<bool> written) {
-            finishWrite(written, archive, folder, revision, cancelled, done);
+    writer_.write(std::move(*build->forWriter), request.revision, folder)
+        .then(this, [this, build, folder, request](QFuture<bool> written) {
+            finishWrite(written, build, folder, request);
             emit publishFinished();
         });
 }
 
-void WidgetSync::finishWrite(const QFuture<bool>& written, const WidgetArchive& archive,
-                             const std::filesystem::path& folder, std::uint64_t revision, const Cancelled& cancelled,
-                             const Completion& done) {
+void WidgetSync::runQueued() {
+    if (!queued_) return;
+    Request next = std::move(*queued_);
+    queued_.reset();
+    if (next.cancelled()) {
+        next.done(true);
+        return;
+    }
+    publish(next.force, next.revision, std::move(next.cancelled), std::move(next.done));
+}
+
+void WidgetSync::finishWrite(const QFuture<bool>& written, const std::shared_ptr<Build>& build,
+                             const std::filesystem::path& folder, const Request& request) {
+    const std::uint64_t revision = request.revision;
+    const Cancelled& cancelled = request.cancelled;
+    const Completion& done = request.done;
     bool wrote = false;
     try {
         wrote = QFuture<bool>(written).result();
@@ -211,9 +306,9 @@ void WidgetSync::finishWrite(const QFuture<bool>& written, const WidgetArchive& 
         const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
         const auto modified = std::filesystem::last_write_time(file, timeError);
         if (!sizeError && !timeError) lastWrittenFile_ = WrittenFile{file, size, modified};
-        lastWrittenArchive_ = archive;
-        archive_ = archive;
-        lastSynced_ = archive.generatedAt;
+        lastWrittenArchive_ = build->archive;
+        archive_ = std::move(build->forReaders);
+        lastSynced_ = archive_->generatedAt;
         emit archiveChanged();
         setError(std::nullopt);
         reloadTimelines_(std::string(singleDayKind));
@@ -235,45 +330,6 @@ bool WidgetSync::lastWriteStillOnDisk() const {
     const std::uintmax_t size = std::filesystem::file_size(lastWrittenFile_->path, sizeError);
     const auto modified = std::filesystem::last_write_time(lastWrittenFile_->path, timeError);
     return !sizeError && !timeError && size == lastWrittenFile_->size && modified == lastWrittenFile_->modified;
-}
-
-WidgetArchive WidgetSync::buildArchive() {
-    WidgetIconBudget budget;
-    const std::vector<Event> days = readEvents_();
-    std::vector<WidgetEvent> records;
-    records.reserve(days.size());
-    for (const Event& day : days) {
-        std::optional<std::string> picture;
-        if (day.iconFile() && budget.hasRoom()) picture = iconPicture(*day.iconFile(), budget);
-        records.emplace_back(day, neighbours_.isPinned(day.id()), 0.0, std::move(picture));
-    }
-    // By id text, so the archive does not depend on the store's order.
-    std::vector<std::string> keys;
-    keys.reserve(records.size());
-    for (const WidgetEvent& record : records) keys.push_back(record.id.uuidString());
-    std::vector<std::size_t> order(records.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    std::vector<WidgetEvent> sorted;
-    sorted.reserve(records.size());
-    for (std::size_t index : order) sorted.push_back(std::move(records[index]));
-
-    const std::string themeID = defaults_.string("themeId").value_or("system");
-    std::optional<std::string> configuredZone = defaults_.string("timeZoneIdentifier");
-    if (configuredZone && configuredZone->empty()) configuredZone.reset();
-    const SortMode sortMode = SortMode::fromRawValue(setting(defaults_, "sortMode")).value_or(SortMode::daysAsc);
-    ThemeTokens light = neighbours_.theme(themeID, false);
-    ThemeTokens dark = neighbours_.theme(themeID, true);
-    return WidgetArchive(std::move(sorted), Clock::now(), std::move(configuredZone), TimeZone::system().identifier(),
-                         sortMode, std::move(light), std::move(dark));
-}
-
-std::optional<std::string> WidgetSync::iconPicture(const std::string& iconFile, WidgetIconBudget& budget) {
-    const std::optional<QImage> thumbnail = neighbours_.loadThumbnail(iconFile, iconPointSize, iconCornerRadius);
-    if (!thumbnail) return std::nullopt;
-    const std::optional<QByteArray> png = PNGEncoding::encode(*thumbnail);
-    if (!png || !budget.take(static_cast<std::size_t>(png->size()))) return std::nullopt;
-    return png->toStdString();
 }
 
 void WidgetSync::setError(std::optional<std::string> error) {

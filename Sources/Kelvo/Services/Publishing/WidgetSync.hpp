@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,6 @@
 #include <QFuture>
 #include <QObject>
 
-#include "Kelvo/Services/Publishing/WidgetIconBudget.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/Date.hpp"
 #include "KelvoCore/WidgetArchive/WidgetArchive.hpp"
@@ -25,18 +25,23 @@
 namespace kelvo {
 
 class WidgetSyncNeighbours;
+struct WidgetArchiveSnapshot;
 
 // Publishes the widget archive that the desktop widgets draw from and asks the widget host to
 // reload both kinds of widget. Requests are coalesced by a revision number: a request waits
 // `quietPeriod` unless it is immediate, a failed publish is tried again after each of the retry
 // delays, an archive equal to the one last written (and still on disk as written) is not written
-// again, and a result that a newer request has overtaken changes nothing. Main thread only; the
-// writer encodes and writes on a thread of its own.
+// again, and a result that a newer request has overtaken changes nothing. Main thread only: the
+// main thread takes a snapshot, the scheduler's background work builds the archive from it (one
+// build at a time; a publish asked for meanwhile follows it, and a build whose request was
+// cancelled meanwhile is dropped), and the writer encodes and writes on a thread of its own.
 class WidgetSync : public QObject {
     Q_OBJECT
 
 public:
-    using ReadEvents = std::function<std::vector<Event>()>;
+    using Days = std::shared_ptr<const std::vector<EventReference>>;
+    // Called on the main thread; the days are only read after that, on another thread.
+    using ReadEvents = std::function<Days()>;
     // Throws FileError when there is no folder.
     using Directory = std::function<std::filesystem::path()>;
     using ReloadTimelines = std::function<void(const std::string& kind)>;
@@ -62,11 +67,13 @@ public:
     WidgetSync(ReadEvents readEvents, Directory directory, ReloadTimelines reloadTimelines,
                std::vector<std::chrono::milliseconds> retryDelays, CanSchedule canSchedule, Environment environment,
                QObject* parent = nullptr);
+    // A build still running finishes on its own and changes nothing here.
+    ~WidgetSync() override;
 
     // The process's one instance, on the defaults below, made on first use on the main thread.
     static WidgetSync& shared();
 
-    // The store owner's active days as ActiveDays::shared() holds them, without their image bytes.
+    // The store owner's active days as ActiveDays::shared() shares them, without their image bytes.
     static ReadEvents defaultReadEvents();
     // WidgetArchiveStore::directory of the bundle's app group.
     static Directory defaultDirectory(const BundleInfo& bundle);
@@ -114,15 +121,25 @@ private:
         std::filesystem::file_time_type modified;
     };
 
+    struct Build;
+    struct Request {
+        bool force;
+        std::uint64_t revision;
+        Cancelled cancelled;
+        Completion done;
+    };
+
     void cancelTask();
     void attempt(std::uint64_t task, std::uint64_t revision, std::size_t index);
     // Calls `done` with false only when the newest request failed and should be tried again.
     void publish(bool force, std::uint64_t revision, Cancelled cancelled, Completion done);
-    void finishWrite(const QFuture<bool>& written, const WidgetArchive& archive, const std::filesystem::path& folder,
-                     std::uint64_t revision, const Cancelled& cancelled, const Completion& done);
+    WidgetArchiveSnapshot snapshot();
+    void end(const Request& request, bool succeeded);
+    void finishBuild(const std::shared_ptr<Build>& build, const Request& request);
+    void runQueued();
+    void finishWrite(const QFuture<bool>& written, const std::shared_ptr<Build>& build,
+                     const std::filesystem::path& folder, const Request& request);
     bool failed(std::string_view description, std::uint64_t revision, const Cancelled& cancelled);
-    WidgetArchive buildArchive();
-    std::optional<std::string> iconPicture(const std::string& iconFile, WidgetIconBudget& budget);
     bool lastWriteStillOnDisk() const;
     void setError(std::optional<std::string> error);
 
@@ -147,8 +164,13 @@ private:
     // The running publish loop; a loop whose number is no longer this one has been cancelled.
     std::uint64_t task_ = 0;
     std::optional<Scheduler::Token> taskTimer_;
-    std::optional<WidgetArchive> lastWrittenArchive_;
+    // Shared with the build that compares its archive with it.
+    std::shared_ptr<const WidgetArchive> lastWrittenArchive_;
     std::optional<WrittenFile> lastWrittenFile_;
+    bool building_ = false;
+    // The publish asked for while a build runs; it starts when that build is back.
+    std::optional<Request> queued_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     WidgetArchiveWriter writer_;
 };
 

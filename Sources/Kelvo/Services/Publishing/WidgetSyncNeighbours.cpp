@@ -1,5 +1,6 @@
 #include "Kelvo/Services/Publishing/WidgetSyncNeighbours.hpp"
 
+#include <memory>
 #include <utility>
 
 #include "Kelvo/Services/Account/AccountGuard.hpp"
@@ -16,9 +17,13 @@ std::optional<std::string> ApplicationWidgetSyncNeighbours::startupError() const
 
 bool ApplicationWidgetSyncNeighbours::isPinned(const UUID& eventID) const { return PinStore::shared().isPinned(eventID); }
 
-std::optional<QImage> ApplicationWidgetSyncNeighbours::loadThumbnail(const std::string& iconFile, double pointSize,
-                                                                     double cornerRadius) {
-    return IconStore::shared().loadThumbnail(iconFile, pointSize, cornerRadius);
+// An icon store of its own on the current folder: its cache is all the state it keeps, and only
+// the one build it is handed to draws with it, so the shared store stays the main thread's.
+WidgetSyncNeighbours::ThumbnailSource ApplicationWidgetSyncNeighbours::thumbnailSource() {
+    auto icons = std::make_shared<IconStore>([folder = IconStore::shared().directory()] { return folder; });
+    return [icons](const std::string& iconFile, double pointSize, double cornerRadius) {
+        return icons->loadThumbnail(iconFile, pointSize, cornerRadius);
+    };
 }
 
 ThemeTokens ApplicationWidgetSyncNeighbours::theme(const std::string& id, bool dark) const {

@@ -23,7 +23,10 @@ public:
     virtual std::optional<std::string> startupError() const = 0;
     virtual bool isPinned(const UUID& eventID) const = 0;
     // The custom icon as a rounded square of `pointSize` points at pixel ratio 2.
-    virtual std::optional<QImage> loadThumbnail(const std::string& iconFile, double pointSize, double cornerRadius) = 0;
+    using ThumbnailSource =
+        std::function<std::optional<QImage>(const std::string& iconFile, double pointSize, double cornerRadius)>;
+    // Taken on the main thread for one archive; what it gives is then used on one other thread.
+    virtual ThumbnailSource thumbnailSource() = 0;
     virtual ThemeTokens theme(const std::string& id, bool dark) const = 0;
     // Calls `handler` on a later turn of `context`'s thread after every change of the custom themes.
     virtual void observeThemeChanges(QObject* context, std::function<void()> handler) = 0;
@@ -36,7 +39,7 @@ class ApplicationWidgetSyncNeighbours : public WidgetSyncNeighbours {
 public:
     std::optional<std::string> startupError() const override;
     bool isPinned(const UUID& eventID) const override;
-    std::optional<QImage> loadThumbnail(const std::string& iconFile, double pointSize, double cornerRadius) override;
+    ThumbnailSource thumbnailSource() override;
     ThemeTokens theme(const std::string& id, bool dark) const override;
     void observeThemeChanges(QObject* context, std::function<void()> handler) override;
     bool requiresRestart() const override;
