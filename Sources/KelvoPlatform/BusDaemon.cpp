@@ -6,8 +6,8 @@ namespace kelvo {
 
 void BusDaemon::ask(const QDBusConnection& bus, const QString& method, const QVariantList& arguments, QObject* context,
                     std::function<void(const QDBusMessage& reply)> answered) {
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                       QStringLiteral("org.freedesktop.DBus"), method);
+    const QString daemon = QStringLiteral("org.freedesktop.DBus");
+    QDBusMessage call = QDBusMessage::createMethodCall(daemon, QStringLiteral("/org/freedesktop/DBus"), daemon, method);
     call.setArguments(arguments);
     auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), context);
     QObject::connect(pending, &QDBusPendingCallWatcher::finished, context,

@@ -17,7 +17,9 @@ public:
     // The wait from `now` (on the monotonic clock) to the first grid point no earlier than
     // `delay` minus the slack; a wait shorter than a step is kept as it is.
     static std::chrono::milliseconds alignedWait(std::chrono::milliseconds now, std::chrono::milliseconds delay);
-    static std::chrono::milliseconds alignedWait(std::chrono::milliseconds delay) { return alignedWait(monotonicNow(), delay); }
+    static std::chrono::milliseconds alignedWait(std::chrono::milliseconds delay) {
+        return alignedWait(monotonicNow(), delay);
+    }
     // The wait from `now` to the next grid point, for a repeating timer to start its beat on it.
     static std::chrono::milliseconds untilNextPoint(std::chrono::milliseconds now) { return step - now % step; }
     static std::chrono::milliseconds untilNextPoint() { return untilNextPoint(monotonicNow()); }

@@ -74,6 +74,8 @@ void CloudAccount::compareWithLastSeen() {
 }
 
 // The folder sees the file written by a rename, the file itself a rewrite in place.
-void CloudAccount::watchSignedInFile() { watch_->watch({configuration_.computerFolder, configuration_.signedInFile()}); }
+void CloudAccount::watchSignedInFile() {
+    watch_->watch({configuration_.computerFolder, configuration_.signedInFile()});
+}
 
 }  // namespace kelvo
