@@ -236,7 +236,8 @@ TEST(EditorEndToEndTests, TheEditorKnowsTheDaysThroughTheSharedReadOnly) {
     EXPECT_EQ(world.open(route)->model().event(), nullptr) << "a day the shared read does not hold opens a new one";
     world.closeEditor();
 
-    // On the real shared read: one read when the editor opens, one after its save, none per keystroke.
+    // On the real shared read: one read when the editor opens, none per keystroke nor for its own
+    // save, and one for the next editor, which sees the saved day.
     world.shell.onDataChanged = [&world] { world.clock.dataChanged(); };
     int reads = 0;
     ActiveDays::Days last;
@@ -255,6 +256,10 @@ TEST(EditorEndToEndTests, TheEditorKnowsTheDaysThroughTheSharedReadOnly) {
     world.click(editor->doneButton());
     ASSERT_EQ(world.dismissals, 1) << (world.shell.errors.empty() ? "" : world.shell.errors.front());
     world.closeEditor();
+    EXPECT_EQ(reads, 1);
+    editor = world.open(EditorRoute{});
+    editor->model().edit([](EventDraft& draft) { draft.setName("外婆生日"); });
+    EXPECT_EQ(editor->model().duplicateName(), "外婆生日");
     EXPECT_EQ(reads, 2);
 }
 

@@ -183,6 +183,21 @@ TEST_F(EditorModelTests, TheDuplicateCheckReadsTheDaysOnceAndAgainOnlyAfterTheyC
     EXPECT_EQ(services.existingDaysReads, 3);
 }
 
+TEST_F(EditorModelTests, TheSavesOwnDataChangeNeitherReadsTheDaysAgainNorWarnsANewDayOfItself) {
+    services.addDay("纪念日");
+    services.afterSave = [this] {
+        services.addDay(services.saves.back().draft.name());
+        services.daysChanged();
+    };
+    auto model = open();
+    name(*model, "生日");
+    EXPECT_EQ(model->duplicateName(), std::nullopt);
+    model->save();
+    ASSERT_EQ(services.saves.size(), 1u);
+    EXPECT_EQ(model->duplicateName(), std::nullopt) << "the saved day is no other day";
+    EXPECT_EQ(services.existingDaysReads, 1) << "the dialog closes: nothing is checked again";
+}
+
 TEST_F(EditorModelTests, TheDuplicateCheckIgnoresCompositionAndSkipsOnlyTheDayItself) {
     const auto first = services.addDay("Caf\u00e9");
     services.addDay("Cafe\u0301 ");

@@ -63,6 +63,7 @@ public:
             throw EventValidationError("这个日子已在其他窗口或设备上更新。草稿仍保留，请核对最新版本后重新编辑。");
         }
         saves.push_back({draft, event, image});
+        if (afterSave) afterSave();
     }
     void requestAuthorization(std::function<void(bool)> answer) override { questions.push_back(std::move(answer)); }
 
@@ -101,6 +102,8 @@ public:
     std::optional<std::string> historyRefusal;
     std::optional<std::string> saveFailure;
     std::vector<Save> saves;
+    // What a stored save sets off, as the store owner's data change does.
+    std::function<void()> afterSave;
     std::vector<std::function<void(bool)>> questions;
     int existingDaysReads = 0;
 

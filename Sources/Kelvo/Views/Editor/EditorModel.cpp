@@ -42,8 +42,11 @@ EditorModel::EditorModel(EditorServices& services, std::shared_ptr<ModelObject> 
                                          static_cast<int>(draft_.reminderMinute()))),
       zoneIdentifier_(services.clock().timeZone().identifier()) {
     connect(&services.clock(), &AppClock::nowChanged, this, [this] { followTimeZone(); });
-    // Read again at the next check, not at every change of a burst.
-    connect(&services.clock(), &AppClock::dataDidChange, this, [this] { existingNames_.reset(); });
+    // Read again at the next check, not at every change of a burst. The save's own change is left
+    // out: the dialog closes with it, and a new day would meet its own name.
+    connect(&services.clock(), &AppClock::dataDidChange, this, [this] {
+        if (!storing_) existingNames_.reset();
+    });
 }
 
 void EditorModel::edit(const std::function<void(EventDraft&)>& writes) {
@@ -231,9 +234,14 @@ void EditorModel::save() {
 }
 
 void EditorModel::store() {
+    storing_ = true;
     try {
         services_.save(draft_, event_, croppedImage_);
+        storing_ = false;
     } catch (const std::exception& failure) {
+        storing_ = false;
+        // The draft stays open, so whatever the failed save changed is checked against.
+        existingNames_.reset();
         error_ = EditorTexts::saveFailure(failure.what());
         saving_ = false;
         emit changed();

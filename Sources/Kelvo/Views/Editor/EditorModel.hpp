@@ -117,6 +117,8 @@ private:
     std::string zoneIdentifier_;
     // The other days' names for the duplicate check, read at its first use after a data change.
     mutable std::optional<ExistingNames> existingNames_;
+    // While the draft is being written: the data change it makes leaves the names as they were.
+    bool storing_ = false;
 };
 
 }  // namespace kelvo
