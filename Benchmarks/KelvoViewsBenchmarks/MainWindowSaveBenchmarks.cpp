@@ -87,5 +87,19 @@ void BM_SaveADayFromTheEditorAsTheMainWindowSeesItAmong10000DaysOfThreeRevisions
 }
 BENCHMARK(BM_SaveADayFromTheEditorAsTheMainWindowSeesItAmong10000DaysOfThreeRevisions)->Unit(benchmark::kMillisecond);
 
+// Opening the editor on a day and closing it again, nothing saved, as the view asks for the
+// duplicate warning when it opens.
+void BM_OpenAndCloseTheEditorOnADayAmong10000DaysOfThreeRevisions(benchmark::State& state) {
+    benchmarkApplication();
+    MainWindowOnStore window;
+    std::size_t round = 0;
+    for (auto _ : state) {
+        EditorModel editing(window.editor, window.editor.event(window.ids[++round * 7919 % window.ids.size()]),
+                            std::nullopt, [] {});
+        benchmark::DoNotOptimize(editing.duplicateName());
+    }
+}
+BENCHMARK(BM_OpenAndCloseTheEditorOnADayAmong10000DaysOfThreeRevisions)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace kelvo

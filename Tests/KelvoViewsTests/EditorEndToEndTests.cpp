@@ -263,5 +263,24 @@ TEST(EditorEndToEndTests, TheEditorKnowsTheDaysThroughTheSharedReadOnly) {
     EXPECT_EQ(reads, 2);
 }
 
+TEST(EditorEndToEndTests, EditorsShareOneSetOfNamesWhileTheDaysStayTheSame) {
+    StoredEditor world;
+    ModelContext& context = world.controller.container().mainContext();
+    const auto add = [&context](const char* name) {
+        auto row = ModelObject::make(EventEntity::description());
+        EventRowMapping::write(testing::day(name, testing::shanghaiDate(2026, 4, 1)), *row, ImageBytes::included);
+        context.insert(row);
+        context.save();
+    };
+    add("生日");
+    const auto names = world.editorServices.existingNames();
+    EXPECT_EQ(world.editorServices.existingNames(), names) << "nothing changed";
+    EXPECT_EQ(names->sameAs("生日", std::nullopt), "生日");
+    add("纪念日");
+    const auto changed = world.editorServices.existingNames();
+    EXPECT_NE(changed, names);
+    EXPECT_EQ(changed->sameAs("纪念日", std::nullopt), "纪念日");
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -183,6 +183,15 @@ TEST_F(EditorModelTests, TheDuplicateCheckReadsTheDaysOnceAndAgainOnlyAfterTheyC
     EXPECT_EQ(services.existingDaysReads, 3);
 }
 
+TEST_F(EditorModelTests, ADayNamedLikeAnotherIsWarnedOfTheOtherOnly) {
+    const auto first = services.addDay("生日");
+    const auto second = services.addDay(" 生日");
+    const auto lone = services.addDay("纪念日");
+    EXPECT_EQ(open(first)->duplicateName(), " 生日");
+    EXPECT_EQ(open(second)->duplicateName(), "生日");
+    EXPECT_EQ(open(lone)->duplicateName(), std::nullopt);
+}
+
 TEST_F(EditorModelTests, TheSavesOwnDataChangeNeitherReadsTheDaysAgainNorWarnsANewDayOfItself) {
     services.addDay("纪念日");
     services.afterSave = [this] {

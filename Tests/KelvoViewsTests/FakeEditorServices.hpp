@@ -46,11 +46,11 @@ public:
         }
         return nullptr;
     }
-    std::vector<ExistingDay> existingDays() override {
+    std::shared_ptr<const ExistingNames> existingNames() override {
         ++existingDaysReads;
         std::vector<ExistingDay> days;
         for (const auto& row : rows) days.push_back({row->get(EventEntity::id), row->get(EventEntity::name)});
-        return days;
+        return std::make_shared<const ExistingNames>(days);
     }
     bool isPinned(const UUID& eventID) const override { return pinned.contains(eventID); }
     void requireSupportedHistory(const UUID&) override {

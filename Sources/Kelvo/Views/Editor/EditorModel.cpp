@@ -171,12 +171,9 @@ void EditorModel::setError(std::optional<std::string> error) {
 }
 
 std::optional<std::string> EditorModel::duplicateName() const {
-    if (!existingNames_) {
-        const std::optional<UUID> ownID =
-            event_ ? std::optional<UUID>(event_->get(EventEntity::id)) : std::nullopt;
-        existingNames_.emplace(services_.existingDays(), ownID);
-    }
-    return existingNames_->sameAs(draft_.name());
+    if (!existingNames_) existingNames_ = services_.existingNames();
+    const std::optional<UUID> ownID = event_ ? std::optional<UUID>(event_->get(EventEntity::id)) : std::nullopt;
+    return existingNames_->sameAs(draft_.name(), ownID);
 }
 
 bool EditorModel::validTime() const { return ReminderTimeText::parse(timeText_).has_value(); }

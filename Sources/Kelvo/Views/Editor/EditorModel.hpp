@@ -116,7 +116,7 @@ private:
     bool closed_ = false;
     std::string zoneIdentifier_;
     // The other days' names for the duplicate check, read at its first use after a data change.
-    mutable std::optional<ExistingNames> existingNames_;
+    mutable std::shared_ptr<const ExistingNames> existingNames_;
     // While the draft is being written: the data change it makes leaves the names as they were.
     bool storing_ = false;
 };

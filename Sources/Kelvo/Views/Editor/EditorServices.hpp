@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include "Kelvo/Views/Editor/ExistingNames.hpp"
 #include "KelvoCore/Editing/EventDraft.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
 #include "KelvoCore/Support/UUID.hpp"
@@ -16,12 +17,6 @@
 namespace kelvo {
 
 class AppClock;
-
-// A day outside the trash, as the duplicate-name check reads it.
-struct ExistingDay {
-    UUID id;
-    std::string name;
-};
 
 // What the day editor reaches beyond its own state: the store, the pin, the notification permission
 // and the clock. The application's own is StoreEditorServices; tests give a fake.
@@ -38,8 +33,8 @@ public:
 
     // The day's row outside the trash; none when it is gone.
     virtual std::shared_ptr<ModelObject> event(const UUID& eventID) = 0;
-    // Every day outside the trash, in store order.
-    virtual std::vector<ExistingDay> existingDays() = 0;
+    // The names of every day outside the trash.
+    virtual std::shared_ptr<const ExistingNames> existingNames() = 0;
     virtual bool isPinned(const UUID& eventID) const = 0;
     // Throws the sentence that explains why the day cannot be edited now.
     virtual void requireSupportedHistory(const UUID& eventID) = 0;

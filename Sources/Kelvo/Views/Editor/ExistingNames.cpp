@@ -12,21 +12,28 @@ std::string comparedForm(std::string_view name) {
 
 }  // namespace
 
-ExistingNames::ExistingNames(const std::vector<ExistingDay>& days, const std::optional<UUID>& ownID) {
-    namesByForm_.reserve(days.size());
+ExistingNames::ExistingNames(const std::vector<ExistingDay>& days) {
+    first_.reserve(days.size());
     for (const ExistingDay& day : days) {
-        if (ownID && day.id == *ownID) continue;
-        const std::string form = comparedForm(day.name);
-        if (!form.empty()) namesByForm_.try_emplace(form, day.name);
+        std::string form = comparedForm(day.name);
+        if (form.empty()) continue;
+        if (first_.contains(form)) {
+            second_.try_emplace(std::move(form), day);
+        } else {
+            first_.emplace(std::move(form), day);
+        }
     }
 }
 
-std::optional<std::string> ExistingNames::sameAs(std::string_view name) const {
+std::optional<std::string> ExistingNames::sameAs(std::string_view name, const std::optional<UUID>& ownID) const {
     const std::string form = comparedForm(name);
     if (form.empty()) return std::nullopt;
-    const auto found = namesByForm_.find(form);
-    if (found == namesByForm_.end()) return std::nullopt;
-    return found->second;
+    for (const auto* days : {&first_, &second_}) {
+        const auto found = days->find(form);
+        if (found == days->end()) return std::nullopt;
+        if (found->second.id != ownID) return found->second.name;
+    }
+    return std::nullopt;
 }
 
 }  // namespace kelvo

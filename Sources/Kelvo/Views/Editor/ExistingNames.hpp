@@ -6,23 +6,32 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Kelvo/Views/Editor/EditorServices.hpp"
+#include "KelvoCore/Support/UUID.hpp"
 
 namespace kelvo {
 
-// The names of the other days, read once, so that a typed name is looked up without going over
-// every day again.
+// A day outside the trash, as the duplicate-name check reads it.
+struct ExistingDay {
+    UUID id;
+    std::string name;
+};
+
+// The names of the days, read once, so that a typed name is looked up without going over every day
+// again; one set serves every editor while the days stay the same.
 class ExistingNames {
 public:
-    // `days` in store order; the day being edited, when there is one, is left out.
-    ExistingNames(const std::vector<ExistingDay>& days, const std::optional<UUID>& ownID);
+    // `days` in store order, one per id.
+    explicit ExistingNames(const std::vector<ExistingDay>& days);
 
-    // The first other day whose name equals `name`, blanks trimmed and compositions aside, as that
-    // day names itself.
-    std::optional<std::string> sameAs(std::string_view name) const;
+    // The first day other than `ownID` whose name equals `name`, blanks trimmed and compositions
+    // aside, as that day names itself.
+    std::optional<std::string> sameAs(std::string_view name, const std::optional<UUID>& ownID) const;
 
 private:
-    std::unordered_map<std::string, std::string> namesByForm_;
+    // By compared form: the first day of that name, and the next one, which stands in when the
+    // first is the day being edited.
+    std::unordered_map<std::string, ExistingDay> first_;
+    std::unordered_map<std::string, ExistingDay> second_;
 };
 
 }  // namespace kelvo

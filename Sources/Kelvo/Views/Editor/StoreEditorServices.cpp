@@ -40,12 +40,15 @@ std::shared_ptr<ModelObject> StoreEditorServices::event(const UUID& eventID) {
     return nullptr;
 }
 
-std::vector<ExistingDay> StoreEditorServices::existingDays() {
-    const ActiveDays::Days days = activeDays_();
+std::shared_ptr<const ExistingNames> StoreEditorServices::existingNames() {
+    ActiveDays::Days days = activeDays_();
+    if (names_ && days == namesOf_) return names_;
     std::vector<ExistingDay> existing;
     existing.reserve(days->size());
     for (const EventReference& day : *days) existing.push_back({day->id(), day->name()});
-    return existing;
+    names_ = std::make_shared<const ExistingNames>(existing);
+    namesOf_ = std::move(days);
+    return names_;
 }
 
 bool StoreEditorServices::isPinned(const UUID& eventID) const { return pins_.isPinned(eventID); }

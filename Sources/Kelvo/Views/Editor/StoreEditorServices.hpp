@@ -25,7 +25,7 @@ public:
     TimeZone timeZone() const override;
     TimeZone systemTimeZone() const override;
     std::shared_ptr<ModelObject> event(const UUID& eventID) override;
-    std::vector<ExistingDay> existingDays() override;
+    std::shared_ptr<const ExistingNames> existingNames() override;
     bool isPinned(const UUID& eventID) const override;
     void requireSupportedHistory(const UUID& eventID) override;
     void save(const EventDraft& draft, const std::shared_ptr<ModelObject>& event,
@@ -39,6 +39,9 @@ private:
     AppClock& clock_;
     UserDefaults& defaults_;
     std::function<ActiveDays::Days()> activeDays_;
+    // The names of the shared days last asked for, kept while the shared read hands the same days.
+    ActiveDays::Days namesOf_;
+    std::shared_ptr<const ExistingNames> names_;
 };
 
 }  // namespace kelvo
