@@ -63,7 +63,9 @@ public:
     TimeZone timeZone() const override { return shanghai(); }
     TimeZone systemTimeZone() const override { return shanghai(); }
     std::shared_ptr<ModelObject> event(const UUID&) override { return row; }
-    std::vector<ExistingDay> existingDays() override { return {{row->get(EventEntity::id), "生日"}}; }
+    std::shared_ptr<const ExistingNames> existingNames() override {
+        return std::make_shared<const ExistingNames>(std::vector<ExistingDay>{{row->get(EventEntity::id), "生日"}});
+    }
     bool isPinned(const UUID&) const override { return false; }
     void requireSupportedHistory(const UUID&) override {}
     void save(const EventDraft&, const std::shared_ptr<ModelObject>&, const std::optional<QImage>&) override {}
