@@ -93,7 +93,7 @@ TEST(RevisionHistoryCacheTests, ReadsAndReconciliationsWholeOrInPartsEqualThoseO
             SCOPED_TRACE("step " + std::to_string(step));
             const int how = changes.pick(10);
             // Reading ahead in parts, which the start does, changes nothing the reads see.
-            if (changes.pick(4) == 0) cached.revisions.readHistoriesInPart(cached.context(), 2);
+            if (changes.pick(4) == 0) cached.revisions.readHistoriesInPart(cached.context(), 2, 3);
             if (how == 9) {
                 now = Date(now.timeIntervalSinceReferenceDate() + (changes.pick(3) == 0 ? redactionAge : 3600));
                 if (changes.pick(2) == 0) {
@@ -126,6 +126,59 @@ TEST(RevisionHistoryCacheTests, ReadsAndReconciliationsWholeOrInPartsEqualThoseO
                 }
             }
             ASSERT_EQ(read(cached), read(inFull));
+        }
+    }
+}
+
+// The start reads the revision rows a few at a time over several turns; saves, unsaved changes
+// and rollbacks between the parts must leave the reads as those of a store read in full.
+TEST(RevisionHistoryCacheTests, RowsReadInPartsWithChangesBetweenThePartsEqualAFullRead) {
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TemporaryFolder folder;
+        Clock::ScopedOverride clock(Date(800'000'000));
+        StoreCopy cached(folder.file("cached.store"), folder.path(), true);
+        StoreCopy inFull(folder.file("full.store"), folder.path(), false);
+        RandomHistories changes(seed);
+        const Date now(800'000'000);
+        const auto writeBoth = [&](int how) {
+            const auto write = changes.nextWrite(now);
+            for (StoreCopy* copy : {&cached, &inFull}) {
+                if (how == 0) {
+                    write(copy->context());
+                    copy->context().save();
+                } else if (how == 1) {
+                    write(copy->context());
+                } else {
+                    ModelContainer other(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(copy->file));
+                    write(other.mainContext());
+                    other.mainContext().save();
+                }
+            }
+        };
+        for (int index = 0; index < 30; ++index) writeBoth(0);
+
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            // Another connection's commit makes the next part start again from the first row.
+            writeBoth(2);
+            for (int part = changes.pick(4); part >= 0; --part) cached.revisions.readHistoriesInPart(cached.context(), 1, 3);
+            const int how = changes.pick(4);
+            writeBoth(how == 3 ? 1 : how);
+            // Enough parts, at times, to reach the rows the write added.
+            for (int part = changes.pick(16); part > 0; --part) cached.revisions.readHistoriesInPart(cached.context(), 1, 3);
+            if (how == 3) {
+                // Unsaved changes that parts have read, taken back before anything reads the histories.
+                for (StoreCopy* copy : {&cached, &inFull}) copy->context().rollback();
+                for (int part = changes.pick(4); part > 0; --part) {
+                    cached.revisions.readHistoriesInPart(cached.context(), 1, 3);
+                }
+            }
+            ASSERT_EQ(read(cached), read(inFull));
+            if (how == 1) {
+                for (StoreCopy* copy : {&cached, &inFull}) copy->context().rollback();
+                ASSERT_EQ(read(cached), read(inFull)) << "after a rollback";
+            }
         }
     }
 }

@@ -16,7 +16,8 @@ std::vector<std::function<void()>> DataControllerLaunchStore::attachmentPreserva
 }
 
 bool DataControllerLaunchStore::readHistoriesInPart() {
-    return controller_.revisionStore().readHistoriesInPart(controller_.container().mainContext(), historiesPerPart);
+    return controller_.revisionStore().readHistoriesInPart(controller_.container().mainContext(), historiesPerPart,
+                                                                revisionRowsPerPart);
 }
 
 void DataControllerLaunchStore::reconcileSyncedState(Date now) {

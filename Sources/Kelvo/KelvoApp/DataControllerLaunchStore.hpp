@@ -24,6 +24,7 @@ private:
     // About 20–30 ms of work at a time on a large store.
     static constexpr std::size_t daysPerPart = 96;
     static constexpr std::size_t historiesPerPart = 400;
+    static constexpr std::size_t revisionRowsPerPart = 4000;
 
     DataController& controller_;
     // The days the reconciliation in parts has looked at so far.

@@ -180,12 +180,26 @@ std::shared_ptr<ModelObject> ModelContext::fetch(const EntityDescription& entity
     return rows.empty() ? nullptr : rows.front();
 }
 
+std::vector<std::shared_ptr<ModelObject>> ModelContext::fetch(const FetchDescriptor& descriptor, std::int64_t afterKey,
+                                                              std::size_t limit) {
+    ownerThread_.check();
+    const EntityDescription& entity = *descriptor.entity;
+    requireEntity(entity);
+    const bool hasOperand = descriptor.predicate.kind() == Predicate::Kind::equals;
+    std::string condition = whereClause(entity, descriptor.predicate);
+    condition += condition.empty() ? " WHERE pk > ?2" : " AND pk > ?2";
+    const StoreValue after(afterKey);
+    return fetchRows(entity, condition, hasOperand ? &descriptor.predicate.operand() : nullptr, &after, limit);
+}
+
 std::vector<std::shared_ptr<ModelObject>> ModelContext::fetchRows(const EntityDescription& entity,
                                                                   const std::string& condition,
-                                                                  const StoreValue* operand) {
-    auto statement = connection_.statement("SELECT " + selectColumns(entity) + " FROM " +
-                                            quotedIdentifier(entity.name()) + condition + " ORDER BY pk");
+                                                                  const StoreValue* operand, const StoreValue* afterKey,
+                                                                  std::size_t limit) {
+    auto statement = connection_.statement("SELECT " + selectColumns(entity) + " FROM " + quotedIdentifier(entity.name()) +
+                                            condition + " ORDER BY pk" + (limit ? " LIMIT " + std::to_string(limit) : ""));
     if (operand) statement->bind(1, *operand);
+    if (afterKey) statement->bind(2, *afterKey);
 
     IdentityMap& objects = registered_[&entity];
     const std::size_t attributeCount = entity.attributes().size();

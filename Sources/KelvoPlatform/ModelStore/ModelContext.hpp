@@ -61,6 +61,10 @@ public:
     std::vector<std::int64_t> fetchRowKeys(const FetchDescriptor& descriptor);
     // The row with this key, or none.
     std::shared_ptr<ModelObject> fetch(const EntityDescription& entity, std::int64_t rowKey);
+    // At most `limit` (0: any number of) matching rows with keys above `afterKey`, in store order: a
+    // long read made a part at a time, each part going on from the last key of the one before.
+    std::vector<std::shared_ptr<ModelObject>> fetch(const FetchDescriptor& descriptor, std::int64_t afterKey,
+                                                    std::size_t limit);
     // Reads every row as fetch does, without making objects of them: damage in their pages is met
     // now, as a ModelStoreError of kind damaged.
     void readEveryRow(const EntityDescription& entity);
@@ -99,8 +103,10 @@ private:
     friend class ModelObject;
     using IdentityMap = std::unordered_map<std::int64_t, std::weak_ptr<ModelObject>>;
 
+    // The operand binds ?1 and the key after which rows start ?2; a limit of 0 is none.
     std::vector<std::shared_ptr<ModelObject>> fetchRows(const EntityDescription& entity, const std::string& condition,
-                                                        const StoreValue* operand);
+                                                        const StoreValue* operand, const StoreValue* afterKey = nullptr,
+                                                        std::size_t limit = 0);
     StoreValue readExternalValue(const ModelObject& object, std::size_t index);
     void writeValue(ModelObject& object, std::size_t index, StoreValue value);
 

@@ -29,7 +29,11 @@ RevisionHistoryCache::RevisionHistoryCache(ModelContext& context) : context_(con
 RevisionHistoryCache::~RevisionHistoryCache() { context_.removeChangeObserver(observer_); }
 
 void RevisionHistoryCache::noteSave(const SaveChanges& changes) {
-    if (!loaded_) return;
+    if (!loaded_) {
+        // Rows read in earlier parts may be the ones this save changed.
+        if (readUpTo_) startReadingRows();
+        return;
+    }
     for (const UUID& day : daysTouchedBy(changes, true)) {
         knownDays_.insert(day);
         settled_.erase(day);
@@ -59,8 +63,10 @@ std::unordered_set<UUID> RevisionHistoryCache::daysTouchedBy(const SaveChanges& 
 }
 
 void RevisionHistoryCache::bringUpToDate() {
-    if (checkStoreAndZone() || stale_.size() > dayByDayLimit) {
-        readRows();
+    if (checkStoreAndZone() || stale_.size() > dayByDayLimit) startReadingRows();
+    if (readUpTo_) {
+        stale_.insert(pendingDays_.begin(), pendingDays_.end());
+        readRowsPart(SIZE_MAX);
     } else {
         for (const UUID& day : stale_) readDay(day);
     }
@@ -68,14 +74,15 @@ void RevisionHistoryCache::bringUpToDate() {
     stale_ = pendingDays_;
 }
 
-bool RevisionHistoryCache::readHistoriesInPart(std::size_t dayLimit) {
-    if (checkStoreAndZone()) {
-        readRows();
-        stale_ = pendingDays_;
-    } else {
-        decodeUnread(dayLimit);
-        stale_.insert(pendingDays_.begin(), pendingDays_.end());
+bool RevisionHistoryCache::readHistoriesInPart(std::size_t dayLimit, std::size_t rowLimit) {
+    if (checkStoreAndZone()) startReadingRows();
+    // Days with unsaved changes are read again whole when decoded, whatever a part read of them.
+    stale_.insert(pendingDays_.begin(), pendingDays_.end());
+    if (readUpTo_) {
+        readRowsPart(rowLimit);
+        return true;
     }
+    decodeUnread(dayLimit);
     return !unread_.empty();
 }
 
@@ -88,10 +95,12 @@ bool RevisionHistoryCache::checkStoreAndZone() {
     zone_ = std::move(zone);
     // Unsaved changes are read as the context holds them now, and again at the next call.
     pendingDays_ = daysTouchedBy(context_.unsavedChanges(), false);
-    return !loaded_ || otherWriter || zoneChanged;
+    return (!loaded_ && !readUpTo_) || otherWriter || zoneChanged;
 }
 
-void RevisionHistoryCache::readRows() {
+void RevisionHistoryCache::startReadingRows() {
+    loaded_ = false;
+    readUpTo_ = 0;
     facts_.clear();
     unread_.clear();
     stale_.clear();
@@ -99,18 +108,27 @@ void RevisionHistoryCache::readRows() {
     knownDays_.clear();
     revisionDays_.clear();
     rowDays_.clear();
-    for (const auto& row : context_.fetch(EventRevisionEntity::all())) {
+}
+
+void RevisionHistoryCache::readRowsPart(std::size_t rowLimit) {
+    const bool toTheEnd = rowLimit == SIZE_MAX;
+    const auto rows = context_.fetch(EventRevisionEntity::all(), *readUpTo_, toTheEnd ? 0 : rowLimit);
+    for (const auto& row : rows) {
         EventRevision revision = EventRevisionRowMapping::revision(*row);
         const UUID day = revision.eventID();
-        if (const auto key = row->persistentID()) revisionDays_[*key] = day;
+        const std::int64_t key = *row->persistentID();
+        revisionDays_[key] = day;
+        readUpTo_ = key;
         unread_[day].push_back(std::move(revision));
         knownDays_.insert(day);
     }
+    if (!toTheEnd && rows.size() == rowLimit) return;
     for (const auto& row : context_.fetch(EventEntity::all())) {
         const UUID day = row->get(EventEntity::id);
         if (const auto key = row->persistentID()) rowDays_[*key] = day;
         knownDays_.insert(day);
     }
+    readUpTo_.reset();
     loaded_ = true;
 }
 

@@ -44,16 +44,21 @@ public:
     void markSettled(const std::vector<UUID>& days);
     void unsettle(const std::vector<UUID>& days);
 
-    // Reads the histories ahead of the first call that needs them, a part at a time: the rows at the
-    // first call, then up to `dayLimit` days' facts per call. True while days remain unread.
-    bool readHistoriesInPart(std::size_t dayLimit);
+    // Reads the histories ahead of the first call that needs them, a part at a time: up to
+    // `rowLimit` revision rows per call, then up to `dayLimit` days' facts per call. True while rows
+    // or days remain unread. A save while rows are read starts them over.
+    bool readHistoriesInPart(std::size_t dayLimit, std::size_t rowLimit);
 
 private:
     void bringUpToDate();
     // Whether everything must be read again: nothing read yet, another connection's commit or
     // another system zone. Also notes the days with unsaved changes.
     bool checkStoreAndZone();
-    void readRows();
+    // Forgets everything and reads the revision rows again from the first.
+    void startReadingRows();
+    // Reads up to `rowLimit` revision rows past the last one read; after the last of them, the
+    // day rows, and the store counts as read.
+    void readRowsPart(std::size_t rowLimit);
     void decodeUnread(std::size_t dayLimit);
     void readDay(const UUID& eventID);
     void noteSave(const SaveChanges& changes);
@@ -62,6 +67,8 @@ private:
     ModelContext& context_;
     int observer_ = 0;
     bool loaded_ = false;
+    // While the revision rows are read a part at a time: the key of the last one read.
+    std::optional<std::int64_t> readUpTo_;
     std::int64_t otherConnectionsVersion_ = 0;
     std::optional<TimeZone> zone_;
     // Days with unsaved changes at the last call.

@@ -51,9 +51,9 @@ void RevisionStore::follow(ModelContext& context) {
     cache_ = std::make_unique<RevisionHistoryCache>(context);
 }
 
-bool RevisionStore::readHistoriesInPart(ModelContext& context, std::size_t dayLimit) const {
+bool RevisionStore::readHistoriesInPart(ModelContext& context, std::size_t dayLimit, std::size_t rowLimit) const {
     if (!hasRevisions(context) || !cache_ || !cache_->follows(context)) return false;
-    return cache_->readHistoriesInPart(dayLimit);
+    return cache_->readHistoriesInPart(dayLimit, rowLimit);
 }
 
 void RevisionStore::forEachHistory(ModelContext& context, const FactsVisit& visit) const {

@@ -65,8 +65,9 @@ public:
     // row's own content is invalid, or its one current version names an image the row lacks.
     void requireSupportedHistory(const UUID& eventID, ModelContext& context) const;
     // Reads the histories of the followed context ahead of the first call that needs them, up to
-    // `dayLimit` days at a time; true while days remain. Nothing to do for any other context.
-    bool readHistoriesInPart(ModelContext& context, std::size_t dayLimit) const;
+    // `rowLimit` revision rows, then `dayLimit` days, at a time; true while rows or days remain.
+    // Nothing to do for any other context.
+    bool readHistoriesInPart(ModelContext& context, std::size_t dayLimit, std::size_t rowLimit) const;
     // The days whose history is not readable, each once, ascending by upper-case id text.
     std::vector<UUID> revisionIssues(ModelContext& context) const;
     // The days one of whose current versions is a purge tombstone.
