@@ -118,6 +118,8 @@ void EventQuery::read() {
 }
 
 void EventQuery::readAll(ModelContext& context) {
+    // Until it has ended, a failed read leaves the next one to start again from nothing.
+    fullReadDue_ = true;
     stored_.clear();
     for (const std::shared_ptr<ModelObject>& row : context.fetch(EventEntity::all())) keepRow(row);
 }
