@@ -320,6 +320,8 @@ TEST_F(ModelContextTest, ImageBytesAreReadAtTheirFirstUseNotByTheFetch) {
 
     open();
     const auto fetched = context().fetch(EventEntity::all());
+    EXPECT_EQ(fetched[0]->byteCount(EventEntity::iconImageData), 250'000) << "counted without reading them";
+    EXPECT_EQ(fetched[1]->byteCount(EventEntity::iconImageData), std::nullopt);
     EXPECT_EQ(fetched[0]->get(EventEntity::iconImageData), std::optional(Blob{image}));
     EXPECT_EQ(fetched[1]->get(EventEntity::iconImageData), std::nullopt);
 

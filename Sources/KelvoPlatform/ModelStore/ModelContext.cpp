@@ -401,6 +401,16 @@ StoreValue ModelContext::readExternalValue(const ModelObject& object, std::size_
     return entity.attributes()[index].isOptional ? StoreValue() : StoreValue(Blob{});
 }
 
+std::optional<std::int64_t> ModelContext::externalByteCount(const ModelObject& object, std::size_t index) {
+    ownerThread_.check();
+    // length() of a blob comes from the record's header: the bytes are not read.
+    auto statement = connection_.statement("SELECT length(bytes) FROM " +
+                                           quotedIdentifier(object.entity().externalTableName(index)) + " WHERE pk = ?1");
+    statement->bind(1, *object.persistentID_);
+    if (!statement->step()) return std::nullopt;
+    return statement->columnInteger(0);
+}
+
 void ModelContext::writeValue(ModelObject& object, std::size_t index, StoreValue value) {
     ownerThread_.check();
     if (object.storedValue(index) == value) return;

@@ -108,6 +108,7 @@ private:
                                                         const StoreValue* operand, const StoreValue* afterKey = nullptr,
                                                         std::size_t limit = 0);
     StoreValue readExternalValue(const ModelObject& object, std::size_t index);
+    std::optional<std::int64_t> externalByteCount(const ModelObject& object, std::size_t index);
     void writeValue(ModelObject& object, std::size_t index, StoreValue value);
 
     void requireEntity(const EntityDescription& entity) const;

@@ -28,6 +28,16 @@ const StoreValue& ModelObject::storedValue(std::size_t index) const {
     return values_[index];
 }
 
+std::optional<std::int64_t> ModelObject::byteCount(AttributeKey<std::optional<Blob>> key) const {
+    const std::size_t index = checkedIndex(key.index, key.name);
+    if (loaded_[index]) {
+        const auto* bytes = std::get_if<Blob>(&values_[index]);
+        return bytes ? std::optional<std::int64_t>(static_cast<std::int64_t>(bytes->bytes.size())) : std::nullopt;
+    }
+    if (!context_) throw std::logic_error("the bytes of a row are read through the context the row came from");
+    return context_->externalByteCount(*this, index);
+}
+
 StoreValue ModelObject::readExternalValue(std::size_t index) const {
     if (!context_) throw std::logic_error("the bytes of a row are read through the context the row came from");
     return context_->readExternalValue(*this, index);

@@ -41,6 +41,9 @@ public:
         return AttributeCoding<Value>::decode(values_[index]);
     }
 
+    // The length of optional bytes without reading them; absent when there are none.
+    std::optional<std::int64_t> byteCount(AttributeKey<std::optional<Blob>> key) const;
+
     template <typename Value>
     void set(AttributeKey<Value> key, const Value& value) {
         setStoredValue(checkedIndex(key.index, key.name), AttributeCoding<Value>::encode(value));

@@ -240,12 +240,15 @@ void IconStore::materializeMissing(ModelContext& context) {
             namesInPlace_.insert(*name);
             continue;
         }
+        // Bytes that are no picture stay so; reading and decoding them again at every refresh costs
+        // for nothing.
+        const auto byteCount = day->byteCount(EventEntity::iconImageData);
+        if (!byteCount) continue;
+        std::string refusal = *name + '\n' + std::to_string(*byteCount);
+        if (undecodable_.contains(refusal)) continue;
         const auto bytes = day->get(EventEntity::iconImageData);
         if (!bytes) continue;
         const QByteArray data = bytesOf(bytes->bytes);
-        // Bytes that are no picture stay so; decoding them again at every refresh costs for nothing.
-        std::string refusal = *name + '\n' + std::to_string(data.size());
-        if (undecodable_.contains(refusal)) continue;
         try {
             validatedImage(data);
         } catch (const FileError&) {
