@@ -26,7 +26,8 @@ class AppPaths;
 
 // The days' custom icon images as PNG files in the Icons folder of the current local copy, and
 // the one cache that every drawing of a custom icon goes through. Names reach files only through
-// IconFiles: a name that is not a safe icon file name stands for no file at all. Main thread only.
+// IconFiles: a name that is not a safe icon file name stands for no file at all. One thread at a
+// time uses an instance: the shared one is the main thread's; a widget build off it makes its own.
 class IconStore : public IconStoreAccess {
 public:
     static constexpr std::size_t maxImageBytes = 2'000'000;
