@@ -72,15 +72,17 @@ void BM_ActiveDaysAfterSavingOneDayAmong10000DaysOfThreeRevisions(benchmark::Sta
     const auto controller = storeWithHistories().openForWrites();
     ModelContext& context = controller->container().mainContext();
     const auto listRows = context.fetch(EventEntity::notDeleted());
+    const TimeZone zone = *TimeZone::named("Asia/Shanghai");
     ActiveDays days(*controller);
     days.current();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ++round;
-        listRows[static_cast<std::size_t>(round) * 7919 % listRows.size()]->set(EventEntity::name,
-                                                                               "改名 " + std::to_string(round));
-        context.save();
+        // Through the store owner, as a save writes its revision: the other benchmarks share the store.
+        const auto& row = listRows[static_cast<std::size_t>(++round) * 7919 % listRows.size()];
+        EventDraft draft(EventRowMapping::event(*row, ImageBytes::included), zone, TimeZone::system(), false);
+        draft.setName("改名 " + std::to_string(round));
+        controller->save(draft, row, context, std::nullopt);
         state.ResumeTiming();
         benchmark::DoNotOptimize(days.current());
     }
