@@ -79,14 +79,39 @@ std::vector<RowDump> dump(StoreCopy& copy) {
     return rows;
 }
 
+// Two copies of one store, the first read through the cache and the second in full, changed alike
+// by random writes.
+struct CopiesAlike {
+    enum class Write { saved, unsaved, byAnotherConnection };
+
+    explicit CopiesAlike(unsigned seed) : changes(seed) {}
+
+    TemporaryFolder folder;
+    Clock::ScopedOverride clock{Date(800'000'000)};
+    StoreCopy cached{folder.file("cached.store"), folder.path(), true};
+    StoreCopy inFull{folder.file("full.store"), folder.path(), false};
+    RandomHistories changes;
+
+    void write(Write how, Date now) {
+        const auto write = changes.nextWrite(now);
+        for (StoreCopy* copy : {&cached, &inFull}) {
+            if (how == Write::byAnotherConnection) {
+                ModelContainer other(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(copy->file));
+                write(other.mainContext());
+                other.mainContext().save();
+                continue;
+            }
+            write(copy->context());
+            if (how == Write::saved) copy->context().save();
+        }
+    }
+};
+
 TEST(RevisionHistoryCacheTests, ReadsAndReconciliationsWholeOrInPartsEqualThoseOfAStoreReadInFull) {
     for (unsigned seed = 1; seed <= 24; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        TemporaryFolder folder;
-        Clock::ScopedOverride clock(Date(800'000'000));
-        StoreCopy cached(folder.file("cached.store"), folder.path(), true);
-        StoreCopy inFull(folder.file("full.store"), folder.path(), false);
-        RandomHistories changes(seed);
+        CopiesAlike copies(seed);
+        auto& [folder, clock, cached, inFull, changes] = copies;
         Date now(800'000'000);
 
         for (int step = 0; step < 60; ++step) {
@@ -107,19 +132,8 @@ TEST(RevisionHistoryCacheTests, ReadsAndReconciliationsWholeOrInPartsEqualThoseO
                 inFull.revisions.reconcileSyncedState(inFull.context(), now);
                 ASSERT_EQ(dump(cached), dump(inFull));
             } else {
-                const auto write = changes.nextWrite(now);
-                for (StoreCopy* copy : {&cached, &inFull}) {
-                    if (how <= 5) {
-                        write(copy->context());
-                        copy->context().save();
-                    } else if (how <= 7) {
-                        ModelContainer other(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(copy->file));
-                        write(other.mainContext());
-                        other.mainContext().save();
-                    } else {
-                        write(copy->context());
-                    }
-                }
+                using Write = CopiesAlike::Write;
+                copies.write(how <= 5 ? Write::saved : how <= 7 ? Write::byAnotherConnection : Write::unsaved, now);
                 ASSERT_EQ(read(cached), read(inFull)) << (how == 8 ? "unsaved" : "saved");
                 if (how == 8) {
                     for (StoreCopy* copy : {&cached, &inFull}) copy->context().rollback();
@@ -133,38 +147,21 @@ TEST(RevisionHistoryCacheTests, ReadsAndReconciliationsWholeOrInPartsEqualThoseO
 // The start reads the revision rows a few at a time over several turns; saves, unsaved changes
 // and rollbacks between the parts must leave the reads as those of a store read in full.
 TEST(RevisionHistoryCacheTests, RowsReadInPartsWithChangesBetweenThePartsEqualAFullRead) {
+    using Write = CopiesAlike::Write;
     for (unsigned seed = 1; seed <= 24; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        TemporaryFolder folder;
-        Clock::ScopedOverride clock(Date(800'000'000));
-        StoreCopy cached(folder.file("cached.store"), folder.path(), true);
-        StoreCopy inFull(folder.file("full.store"), folder.path(), false);
-        RandomHistories changes(seed);
+        CopiesAlike copies(seed);
+        auto& [folder, clock, cached, inFull, changes] = copies;
         const Date now(800'000'000);
-        const auto writeBoth = [&](int how) {
-            const auto write = changes.nextWrite(now);
-            for (StoreCopy* copy : {&cached, &inFull}) {
-                if (how == 0) {
-                    write(copy->context());
-                    copy->context().save();
-                } else if (how == 1) {
-                    write(copy->context());
-                } else {
-                    ModelContainer other(KelvoSchemaV8(), KelvoMigrationPlan(), ModelConfiguration::file(copy->file));
-                    write(other.mainContext());
-                    other.mainContext().save();
-                }
-            }
-        };
-        for (int index = 0; index < 30; ++index) writeBoth(0);
+        for (int index = 0; index < 30; ++index) copies.write(Write::saved, now);
 
         for (int round = 0; round < 8; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             // Another connection's commit makes the next part start again from the first row.
-            writeBoth(2);
+            copies.write(Write::byAnotherConnection, now);
             for (int part = changes.pick(4); part >= 0; --part) cached.revisions.readHistoriesInPart(cached.context(), 1, 3);
             const int how = changes.pick(4);
-            writeBoth(how == 3 ? 1 : how);
+            copies.write(how == 0 ? Write::saved : how == 2 ? Write::byAnotherConnection : Write::unsaved, now);
             // Enough parts, at times, to reach the rows the write added.
             for (int part = changes.pick(16); part > 0; --part) cached.revisions.readHistoriesInPart(cached.context(), 1, 3);
             if (how == 3) {
@@ -181,6 +178,24 @@ TEST(RevisionHistoryCacheTests, RowsReadInPartsWithChangesBetweenThePartsEqualAF
             }
         }
     }
+}
+
+// Rows already read in earlier parts may be the ones a save changes: the save starts the reading
+// over, so a purge whose revision the save took away is not kept.
+TEST(RevisionHistoryCacheTests, ASaveWhileRowsAreReadInPartsStartsThemOver) {
+    TemporaryFolder folder;
+    StoreCopy cached(folder.file("cached.store"), folder.path(), true);
+    ModelContext& context = cached.context();
+    const Event content = day(UUID::random());
+    const EventRevision first = revisionOf(payloadOf(content), Date(1));
+    insertRevision(context, first);
+    const auto purge = insertRevision(context, revisionOf(payloadOf(content, true), Date(2), first.revisionID()));
+    context.save();
+    ASSERT_TRUE(cached.revisions.readHistoriesInPart(context, 1, 2)) << "both rows read, the reading not done";
+
+    context.deleteObject(purge);
+    context.save();
+    EXPECT_TRUE(cached.revisions.purgedEventIDs(context).empty());
 }
 
 // A day that waited for its image is looked at again when the image arrives, although neither its
