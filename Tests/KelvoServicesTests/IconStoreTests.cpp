@@ -322,6 +322,32 @@ TEST_F(IconStoreTest, MaterializeMissingAgainLooksAtTheDaysOnlyWhenTheFolderChan
     EXPECT_EQ(readAll(icons / "second.png"), second) << "a full pass looks again at a folder that changed";
 }
 
+TEST_F(IconStoreTest, MaterializeMissingAgainTrustsAFolderThatDoesNotExistUntilItIsMade) {
+    auto container = testing::memoryStore();
+    ModelContext& context = container->mainContext();
+    const auto addDay = [&](const std::string& name, const std::string& bytes) {
+        Event day = testing::day(UUID::random());
+        day.setIconFile(name);
+        day.setIconImageData(bytes);
+        testing::insertDay(context, day);
+    };
+    std::filesystem::remove_all(icons);
+    // Bytes that are no picture leave the folder unmade and every file that can be written in place.
+    addDay("unreadable.png", std::string(64, 'x'));
+    store.materializeMissing(context);
+    ASSERT_FALSE(std::filesystem::exists(icons));
+
+    // Not what a caller may do; it shows that the days were not read.
+    const std::string picture = stdBytes(testing::pngBytes(4, 4));
+    addDay("picture.png", picture);
+    store.materializeMissingAgain(context);
+    EXPECT_FALSE(std::filesystem::exists(icons)) << "a folder still missing is not looked into again";
+
+    std::filesystem::create_directories(icons);
+    store.materializeMissingAgain(context);
+    EXPECT_EQ(readAll(icons / "picture.png"), picture) << "making the folder is a change";
+}
+
 TEST_F(IconStoreTest, DeleteUnreferencedRemovesOnlyFilesNoDayNames) {
     for (const char* name : {"trashed.png", "listed.png", "active.png"}) writeIcon(name, testing::pngBytes(4, 4));
     auto container = testing::memoryStore();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -194,11 +195,15 @@ bool IconStore::writeIcon(const std::string& name, const QByteArray& data) {
 namespace {
 
 // A folder's device, inode and modification time: any file made, removed or renamed in it moves
-// them. Absent when it cannot be read, or when it changed so recently that another change within
-// the clock's resolution could leave the time as it is.
+// them; a folder that does not exist has a state of its own, which making it moves. Absent when it
+// cannot be read, or when it changed so recently that another change within the clock's resolution
+// could leave the time as it is.
 std::optional<std::array<std::int64_t, 4>> settledFolderState(const std::filesystem::path& folder) {
     struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0) return std::nullopt;
+    if (::stat(folder.c_str(), &status) != 0) {
+        if (errno == ENOENT) return std::array<std::int64_t, 4>{-1, -1, -1, -1};
+        return std::nullopt;
+    }
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     if (now.tv_sec - status.st_mtim.tv_sec < 2) return std::nullopt;
