@@ -18,10 +18,12 @@
 #include "Kelvo/Theme/Overlays/KAlertContent.hpp"
 #include "Kelvo/Theme/Overlays/KDialogButton.hpp"
 #include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
+#include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Theme/Text/KLineEdit.hpp"
 #include "Kelvo/Views/List/EmptyStates.hpp"
 #include "Kelvo/Views/List/EventHeroCard.hpp"
 #include "Kelvo/Views/List/EventListRow.hpp"
+#include "Kelvo/Views/List/EventListRows.hpp"
 #include "Kelvo/Views/List/ListPageView.hpp"
 #include "Kelvo/Views/MainWindow/EventListView.hpp"
 #include "Kelvo/Views/MainWindow/MainTopBar.hpp"
@@ -263,6 +265,67 @@ TEST(EventListViewTests, HidingTheRowThatHasTheFocusWhileTheRowsAreReboundKeepsE
             EXPECT_TRUE(row->isVisible());
         }
     }
+}
+
+// A pin or a save sets the days again: rows of days that did not change move to their new places
+// with their cards as they are; every row shows its day, its pin and the moment it is set for.
+TEST(EventListViewTests, RowsShowTheirDaysAfterTheDaysAreSetAgain) {
+    QWidget window;
+    KEnv env;
+    env.timeZone = [] { return *TimeZone::named("Asia/Shanghai"); };
+    KEnv::install(&window, env);
+    auto* rows = new EventListRows({}, &window);
+    window.resize(500, 1200);
+    rows->resize(500, 1200);
+    window.show();
+    const auto made = [](const char* name, int dayOfMonth) {
+        return std::make_shared<const Event>(day(name, shanghaiDate(2026, 3, dayOfMonth), Recurrence::yearly));
+    };
+    const std::vector<EventReference> first{made("甲", 6), made("乙", 9), made("丙", 12), made("丁", 15)};
+    const Date march1 = shanghaiDate(2026, 3, 1);
+    const auto rowOf = [&](const EventReference& shown) -> EventListRow* {
+        for (EventListRow* row : rows->boundRows()) {
+            if (row->day() == shown) return row;
+        }
+        return nullptr;
+    };
+    const auto expectRowsShow = [&](const std::optional<UUID>& pinned, const std::string& stage) {
+        ASSERT_EQ(rows->boundRows().size(), rows->days().size()) << stage;
+        for (std::size_t index = 0; index < rows->days().size(); ++index) {
+            const EventReference& shown = rows->days()[index];
+            EventListRow* row = rowOf(shown);
+            ASSERT_NE(row, nullptr) << stage << ": " << shown->name();
+            EXPECT_TRUE(row->isVisible()) << stage;
+            EXPECT_EQ(row->y(), rows->offsets()[index]) << stage;
+            EXPECT_EQ(row->card()->nameText()->text().toStdString(), shown->name()) << stage;
+            EXPECT_EQ(row->pinned(), pinned == shown->id()) << stage << ": " << shown->name();
+        }
+    };
+    rows->setDays(first, march1, false, std::nullopt);
+    settle();
+    expectRowsShow(std::nullopt, "first");
+    EventListRow* third = rowOf(first[2]);
+
+    // The first day pinned leaves the list; the second is pinned as well only in the row's state.
+    rows->setDays({first[1], first[2], first[3]}, march1, false, first[1]->id());
+    settle();
+    expectRowsShow(first[1]->id(), "pinned");
+    EXPECT_EQ(rowOf(first[2]), third) << "an unchanged day keeps its row";
+
+    const auto renamed = std::make_shared<const Event>([&] {
+        Event copy = *first[2];
+        copy.setName("丙改");
+        return copy;
+    }());
+    rows->setDays({first[1], renamed, first[3]}, march1, false, first[1]->id());
+    settle();
+    expectRowsShow(first[1]->id(), "renamed");
+
+    const QString before = rowOf(first[3])->card()->dateText()->text();
+    rows->setDays({first[1], renamed, first[3]}, shanghaiDate(2026, 3, 20), false, std::nullopt);
+    settle();
+    expectRowsShow(std::nullopt, "later");
+    EXPECT_NE(rowOf(first[3])->card()->dateText()->text(), before) << "a new moment shows the next date";
 }
 
 }  // namespace

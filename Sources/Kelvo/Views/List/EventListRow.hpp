@@ -23,6 +23,7 @@ public:
 
     void bind(const EventReference& day, Date now, bool pinned);
     const EventReference& day() const { return day_; }
+    bool pinned() const { return pinned_; }
 
     KPlainButton* cardButton() const { return cardButton_; }
     KEventCard* card() const { return card_; }

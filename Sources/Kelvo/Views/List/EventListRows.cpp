@@ -48,7 +48,16 @@ int EventListRows::rowHeight(const Event& day) {
 
 void EventListRows::setDays(std::vector<EventReference> days, Date now, bool past, const std::optional<UUID>& pinnedID) {
     days_ = EventIdentity::unique(std::move(days));
+    const std::string zone = KEnv::of(this).timeZone().identifier();
+    // A row of a day that did not change keeps its card: binding one lays out every text again,
+    // and a pin or a save moves every row. The moment, the tab and the zone change what each shows.
+    if (now == now_ && past == past_ && zone == zone_) {
+        keepRowsForReuse();
+    } else {
+        rebindAll_ = true;
+    }
     now_ = now;
+    zone_ = zone;
     pinnedID_ = pinnedID;
     // The look may have changed since the last days; the tab changes the badges.
     heights_.clear();
@@ -60,9 +69,21 @@ void EventListRows::setDays(std::vector<EventReference> days, Date now, bool pas
         offsets_.push_back(offsets_.back() + rowHeight(*days_[index]) + separator);
     }
     setFixedHeight(offsets_.back());
-    rebindAll_ = true;
     updateVisibleRows();
     update();
+}
+
+void EventListRows::keepRowsForReuse() {
+    for (const auto& [index, row] : bound_) reusable_.emplace(row->day().get(), row);
+    bound_.clear();
+}
+
+EventListRow* EventListRows::reusableRow(const EventReference& day, bool pinned) {
+    const auto found = reusable_.find(day.get());
+    if (found == reusable_.end() || found->second->pinned() != pinned) return nullptr;
+    EventListRow* row = found->second;
+    reusable_.erase(found);
+    return row;
 }
 
 std::vector<EventListRow*> EventListRows::boundRows() const {
@@ -134,6 +155,10 @@ void EventListRows::bindVisibleRows() {
             ++entry;
         }
     }
+    if (rebindAll_) {
+        for (const auto& [day, row] : reusable_) released.push_back(row);
+        reusable_.clear();
+    }
     rebindAll_ = false;
     for (EventListRow* row : released) {
         row->hide();
@@ -144,12 +169,24 @@ void EventListRows::bindVisibleRows() {
         const int rowSpan = offsets_[index + 1] - rowTop - (index + 1 < days_.size() ? 1 : 0);
         EventListRow*& row = bound_[index];
         if (!row) {
-            row = takeRow();
             const EventReference& day = days_[index];
-            row->bind(day, now_, pinnedID_ == day->id());
+            const bool pinned = pinnedID_ == day->id();
+            row = reusableRow(day, pinned);
+            if (!row) {
+                row = takeRow();
+                row->bind(day, now_, pinned);
+            }
         }
         row->setGeometry(0, rowTop, width(), rowSpan);
         row->show();
+    }
+    // Hidden last: hiding the row with the focus may scroll, which asks for another pass.
+    std::vector<EventListRow*> unused;
+    for (const auto& [day, row] : reusable_) unused.push_back(row);
+    reusable_.clear();
+    for (EventListRow* row : unused) {
+        row->hide();
+        spare_.push_back(row);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -62,6 +63,10 @@ private:
     int rowHeight(const Event& day);
     EventListRow* takeRow();
     void bindVisibleRows();
+    // Bound rows wait, by day, to be placed again where their day now is.
+    void keepRowsForReuse();
+    // The row that showed `day` with this pin state before the days were set, taken out of waiting.
+    EventListRow* reusableRow(const EventReference& day, bool pinned);
 
     // Passes of one update, each after the focus moved and scrolled during the one before.
     static constexpr int maximumPasses = 4;
@@ -70,6 +75,7 @@ private:
     QPointer<QWidget> viewport_;
     std::vector<EventReference> days_;
     Date now_;
+    std::string zone_;
     bool past_ = false;
     std::optional<UUID> pinnedID_;
     std::vector<int> offsets_{0};
@@ -77,6 +83,7 @@ private:
     // Bound rows by day index, and rows waiting to be bound again.
     std::map<std::size_t, EventListRow*> bound_;
     std::vector<EventListRow*> spare_;
+    std::map<const Event*, EventListRow*> reusable_;
     bool rebindAll_ = false;
     bool updating_ = false;
     bool updateAgain_ = false;
