@@ -93,7 +93,10 @@ void EventQuery::read() {
     const bool unsaved = context.hasChanges();
     // Fetches see unsaved changes, and nobody announces a rollback: rows read with unsaved changes
     // are read in full again the next time.
-    if (fullReadDue_ || version != otherConnectionsVersion_ || unsaved || hadUnsavedChanges_) {
+    const bool fullRead = fullReadDue_ || version != otherConnectionsVersion_ || unsaved || hadUnsavedChanges_;
+    // A change that wrote no day (a pin, a preference) leaves the lists as they are.
+    const bool listsStand = !fullRead && written_.empty();
+    if (fullRead) {
         readAll(context);
     } else {
         readWrittenRows();
@@ -102,7 +105,13 @@ void EventQuery::read() {
     hadUnsavedChanges_ = unsaved;
     fullReadDue_ = false;
     written_.clear();
+    if (!listsStand) listStoredRows();
+    ++generation_;
+    readDue_ = false;
+    readUnannounced_ = true;
+}
 
+void EventQuery::listStoredRows() {
     events_.clear();
     trashed_.clear();
     rows_.clear();
@@ -112,9 +121,6 @@ void EventQuery::read() {
         if (!rows_.emplace(stored.day->id(), stored.row).second) continue;
         (stored.day->isDeleted() ? trashed_ : events_).push_back(stored.day);
     }
-    ++generation_;
-    readDue_ = false;
-    readUnannounced_ = true;
 }
 
 void EventQuery::readAll(ModelContext& context) {

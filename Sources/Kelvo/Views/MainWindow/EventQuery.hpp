@@ -56,6 +56,8 @@ private:
     void readAll(ModelContext& context);
     void readWrittenRows();
     void keepRow(const std::shared_ptr<ModelObject>& row);
+    // The days, the trashed days and the rows by id, from what is stored.
+    void listStoredRows();
     void announceRead();
 
     ViewStore& store_;
