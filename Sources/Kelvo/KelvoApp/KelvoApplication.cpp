@@ -19,6 +19,7 @@
 #include "Kelvo/Services/Shell/AppClock.hpp"
 #include "Kelvo/Services/Shell/AppRuntime.hpp"
 #include "Kelvo/Services/Shell/MainWindowProbe.hpp"
+#include "Kelvo/Services/Shell/NextTurnCall.hpp"
 #include "Kelvo/Services/Store/DataController.hpp"
 #include "Kelvo/Services/Sync/ConflictCenter.hpp"
 #include "Kelvo/Services/Sync/PreferencesSync.hpp"
@@ -129,10 +130,14 @@ void KelvoApplication::connectServices() {
         AppTermination::shared().explicitQuitRequested = true;
         delegate_->requestQuit(QuitSource::application);
     });
+    // Each read of the days after a save or a pin takes a turn of its own, so that no turn of the
+    // window holds them all.
+    auto* labelRefresh = new NextTurnCall([] { MenuBarLabelModel::shared().refresh(); }, this);
+    auto* conflictRefresh = new NextTurnCall([] { ConflictCenter::shared().refresh(); }, this);
     AppClock::shared().setEffects({
-        .refreshMenuBarLabel = [] { MenuBarLabelModel::shared().refresh(); },
+        .refreshMenuBarLabel = [labelRefresh] { labelRefresh->request(); },
         .scheduleWidgetPublish = [](bool immediately) { WidgetSync::shared().schedule(false, immediately); },
-        .refreshConflicts = [] { ConflictCenter::shared().refresh(); },
+        .refreshConflicts = [conflictRefresh] { conflictRefresh->request(); },
         .rescheduleReminders = [] { NotificationService::shared().reschedule(); },
     });
     AppRouter::shared().setEffects({
