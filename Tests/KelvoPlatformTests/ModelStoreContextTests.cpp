@@ -322,8 +322,15 @@ TEST_F(ModelContextTest, ImageBytesAreReadAtTheirFirstUseNotByTheFetch) {
     const auto fetched = context().fetch(EventEntity::all());
     EXPECT_EQ(fetched[0]->byteCount(EventEntity::iconImageData), 250'000) << "counted without reading them";
     EXPECT_EQ(fetched[1]->byteCount(EventEntity::iconImageData), std::nullopt);
+
     EXPECT_EQ(fetched[0]->get(EventEntity::iconImageData), std::optional(Blob{image}));
     EXPECT_EQ(fetched[1]->get(EventEntity::iconImageData), std::nullopt);
+
+    // All rows' counts in one read, a value written since the last save included.
+    fetched[1]->set(EventEntity::iconImageData, std::optional(Blob{"unsaved"}));
+    const auto counts = context().storedByteCounts(EventEntity::description(), EventEntity::iconImageData);
+    EXPECT_EQ(counts, (std::unordered_map<std::int64_t, std::int64_t>{{*fetched[0]->persistentID(), 250'000},
+                                                                       {*fetched[1]->persistentID(), 7}}));
 
     // Another writer replaces the bytes after the fetch: a fetch that had read them would show the old ones.
     open();

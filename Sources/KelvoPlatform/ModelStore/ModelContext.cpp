@@ -411,6 +411,17 @@ std::optional<std::int64_t> ModelContext::externalByteCount(const ModelObject& o
     return statement->columnInteger(0);
 }
 
+std::unordered_map<std::int64_t, std::int64_t> ModelContext::storedByteCounts(const EntityDescription& entity,
+                                                                              AttributeKey<std::optional<Blob>> key) {
+    ownerThread_.check();
+    requireEntity(entity);
+    auto statement =
+        connection_.statement("SELECT pk, length(bytes) FROM " + quotedIdentifier(entity.externalTableName(key.index)));
+    std::unordered_map<std::int64_t, std::int64_t> counts;
+    while (statement->step()) counts.emplace(statement->columnInteger(0), statement->columnInteger(1));
+    return counts;
+}
+
 void ModelContext::writeValue(ModelObject& object, std::size_t index, StoreValue value) {
     ownerThread_.check();
     if (object.storedValue(index) == value) return;

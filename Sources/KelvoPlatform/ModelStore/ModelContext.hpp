@@ -69,6 +69,12 @@ public:
     // now, as a ModelStoreError of kind damaged.
     void readEveryRow(const EntityDescription& entity);
 
+    // The byte count of `key`'s value, by row key, for every row of `entity` in the file that holds
+    // one (values written since the last save included): one read for all rows instead of one per
+    // row, the bytes themselves not read.
+    std::unordered_map<std::int64_t, std::int64_t> storedByteCounts(const EntityDescription& entity,
+                                                                    AttributeKey<std::optional<Blob>> key);
+
     // Whether anything differs from the last save; writing a value an attribute already holds is no change.
     bool hasChanges() const;
     // The rows the next save would write, as it would hand them to the observers.

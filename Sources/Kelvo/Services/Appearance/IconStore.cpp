@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 #include <QBuffer>
 #include <QImageReader>
@@ -233,6 +234,14 @@ void IconStore::materializeMissing(ModelContext& context) {
         return;
     }
     const std::filesystem::path folder = directory();
+    // Read at the first missing file, all at once: a day's own count costs a read of the store each.
+    std::optional<std::unordered_map<std::int64_t, std::int64_t>> storedCounts;
+    const auto byteCountOf = [&](const ModelObject& day) -> std::optional<std::int64_t> {
+        if (!day.persistentID()) return day.byteCount(EventEntity::iconImageData);
+        if (!storedCounts) storedCounts = context.storedByteCounts(EventEntity::description(), EventEntity::iconImageData);
+        const auto found = storedCounts->find(*day.persistentID());
+        return found == storedCounts->end() ? std::nullopt : std::optional<std::int64_t>(found->second);
+    };
     for (const auto& day : days) {
         const auto name = day->get(EventEntity::iconFile);
         if (!name) continue;
@@ -247,7 +256,7 @@ void IconStore::materializeMissing(ModelContext& context) {
         }
         // Bytes that are no picture stay so; reading and decoding them again at every refresh costs
         // for nothing.
-        const auto byteCount = day->byteCount(EventEntity::iconImageData);
+        const auto byteCount = byteCountOf(*day);
         if (!byteCount) continue;
         std::string refusal = *name + '\n' + std::to_string(*byteCount);
         if (undecodable_.contains(refusal)) continue;
