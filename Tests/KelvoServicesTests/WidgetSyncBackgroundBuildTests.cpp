@@ -50,7 +50,7 @@ TEST_F(BackgroundBuildTest, TheArchiveIsBuiltOffTheCallingThreadAndItsResultCome
     buildOnWorker(0);
     EXPECT_EQ(neighbours.thumbnailRequests, std::vector<std::string>{"A.png"});
     EXPECT_EQ(directoryCalls, 0) << "the result waits for the calling thread";
-    EXPECT_EQ(sync->archive(), std::nullopt);
+    EXPECT_EQ(sync->archive(), nullptr);
 
     finishOnMain(0);
     settle();
@@ -76,7 +76,7 @@ TEST_F(BackgroundBuildTest, RequestsDuringABuildRunOnceAfterItAndTheOvertakenBui
     buildOnWorker(0);
     finishOnMain(0);
     EXPECT_EQ(directoryCalls, 0) << "the overtaken archive is not written";
-    EXPECT_EQ(sync->archive(), std::nullopt);
+    EXPECT_EQ(sync->archive(), nullptr);
     ASSERT_EQ(scheduler.held.size(), 2u) << "the waiting requests build once, together";
     EXPECT_FALSE(flushed.isFinished());
 

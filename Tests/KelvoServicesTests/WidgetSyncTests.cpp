@@ -130,7 +130,7 @@ TEST_F(PublishingTest, AWriteThatAlwaysFailsIsTriedFourTimes) {
 
     EXPECT_EQ(directoryCalls, 4);
     EXPECT_EQ(sync->error(), failureText(FileError(FileError::Kind::writeFailed)));
-    EXPECT_EQ(sync->archive(), std::nullopt);
+    EXPECT_EQ(sync->archive(), nullptr);
     EXPECT_TRUE(reloads.empty());
 }
 

@@ -149,14 +149,13 @@ void WidgetSync::attempt(std::uint64_t task, std::uint64_t revision, std::size_t
             });
 }
 
-// What the background work hands back. The archive comes three times, made there: one kept to
-// compare the next build with, one for the writer and one for archive(), so the main thread copies
-// nothing.
+// What the background work hands back. The archive comes twice, made there: one shared by
+// archive() and the next build that compares with it, and one for the writer, so the main thread
+// copies nothing and no third copy stays for the whole run.
 struct WidgetSync::Build {
     std::shared_ptr<const WidgetArchive> comparedWith;
     std::shared_ptr<const WidgetArchive> archive;
     std::optional<WidgetArchive> forWriter;
-    std::optional<WidgetArchive> forReaders;
     bool sameAsCompared = false;
     std::optional<std::string> failure;
 
@@ -165,7 +164,6 @@ struct WidgetSync::Build {
             auto built = std::make_shared<const WidgetArchive>(snapshot.build());
             sameAsCompared = comparedWith && comparedWith->hasSameContent(*built);
             forWriter = *built;
-            forReaders = *built;
             archive = std::move(built);
         } catch (const std::exception& error) {
             failure = error.what();
@@ -307,7 +305,7 @@ void WidgetSync::finishWrite(const QFuture<bool>& written, const std::shared_ptr
         const auto modified = std::filesystem::last_write_time(file, timeError);
         if (!sizeError && !timeError) lastWrittenFile_ = WrittenFile{file, size, modified};
         lastWrittenArchive_ = build->archive;
-        archive_ = std::move(build->forReaders);
+        archive_ = build->archive;
         lastSynced_ = archive_->generatedAt;
         emit archiveChanged();
         setError(std::nullopt);

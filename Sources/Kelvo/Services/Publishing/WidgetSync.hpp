@@ -97,7 +97,7 @@ public:
     QFuture<void> flushBeforeExit();
 
     // The archive of the last successful write and its generation time.
-    const std::optional<WidgetArchive>& archive() const { return archive_; }
+    const std::shared_ptr<const WidgetArchive>& archive() const { return archive_; }
     std::optional<Date> lastSynced() const { return lastSynced_; }
     // The last failure, or absent.
     const std::optional<std::string>& error() const { return error_; }
@@ -153,7 +153,7 @@ private:
     const BundleInfo& bundle_;
     Scheduler& scheduler_;
 
-    std::optional<WidgetArchive> archive_;
+    std::shared_ptr<const WidgetArchive> archive_;
     std::optional<Date> lastSynced_;
     std::optional<std::string> error_;
     bool started_ = false;
