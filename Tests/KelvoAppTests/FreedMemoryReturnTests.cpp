@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QTest>
@@ -22,6 +27,25 @@ TEST(FreedMemoryReturnTests, ABurstOfChangesEndsInOneReturnOnceItHasSettled) {
 
     memory.returnNow();
     EXPECT_EQ(returns, 2);
+}
+
+// The bytes glibc holds in its arenas, used or free, besides blocks mapped on their own.
+std::size_t arenaBytes() { return ::mallinfo2().arena; }
+
+TEST(FreedMemoryReturnTests, AWorkerThreadGivesBackWhatItFreedAfterALargeBlockWasFreed) {
+    FreedMemoryReturn::keepThresholdsFixed();
+    // A large block freed, as a full read of the store frees its buffers, would raise the
+    // threshold under which glibc keeps a freed top. Volatile, so the compiler keeps the pair.
+    void* volatile large = std::malloc(16 * 1024 * 1024);
+    std::free(large);
+    const std::size_t before = arenaBytes();
+    std::thread worker([] {
+        std::vector<void*> blocks(2048);
+        for (void*& block : blocks) block = std::malloc(4096);
+        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) std::free(*block);
+    });
+    worker.join();
+    EXPECT_LT(arenaBytes(), before + 1024 * 1024) << "the worker's arena kept the 8 MB it freed";
 }
 
 }  // namespace

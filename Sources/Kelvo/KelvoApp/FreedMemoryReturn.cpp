@@ -13,4 +13,12 @@ FreedMemoryReturn::FreedMemoryReturn(std::function<void()> release, std::chrono:
 
 void FreedMemoryReturn::trimHeap() { ::malloc_trim(0); }
 
+void FreedMemoryReturn::keepThresholdsFixed() {
+    // High enough that a start's full reads do not map, unmap and trim their buffers each time
+    // (lower values slowed the start); blocks above it are mapped on their own and go back when freed.
+    constexpr int fourMegabytes = 4 * 1024 * 1024;
+    ::mallopt(M_MMAP_THRESHOLD, fourMegabytes);
+    ::mallopt(M_TRIM_THRESHOLD, fourMegabytes);
+}
+
 }  // namespace kelvo

@@ -25,6 +25,10 @@ public:
 
     // glibc's malloc_trim(0).
     static void trimHeap();
+    // Called first in main(), before any thread runs. glibc otherwise raises its trim threshold
+    // to twice the largest mapped block freed (up to 64 MB): a worker thread's arena then keeps the
+    // top it freed, which malloc_trim never returns for arenas other than the main one.
+    static void keepThresholdsFixed();
 
 private:
     std::function<void()> release_;

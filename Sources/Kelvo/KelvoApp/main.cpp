@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QMessageBox>
 
+#include "Kelvo/KelvoApp/FreedMemoryReturn.hpp"
 #include "Kelvo/KelvoApp/GuardedApplication.hpp"
 #include "Kelvo/KelvoApp/KelvoApplication.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
@@ -69,6 +70,7 @@ int deliverReminder(int argc, char* argv[], const char* requestID) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    kelvo::FreedMemoryReturn::keepThresholdsFixed();
     if (argc == 3 && std::string_view(argv[1]) == "--deliver-reminder") return deliverReminder(argc, argv, argv[2]);
     kelvo::LaunchTrace::start();
     const std::string bundleIdentifier =
