@@ -126,7 +126,8 @@ void StoreMirror::setUp() {
     watch_ = std::make_unique<FolderWatch>(scheduler_, importPoll, [this] {
         const ConfinedPath devices = database() / "devices";
         std::vector<std::filesystem::path> paths{devices.shown()};
-        for (const auto& [device, signature] : otherLogs()) {
+        // A folder still without a log is watched too: its computer writes the log a moment later.
+        for (const std::string& device : otherDevices()) {
             paths.push_back((devices / device).shown());
             paths.push_back(DeviceLogFolder(devices / device).openLog().shown());
         }
@@ -239,8 +240,8 @@ bool StoreMirror::takeNewDeviceID() {
     return container_.mainContext().performBookkeeping(MirrorBookkeeping::queueAll);
 }
 
-std::map<std::string, StoreMirror::LogSignature> StoreMirror::otherLogs(std::set<std::filesystem::path>* links) const {
-    std::map<std::string, LogSignature> logs;
+std::vector<std::string> StoreMirror::otherDevices(std::set<std::filesystem::path>* links) const {
+    std::vector<std::string> names;
     const ConfinedPath devices = database() / "devices";
     std::error_code error;
     const std::vector<ConfinedPath::Entry> entries = devices.list(error);
@@ -248,9 +249,16 @@ std::map<std::string, StoreMirror::LogSignature> StoreMirror::otherLogs(std::set
         links->insert(devices.firstLink().value_or(devices.shown()));
     }
     for (const ConfinedPath::Entry& entry : entries) {
-        const std::string& device = entry.name;
         // Anything else is not a computer's folder: a sync service's conflict copy, a stray file.
-        if (device == deviceID_ || !CloudNames::isUUIDName(device)) continue;
+        if (entry.name != deviceID_ && CloudNames::isUUIDName(entry.name)) names.push_back(entry.name);
+    }
+    return names;
+}
+
+std::map<std::string, StoreMirror::LogSignature> StoreMirror::otherLogs(std::set<std::filesystem::path>* links) const {
+    std::map<std::string, LogSignature> logs;
+    const ConfinedPath devices = database() / "devices";
+    for (const std::string& device : otherDevices(links)) {
         const DeviceLogFolder folder(devices / device);
         const DeviceLogFolder::Listing listing = folder.list();
         if (links) links->insert(listing.links.begin(), listing.links.end());
@@ -270,10 +278,7 @@ std::map<std::string, StoreMirror::LogSignature> StoreMirror::otherLogs(std::set
 std::vector<std::int64_t> StoreMirror::readerPositions() const {
     std::vector<std::int64_t> positions;
     const ConfinedPath devices = database() / "devices";
-    std::error_code error;
-    for (const ConfinedPath::Entry& entry : devices.list(error)) {
-        const std::string& device = entry.name;
-        if (device == deviceID_ || !CloudNames::isUUIDName(device)) continue;
+    for (const std::string& device : otherDevices()) {
         const auto read = DeviceLogFolder(devices / device).readPositions();
         if (const auto own = read.find(deviceID_); own != read.end()) positions.push_back(own->second);
     }

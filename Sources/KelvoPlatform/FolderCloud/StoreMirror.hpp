@@ -105,6 +105,9 @@ private:
     void scheduleExport(std::chrono::milliseconds delay);
     void scheduleInterval();
     static std::optional<FileSignature> signatureOf(const ConfinedPath& file);
+    // The other computers' folders by name, with a log or not yet; adds a link met in place of the
+    // devices folder to `links`.
+    std::vector<std::string> otherDevices(std::set<std::filesystem::path>* links = nullptr) const;
     // Adds the links met in place of other computers' folders and files to `links`.
     std::map<std::string, LogSignature> otherLogs(std::set<std::filesystem::path>* links = nullptr) const;
     std::vector<std::int64_t> readerPositions() const;
