@@ -18,8 +18,8 @@
 #include "Kelvo/Services/Reminders/NotificationService.hpp"
 #include "Kelvo/Services/Shell/AppClock.hpp"
 #include "Kelvo/Services/Shell/AppRuntime.hpp"
+#include "Kelvo/Services/Shell/LaterTurns.hpp"
 #include "Kelvo/Services/Shell/MainWindowProbe.hpp"
-#include "Kelvo/Services/Shell/NextTurnCall.hpp"
 #include "Kelvo/Services/Store/DataController.hpp"
 #include "Kelvo/Services/Sync/ConflictCenter.hpp"
 #include "Kelvo/Services/Sync/PreferencesSync.hpp"
@@ -132,12 +132,13 @@ void KelvoApplication::connectServices() {
     });
     // Each read of the days after a save or a pin takes a turn of its own, so that no turn of the
     // window holds them all.
-    auto* labelRefresh = new NextTurnCall([] { MenuBarLabelModel::shared().refresh(); }, this);
-    auto* conflictRefresh = new NextTurnCall([] { ConflictCenter::shared().refresh(); }, this);
+    auto* later = new LaterTurns(this);
+    const LaterTurns::Piece labelRefresh = later->add([] { MenuBarLabelModel::shared().refresh(); });
+    const LaterTurns::Piece conflictRefresh = later->add([] { ConflictCenter::shared().refresh(); });
     AppClock::shared().setEffects({
-        .refreshMenuBarLabel = [labelRefresh] { labelRefresh->request(); },
+        .refreshMenuBarLabel = [later, labelRefresh] { later->request(labelRefresh); },
         .scheduleWidgetPublish = [](bool immediately) { WidgetSync::shared().schedule(false, immediately); },
-        .refreshConflicts = [conflictRefresh] { conflictRefresh->request(); },
+        .refreshConflicts = [later, conflictRefresh] { later->request(conflictRefresh); },
         .rescheduleReminders = [] { NotificationService::shared().reschedule(); },
     });
     AppRouter::shared().setEffects({
