@@ -163,6 +163,16 @@ TEST_F(EditorModelTests, TheNameGatesAndTheDuplicateWarningNeverBlocks) {
     EXPECT_EQ(own->duplicateName(), std::nullopt) << "a day never warns about its own name";
 }
 
+TEST_F(EditorModelTests, ABlankNameIsTheSameAsNoDayWithoutReadingTheDays) {
+    services.addDay("生日");
+    auto model = open();
+    for (const char* typed : {"", "  ", "\t"}) {
+        name(*model, typed);
+        EXPECT_EQ(model->duplicateName(), std::nullopt) << "[" << typed << "]";
+    }
+    EXPECT_EQ(services.existingDaysReads, 0) << "a new day opens without reading every day's name";
+}
+
 TEST_F(EditorModelTests, TheDuplicateCheckReadsTheDaysOnceAndAgainOnlyAfterTheyChange) {
     services.addDay("生日");
     auto model = open();

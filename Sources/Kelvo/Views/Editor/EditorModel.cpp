@@ -171,6 +171,8 @@ void EditorModel::setError(std::optional<std::string> error) {
 }
 
 std::optional<std::string> EditorModel::duplicateName() const {
+    // A new day opens blank: its check needs no day's name yet.
+    if (ExistingNames::isBlank(draft_.name())) return std::nullopt;
     if (!existingNames_) existingNames_ = services_.existingNames();
     const std::optional<UUID> ownID = event_ ? std::optional<UUID>(event_->get(EventEntity::id)) : std::nullopt;
     return existingNames_->sameAs(draft_.name(), ownID);

@@ -25,6 +25,10 @@ ExistingNames::ExistingNames(const std::vector<ExistingDay>& days) {
     }
 }
 
+bool ExistingNames::isBlank(std::string_view name) {
+    return unicode::trimming(name, unicode::WhitespaceSet::whitespaces).empty();
+}
+
 std::optional<std::string> ExistingNames::sameAs(std::string_view name, const std::optional<UUID>& ownID) const {
     const std::string form = comparedForm(name);
     if (form.empty()) return std::nullopt;

@@ -26,6 +26,8 @@ public:
     // The first day other than `ownID` whose name equals `name`, blanks trimmed and compositions
     // aside, as that day names itself.
     std::optional<std::string> sameAs(std::string_view name, const std::optional<UUID>& ownID) const;
+    // Whether `name` is the same as no day's, whatever the days: blanks only.
+    static bool isBlank(std::string_view name);
 
 private:
     // By compared form: the first day of that name, and the next one, which stands in when the
