@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "Kelvo/Services/Publishing/WidgetSyncNeighbours.hpp"
 #include "Kelvo/Services/Reminders/NotificationService.hpp"
 #include "Kelvo/Services/Shell/AppClock.hpp"
+#include "Kelvo/Services/Shell/LaterTurns.hpp"
 #include "Kelvo/Services/Store/ActiveDays.hpp"
 #include "Kelvo/Services/Store/ConflictStoreReads.hpp"
 #include "Kelvo/Services/Sync/ConflictCenter.hpp"
@@ -168,6 +170,41 @@ void BM_SaveADayWithItsFollowUpsAmong10000DaysOfThreeRevisions(benchmark::State&
     state.counters["duplicateGroups"] = static_cast<double>(followed.conflicts.duplicateCount());
 }
 BENCHMARK(BM_SaveADayWithItsFollowUpsAmong10000DaysOfThreeRevisions)->Unit(benchmark::kMillisecond);
+
+// The longest the window's thread goes without a turn for input or paint during one save: the
+// save's own turn (its posted calls included), then each turn of the event loop after it, with
+// the tray label and the conflict center on later turns as the application runs them. Target: < 50 ms.
+void BM_LongestTurnOfASaveWithItsFollowUpsAmong10000DaysOfThreeRevisions(benchmark::State& state) {
+    ensureApplication();
+    FollowedSave followed;
+    LaterTurns later;
+    const LaterTurns::Piece label = later.add([&] { followed.label.refresh(); });
+    const LaterTurns::Piece conflicts = later.add([&] { followed.conflicts.refresh(); });
+    followed.clock.setEffects({
+        .refreshMenuBarLabel = [&] { later.request(label); },
+        .scheduleWidgetPublish = [&](bool immediately) { followed.widgets.schedule(false, immediately); },
+        .refreshConflicts = [&] { later.request(conflicts); },
+        .rescheduleReminders = [&] { followed.reminders.reschedule(); },
+    });
+    using Clock = std::chrono::steady_clock;
+    const auto milliseconds = [](Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); };
+    double longest = 0;
+    std::size_t round = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        followed.renameDay(++round);
+        QCoreApplication::sendPostedEvents();
+        longest = std::max(longest, milliseconds(Clock::now() - start));
+        for (int turn = 0; turn < 4; ++turn) {
+            const auto turnStart = Clock::now();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, milliseconds(Clock::now() - turnStart));
+        }
+        followed.reminderScheduler.advance(NotificationService::settleDelay);
+    }
+    state.counters["longest_turn_ms"] = longest;
+}
+BENCHMARK(BM_LongestTurnOfASaveWithItsFollowUpsAmong10000DaysOfThreeRevisions)->Unit(benchmark::kMillisecond);
 
 // The conflict center's refresh alone, after a save it did not see (the clock is not told).
 void BM_ConflictCenterRefreshAfterOneChangeAmong10000DaysOfThreeRevisions(benchmark::State& state) {
