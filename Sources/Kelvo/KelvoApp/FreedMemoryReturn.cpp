@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include "Kelvo/Services/Store/DataController.hpp"
+
 namespace kelvo {
 
 FreedMemoryReturn::FreedMemoryReturn(std::function<void()> release, std::chrono::milliseconds settle, QObject* parent)
@@ -12,6 +14,11 @@ FreedMemoryReturn::FreedMemoryReturn(std::function<void()> release, std::chrono:
 }
 
 void FreedMemoryReturn::trimHeap() { ::malloc_trim(0); }
+
+void FreedMemoryReturn::releaseStoreCacheAndTrimHeap() {
+    DataController::shared().container().releaseCachedPages();
+    trimHeap();
+}
 
 void FreedMemoryReturn::keepThresholdsFixed() {
     // High enough that a start's full reads do not map, unmap and trim their buffers each time

@@ -25,6 +25,9 @@ public:
 
     // glibc's malloc_trim(0).
     static void trimHeap();
+    // The pages SQLite cached for the open store, then trimHeap(): the application's return, once
+    // the store is open.
+    static void releaseStoreCacheAndTrimHeap();
     // Called first in main(), before any thread runs. glibc otherwise raises its trim threshold
     // to twice the largest mapped block freed (up to 64 MB): a worker thread's arena then keeps the
     // top it freed, which malloc_trim never returns for arenas other than the main one.

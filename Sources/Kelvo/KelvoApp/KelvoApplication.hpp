@@ -51,7 +51,7 @@ private:
     AppCommands* commands_ = nullptr;
     TerminationSignals signals_;
     std::unique_ptr<ShutdownWatch> shutdown_;
-    FreedMemoryReturn freedMemory_;
+    FreedMemoryReturn freedMemory_{FreedMemoryReturn::releaseStoreCacheAndTrimHeap};
     StallTrace stalls_;
 };
 

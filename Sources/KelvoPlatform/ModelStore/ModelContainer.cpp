@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include <sqlite3.h>
+
 #include "KelvoCore/Support/UUID.hpp"
 #include "KelvoPlatform/ModelStore/SchemaMigrator.hpp"
 #include "KelvoPlatform/ModelStore/StoreIndexes.hpp"
@@ -126,5 +128,7 @@ ModelContainer::~ModelContainer() { mainContext_.reset(); }
 const std::optional<ModelStoreError>& ModelContainer::damage() const { return connection_->damage(); }
 
 void ModelContainer::createMissingIndexes() { StoreIndexes::createMissing(*connection_, schema_); }
+
+void ModelContainer::releaseCachedPages() { sqlite3_db_release_memory(connection_->handle()); }
 
 }  // namespace kelvo

@@ -41,6 +41,9 @@ public:
     // Adds the lookup indexes the schema declares that the file lacks: new and migrated files, and
     // files of builds that declared none. A write, so the owner asks once it has found the store sound.
     void createMissingIndexes();
+    // Hands the pages SQLite keeps cached for this store back to the heap; later reads fetch them
+    // from the file again.
+    void releaseCachedPages();
 
 private:
     const VersionedSchema& schema_;
