@@ -103,14 +103,14 @@ void deleteAny(RandomStore& store, const FetchDescriptor& rows) {
     if (const auto row = store.anyRow(rows)) store.context().deleteObject(row);
 }
 
-// Every kind of change the cached fingerprint must follow, each made a few times on a few random
-// stores, the cached value compared with a full read after each.
-TEST(ContentFingerprintCacheTest, EqualsAFullReadAfterEveryKindOfChange) {
-    struct Case {
-        const char* name;
-        std::function<void(RandomStore&)> change;
-    };
-    const std::vector<Case> cases = {
+struct Change {
+    const char* name;
+    std::function<void(RandomStore&)> make;
+};
+
+// Every kind of change the cached fingerprint must follow.
+std::vector<Change> everyKindOfChange() {
+    return {
         {"days renamed", [](auto& store) { renameDay(store); store.context().save(); }},
         {"days trashed",
          [](auto& store) {
@@ -200,16 +200,57 @@ TEST(ContentFingerprintCacheTest, EqualsAFullReadAfterEveryKindOfChange) {
              store.systemZone.emplace(*TimeZone::named(store.pick(2) == 0 ? "America/New_York" : "Asia/Tokyo"));
          }},
     };
-    for (const Case& test : cases) {
+}
+
+// Each kind of change made a few times on a few random stores, the cached value compared with a
+// full read after each.
+TEST(ContentFingerprintCacheTest, EqualsAFullReadAfterEveryKindOfChange) {
+    for (const Change& test : everyKindOfChange()) {
         for (unsigned seed = 1; seed <= 4; ++seed) {
             RandomStore store(seed);
             ASSERT_EQ(store.cached(), store.full()) << test.name << ", seed " << seed;
             for (int round = 1; round <= 3; ++round) {
-                test.change(store);
+                test.make(store);
                 EXPECT_EQ(store.cached(), store.full()) << test.name << ", seed " << seed << ", round " << round;
             }
         }
     }
+}
+
+// The rows read ahead a few at a time, with each kind of change made while the read is under way:
+// the read finished in parts or by the next use equals a full read.
+TEST(ContentFingerprintCacheTest, ARowsReadAheadInPartsAcrossChangesEqualsAFullRead) {
+    for (const Change& test : everyKindOfChange()) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            for (const bool finishedInParts : {false, true}) {
+                RandomStore store(seed);
+                ASSERT_FALSE(store.cache.readAhead(store.context(), 3)) << "a part is smaller than the store";
+                for (int round = 1; round <= 2; ++round) {
+                    test.make(store);
+                    store.cache.readAhead(store.context(), 2);
+                }
+                for (int part = 0; finishedInParts && part < 1000 && !store.cache.readAhead(store.context(), 2); ++part) {
+                }
+                EXPECT_EQ(store.cached(), store.full()) << test.name << ", seed " << seed << ", in parts " << finishedInParts;
+                test.make(store);
+                EXPECT_EQ(store.cached(), store.full()) << test.name << ", seed " << seed << ", in parts " << finishedInParts;
+            }
+        }
+    }
+}
+
+// A read ahead takes at most the rows it is given each time and then says it is done.
+TEST(ContentFingerprintCacheTest, ReadsAheadAtMostTheGivenRowsATime) {
+    RandomStore store(5);
+    const auto rowCount = [&store](const FetchDescriptor& rows) { return store.context().fetchRowKeys(rows).size(); };
+    const std::size_t total = rowCount(EventEntity::all()) + rowCount(EventRevisionEntity::all()) +
+                              rowCount(EventAttachmentEntity::all());
+    std::size_t calls = 1;
+    while (!store.cache.readAhead(store.context(), 4)) ++calls;
+    EXPECT_GE(calls, (total + 3) / 4);
+    EXPECT_LE(calls, (total + 3) / 4 + 3) << "a part ending an entity may be short";
+    EXPECT_TRUE(store.cache.readAhead(store.context(), 4));
+    EXPECT_EQ(store.cached(), store.full());
 }
 
 // The cache follows whichever context it is given; the context and the cache may end in either order.

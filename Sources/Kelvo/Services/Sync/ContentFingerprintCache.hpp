@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -21,10 +22,16 @@ public:
 
     // Equal to SyncStatusService::contentFingerprint(context); throws what reading or encoding threw.
     std::int64_t fingerprint(ModelContext& context);
+    // Reads at most `rowLimit` more of the rows the first use would read at once, so that the full
+    // read can be spread over turns of the event loop; true once every row is in. Reads nothing
+    // while the context holds unsaved changes of the rows it covers. Throws as fingerprint does.
+    bool readAhead(ModelContext& context, std::size_t rowLimit);
 
 private:
     struct Followed;
 
+    // The state kept for `context`, following it from now on if it was not followed yet.
+    std::shared_ptr<Followed> followed(ModelContext& context);
     void follow(ModelContext& context);
     void stopFollowing();
 

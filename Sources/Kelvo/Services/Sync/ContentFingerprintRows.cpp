@@ -75,14 +75,17 @@ const std::string& ContentFingerprintRows::Parts<Order>::joined() {
 
 ContentFingerprintRows ContentFingerprintRows::read(ModelContext& context, const TimeZone& systemTimeZone) {
     ContentFingerprintRows rows;
-    for (const auto& row : context.fetch(EventEntity::all())) rows.put(*row, systemTimeZone);
-    if (RevisionStore::hasRevisions(context)) {
-        for (const auto& row : context.fetch(EventRevisionEntity::all())) rows.put(*row, systemTimeZone);
-    }
-    if (RevisionStore::hasAttachments(context)) {
-        for (const auto& row : context.fetch(EventAttachmentEntity::all())) rows.put(*row, systemTimeZone);
+    for (const EntityDescription* entity : entities(context)) {
+        for (const auto& row : context.fetch(FetchDescriptor{entity})) rows.put(*row, systemTimeZone);
     }
     return rows;
+}
+
+std::vector<const EntityDescription*> ContentFingerprintRows::entities(const ModelContext& context) {
+    std::vector<const EntityDescription*> read{&EventEntity::description()};
+    if (RevisionStore::hasRevisions(context)) read.push_back(&EventRevisionEntity::description());
+    if (RevisionStore::hasAttachments(context)) read.push_back(&EventAttachmentEntity::description());
+    return read;
 }
 
 void ContentFingerprintRows::put(const ModelObject& row, const TimeZone& systemTimeZone) {

@@ -21,6 +21,8 @@ class ContentFingerprintRows {
 public:
     // Every such row of the context's store as a fetch sees it now; throws what reading or encoding threw.
     static ContentFingerprintRows read(ModelContext& context, const TimeZone& systemTimeZone);
+    // The entities whose rows it reads, in the context's schema.
+    static std::vector<const EntityDescription*> entities(const ModelContext& context);
 
     // Takes in a stored row's current values; a row of another entity is left out.
     void put(const ModelObject& row, const TimeZone& systemTimeZone);

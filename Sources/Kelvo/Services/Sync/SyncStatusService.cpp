@@ -31,6 +31,23 @@ void SyncStatusService::start(const CloudSyncMode& mode) {
     observers_.push_back(neighbours_.notifications.observeExchangeEvent([self, startGeneration](const CloudExchangeEvent& event) {
         if (self) self->exchangeEnded(startGeneration, event);
     }));
+    scheduleReadAhead(startGeneration, std::chrono::milliseconds(0));
+}
+
+void SyncStatusService::scheduleReadAhead(std::uint64_t startGeneration, std::chrono::milliseconds delay) {
+    QPointer<SyncStatusService> self(this);
+    neighbours_.scheduler.postAfter(delay, [self, startGeneration] {
+        if (!self || self->generation_ != startGeneration) return;
+        bool done = true;
+        try {
+            ModelContext& context = self->neighbours_.mainContext();
+            done = self->fingerprints_.readAhead(context, readAheadRows);
+            if (!done && context.hasChanges()) return self->scheduleReadAhead(startGeneration, readAheadRetry);
+        } catch (const std::exception&) {
+            // The refresh reads in full and reports what fails.
+        }
+        if (!done) self->scheduleReadAhead(startGeneration, std::chrono::milliseconds(0));
+    });
 }
 
 void SyncStatusService::stop() {

@@ -35,6 +35,10 @@ public:
 
     // A burst of triggers within this wait becomes one refresh.
     static constexpr std::chrono::milliseconds refreshDelay{250};
+    // After a start the fingerprint's rows are read this many a turn, so the first refresh does not
+    // read a large store at once; a read held back by unsaved changes is tried again this soon.
+    static constexpr std::size_t readAheadRows = 100;
+    static constexpr std::chrono::milliseconds readAheadRetry{100};
 
     // What the service reaches; everything outlives it.
     struct Neighbours {
@@ -88,6 +92,7 @@ signals:
     void changed();
 
 private:
+    void scheduleReadAhead(std::uint64_t startGeneration, std::chrono::milliseconds delay);
     void scheduleRefresh();
     void refresh(std::uint64_t refreshGeneration);
     void exchangeEnded(std::uint64_t startGeneration, const CloudExchangeEvent& event);
