@@ -8,6 +8,8 @@
 #include <regex>
 #include <unistd.h>
 
+#include <QImageReader>
+
 #include "IconTestImages.hpp"
 #include "Kelvo/Services/Account/AccountSession.hpp"
 #include "Kelvo/Services/Appearance/IconStore.hpp"
@@ -115,6 +117,57 @@ TEST_F(IconStoreTest, CropSourceReadsOnlyBoundedRegularFilesOfAdmissiblePictures
         SCOPED_TRACE(item.label);
         EXPECT_EQ(refusal([&] { IconStore::cropSource(item.file); }), item.kind);
     }
+}
+
+QByteArray fixtureBytes(const char* name) {
+    return QByteArray::fromStdString(readAll(std::filesystem::path(KELVO_SOURCE_DIR) / "Tests/KelvoServicesTests/Fixtures" / name));
+}
+
+// The size of the picture handed back; an invalid size when it was refused.
+QSize admittedSize(const std::function<QImage()>& call) {
+    try {
+        return call().size();
+    } catch (const FileError&) {
+        return {};
+    }
+}
+
+QImage imageOf(QImage::Format format, int width, int height) {
+    QImage image(width, height, format);
+    if (format == QImage::Format_Indexed8) image.setColorTable({qRgb(20, 30, 40), qRgb(200, 40, 60)});
+    image.fill(format == QImage::Format_Indexed8 ? QColor::fromRgb(qRgb(200, 40, 60)) : QColor(200, 40, 60, 160));
+    return image;
+}
+
+// Every depth and kind of picture the decoders know is admitted by its size alone: how many bytes a
+// pixel takes once decoded is no reason to refuse it.
+TEST_F(IconStoreTest, PicturesOfEveryDepthAndKindAreAdmitted) {
+    const int processAllocationLimit = QImageReader::allocationLimit();
+    const struct {
+        const char* label;
+        QByteArray bytes;
+    } cases[] = {
+        {"16 bits per channel with alpha", testing::encodedImage(imageOf(QImage::Format_RGBA64, 600, 600), "png")},
+        {"16 bits per channel, opaque", testing::encodedImage(imageOf(QImage::Format_RGBX64, 600, 600), "png")},
+        {"16-bit grey", testing::encodedImage(imageOf(QImage::Format_Grayscale16, 600, 600), "png")},
+        {"8-bit grey", testing::encodedImage(imageOf(QImage::Format_Grayscale8, 600, 600), "png")},
+        {"palette", testing::encodedImage(imageOf(QImage::Format_Indexed8, 600, 600), "png")},
+        {"8 bits with alpha", testing::encodedImage(imageOf(QImage::Format_ARGB32, 600, 600), "png")},
+        {"CMYK JPEG", fixtureBytes("cmyk-600.jpg")},
+        {"animated GIF", fixtureBytes("animated-600.gif")},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.label);
+        ASSERT_FALSE(item.bytes.isEmpty());
+        EXPECT_EQ(admittedSize([&] { return IconStore::validatedImage(item.bytes); }), QSize(512, 512));
+        EXPECT_EQ(IconStore::fittedImage(item.bytes).value_or(QImage()).size(), QSize(512, 512));
+        const auto file = temporary.write("picture", stdBytes(item.bytes));
+        EXPECT_EQ(admittedSize([&] { return IconStore::cropSource(file); }), QSize(600, 600));
+    }
+    const QByteArray deepest = testing::encodedImage(imageOf(QImage::Format_RGBA64, 4096, 128), "png");
+    EXPECT_EQ(admittedSize([&] { return IconStore::validatedImage(deepest); }), QSize(512, 16));
+    // Other readers of the process are not bound by the limit of the last picture decoded.
+    EXPECT_EQ(QImageReader::allocationLimit(), processAllocationLimit);
 }
 
 TEST_F(IconStoreTest, CropSourceRefusesAFifoWithoutWaitingForAWriter) {

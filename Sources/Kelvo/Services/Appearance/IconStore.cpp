@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 
@@ -38,8 +39,33 @@ struct PictureLimits {
     int fitSide;
 };
 
+// The widest pixel a decoder hands back: four channels of 32-bit floats. A header's sample depth is
+// not known before decoding, and 16-bit pictures decode to 8 bytes a pixel.
+constexpr long long widestDecodedPixelBytes = 16;
+
+// Qt's allocation limit is one for the whole process: a decode holds it for the time it reads, and
+// puts back what it found, so a decode on another thread or any other reader is not bound by it.
+class ScopedAllocationLimit {
+public:
+    explicit ScopedAllocationLimit(long long bytes) : lock_(mutex()), previous_(QImageReader::allocationLimit()) {
+        constexpr long long megabyte = 1024 * 1024;
+        QImageReader::setAllocationLimit(static_cast<int>((bytes + megabyte - 1) / megabyte));
+    }
+    ~ScopedAllocationLimit() { QImageReader::setAllocationLimit(previous_); }
+    ScopedAllocationLimit(const ScopedAllocationLimit&) = delete;
+    ScopedAllocationLimit& operator=(const ScopedAllocationLimit&) = delete;
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex shared;
+        return shared;
+    }
+    std::lock_guard<std::mutex> lock_;
+    int previous_;
+};
+
 // Decodes only what the header admits: the size is checked before any pixel is decoded, and the
-// decoder may not allocate beyond what that size needs.
+// decoder may not allocate beyond what that many pixels take at the widest.
 std::optional<QImage> decodePicture(const QByteArray& bytes, const PictureLimits& limits) {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -52,7 +78,6 @@ std::optional<QImage> decodePicture(const QByteArray& bytes, const PictureLimits
     if (size.width() > limits.maxSide || size.height() > limits.maxSide) return std::nullopt;
     const long long pixels = static_cast<long long>(size.width()) * size.height();
     if (pixels > limits.maxPixels) return std::nullopt;
-    reader.setAllocationLimit(static_cast<int>(pixels * 4 / (1024 * 1024)) + 1);
     reader.setAutoTransform(true);
     const int longer = std::max(size.width(), size.height());
     if (limits.fitSide > 0 && longer > limits.fitSide) {
@@ -60,7 +85,11 @@ std::optional<QImage> decodePicture(const QByteArray& bytes, const PictureLimits
         reader.setScaledSize(QSize(std::max(1, static_cast<int>(std::lround(size.width() * factor))),
                                    std::max(1, static_cast<int>(std::lround(size.height() * factor)))));
     }
-    QImage image = reader.read();
+    QImage image;
+    {
+        const ScopedAllocationLimit limit(pixels * widestDecodedPixelBytes);
+        image = reader.read();
+    }
     if (image.isNull()) return std::nullopt;
     image.setDevicePixelRatio(1);
     return image;
