@@ -54,5 +54,26 @@ TEST(DateFormatStyleTests, ASkeletonIsWrittenInTheLocalesOrderAndWordsInTheStyle
     EXPECT_EQ(omitted.format(instant), "");
 }
 
+TEST(DateFormatStyleTests, YearsBeforeOneThousandKeepFourDigits) {
+    const auto omitted = style(DateFormatStyle::DateStyle::omitted, DateFormatStyle::TimeStyle::omitted, "UTC");
+    const struct {
+        DateFormatStyle written;
+        int year;
+        const char* expected;
+    } cases[] = {
+        {style(DateFormatStyle::DateStyle::abbreviated, DateFormatStyle::TimeStyle::omitted, "UTC"), 1, "0001年1月2日"},
+        {style(DateFormatStyle::DateStyle::numeric, DateFormatStyle::TimeStyle::omitted, "UTC"), 99, "0099/1/2"},
+        {style(DateFormatStyle::DateStyle::complete, DateFormatStyle::TimeStyle::omitted, "UTC"), 999, "0999年1月2日星期三"},
+        {omitted.skeleton("yMMMM"), 12, "0012年1月"},
+        {style(DateFormatStyle::DateStyle::abbreviated, DateFormatStyle::TimeStyle::omitted, "UTC"), 2024, "2024年1月2日"},
+        // No year field, nothing to widen.
+        {omitted.skeleton("MMMd"), 5, "1月2日"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.expected);
+        EXPECT_EQ(entry.written.format(utcDate(entry.year, 1, 2)), entry.expected);
+    }
+}
+
 }  // namespace
 }  // namespace kelvo

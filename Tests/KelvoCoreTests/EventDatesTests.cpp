@@ -181,7 +181,18 @@ TEST(EventDatesTests, DateLabels) {
     EXPECT_EQ(makeDay(march7, Recurrence::none).dateLabelOn(march7, shanghai), "2025-03-07");
     // The lunar date of the given day, not the stored lunar fields.
     EXPECT_EQ(lunarDay(march7, Recurrence::none, 8, 15, false).dateLabelOn(march7, shanghai), "农历 二月初八 · 2025-03-07");
-    EXPECT_EQ(makeDay(march7, Recurrence::none).dateLabelOn(utcDate(9, 1, 2), TimeZone::utc()), "9-01-02");
+}
+
+TEST(EventDatesTests, DateLabelsWriteEveryYearWithFourDigits) {
+    const Event day = makeDay(utcDate(2025, 3, 7), Recurrence::none);
+    const struct {
+        int year;
+        const char* expected;
+    } cases[] = {{1, "0001-01-02"}, {9, "0009-01-02"}, {999, "0999-01-02"}, {1000, "1000-01-02"}, {9999, "9999-01-02"}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.year);
+        EXPECT_EQ(day.dateLabelOn(utcDate(entry.year, 1, 2), TimeZone::utc()), entry.expected);
+    }
 }
 
 TEST(EventDatesTests, ProgressOfARepeatingDay) {

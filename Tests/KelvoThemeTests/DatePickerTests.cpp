@@ -80,7 +80,7 @@ TEST(DatePickerModelTests, NavigationStopsAtJanuaryOfYearOneAndDecember2100) {
     EXPECT_FALSE(first.canGoBack());
     EXPECT_TRUE(first.canGoForward());
     first.goBack();
-    EXPECT_EQ(first.title(), "1年1月");
+    EXPECT_EQ(first.title(), "0001年1月") << "four-digit years, as everywhere";
 
     DatePickerModel last(shanghaiDate(2101, 3, 1), inShanghai());
     EXPECT_EQ(last.title(), "2100年12月") << "a later bound opens on the last month";

@@ -149,7 +149,8 @@ std::optional<double> EventDates::progress(Date occurrence, Date now, const Time
 std::string EventDates::dateLabelOn(Date date, const TimeZone& timeZone) const {
     const DateComponents day = DateEngine::gregorianCalendar(timeZone).components(date);
     char text[48];
-    std::snprintf(text, sizeof text, "%d-%02d-%02d", day.year.value_or(0), day.month.value_or(0),
+    // Four-digit years, so year 1 reads 0001-01-01 like every other date Kelvo writes.
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year.value_or(0), day.month.value_or(0),
                   day.day.value_or(0));
     if (calendarKind != CalendarKind::lunar) return text;
     return "农历 " + DateEngine::lunarDescription(DateEngine::lunarComponents(date, timeZone)) + " · " + text;

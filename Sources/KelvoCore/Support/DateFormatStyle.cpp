@@ -44,6 +44,25 @@ std::unique_ptr<icu::DateFormat> skeletonFormatter(const std::string& skeleton, 
     return formatter;
 }
 
+// Every year Kelvo writes has four digits (0001年1月1日): the locale's lone "y" writes year 1 as 1.
+void widenYears(icu::DateFormat& formatter) {
+    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(&formatter);
+    if (!simple) return;
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    icu::UnicodeString widened;
+    bool quoted = false;
+    for (int32_t index = 0; index < pattern.length(); ++index) {
+        const char16_t letter = pattern.charAt(index);
+        if (letter == u'\'') quoted = !quoted;
+        const bool loneYear = !quoted && letter == u'y' && (index == 0 || pattern.charAt(index - 1) != u'y') &&
+                              (index + 1 == pattern.length() || pattern.charAt(index + 1) != u'y');
+        if (loneYear) widened.append(u"yyyy", 4);
+        else widened.append(letter);
+    }
+    simple->applyPattern(widened);
+}
+
 }  // namespace
 
 DateFormatStyle::DateFormatStyle(DateStyle date, TimeStyle time, std::string localeIdentifier, Calendar calendar,
@@ -70,6 +89,7 @@ std::string DateFormatStyle::format(Date date) const {
                                 icu::DateFormat::createDateTimeInstance(icuStyle(date_), icuStyle(time_), locale))
                           : skeletonFormatter(skeleton_, locale);
     if (!formatter) return {};
+    widenYears(*formatter);
     formatter->setCalendar(calendar_.icuCalendar());
     formatter->setTimeZone(timeZone_.icuZone());
     icu::UnicodeString text;

@@ -94,8 +94,10 @@ void DatePickerModel::goForward() {
 }
 
 std::string DatePickerModel::title() const {
-    // zh_CN's pattern for yMMMM is y年M月.
-    return std::to_string(year()) + "年" + std::to_string(month()) + "月";
+    // zh_CN's pattern for yMMMM, y年M月, with the four-digit year every date of Kelvo's has.
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d年%d月", year(), month());
+    return text;
 }
 
 std::optional<Date> DatePickerModel::commitInput() {
