@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include "Kelvo/Services/Backup/BackupService.hpp"
+#include "Kelvo/Views/MainWindow/FileDialogStart.hpp"
 #include "Kelvo/Views/MainWindow/MainWindowTexts.hpp"
 
 namespace kelvo {
@@ -19,12 +22,9 @@ QString backupFilter() {
     return QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size()));
 }
 
-std::optional<std::filesystem::path> chosenPath(const QString& path) {
-    if (path.isEmpty()) {
-        return std::nullopt;
-    }
-    return std::filesystem::path(path.toStdU16String());
-}
+std::filesystem::path pathOf(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+
+QString textOf(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
 
 }  // namespace
 
@@ -32,17 +32,24 @@ DesktopFileDialogs::DesktopFileDialogs(QWidget* parent) : parent(parent) {}
 
 QWidget* DesktopFileDialogs::owner() const { return parent ? parent : QApplication::activeWindow(); }
 
+std::optional<std::filesystem::path> DesktopFileDialogs::run(QFileDialog& dialog, const QString& proposedName) {
+    const auto documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.setDirectory(textOf(FileDialogStart::folder(lastFolder, pathOf(documents), pathOf(QDir::homePath()))));
+    if (!proposedName.isEmpty()) dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    if (chosen.isEmpty()) return std::nullopt;
+    lastFolder = pathOf(chosen).parent_path();
+    return pathOf(chosen);
+}
+
 std::optional<std::filesystem::path> DesktopFileDialogs::saveBackup(const std::filesystem::path& proposedName) {
     QFileDialog dialog(owner());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(backupFilter());
     dialog.setDefaultSuffix(QStringLiteral("kelvo-backup"));
-    dialog.selectFile(QString::fromStdU16String(proposedName.u16string()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return chosenPath(dialog.selectedFiles().constFirst());
+    return run(dialog, textOf(proposedName));
 }
 
 std::optional<std::filesystem::path> DesktopFileDialogs::openBackup() {
@@ -50,10 +57,7 @@ std::optional<std::filesystem::path> DesktopFileDialogs::openBackup() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({backupFilter(), QString::fromUtf8(MainWindowTexts::jsonFilter)});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return chosenPath(dialog.selectedFiles().constFirst());
+    return run(dialog);
 }
 
 std::optional<std::filesystem::path> DesktopFileDialogs::openImage() {
@@ -61,14 +65,11 @@ std::optional<std::filesystem::path> DesktopFileDialogs::openImage() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QString::fromUtf8(MainWindowTexts::imageFilter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return chosenPath(dialog.selectedFiles().constFirst());
+    return run(dialog);
 }
 
 void DesktopFileDialogs::openFolder(const std::filesystem::path& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(folder.u16string())));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(textOf(folder)));
 }
 
 }  // namespace kelvo

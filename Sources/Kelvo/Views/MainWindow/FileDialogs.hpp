@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <optional>
 
+#include <QString>
+
+class QFileDialog;
 class QWidget;
 
 namespace kelvo {
@@ -24,7 +27,7 @@ public:
 };
 
 // The desktop's own dialogs, parented to the given window (which outlives this object), or to the
-// active window when none is given.
+// active window when none is given. Each opens where the last one chose a file (FileDialogStart).
 class DesktopFileDialogs final : public FileDialogs {
 public:
     explicit DesktopFileDialogs(QWidget* parent);
@@ -36,8 +39,11 @@ public:
 
 private:
     QWidget* owner() const;
+    // Opens the dialog where FileDialogStart says, with `proposedName` filled in when there is one.
+    std::optional<std::filesystem::path> run(QFileDialog& dialog, const QString& proposedName = {});
 
     QWidget* parent;
+    std::optional<std::filesystem::path> lastFolder;
 };
 
 }  // namespace kelvo
