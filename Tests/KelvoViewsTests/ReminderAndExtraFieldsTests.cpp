@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <QBuffer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "FakeEditorServices.hpp"
 #include "FakeFileDialogs.hpp"
+#include "Kelvo/Theme/Containers/KThinScroller.hpp"
+#include "Kelvo/Theme/Containers/OverlayScrollStyle.hpp"
 #include "Kelvo/Theme/Controls/KButton.hpp"
 #include "Kelvo/Theme/Controls/KPill.hpp"
 #include "Kelvo/Theme/Controls/KPillSelector.hpp"
@@ -308,6 +311,23 @@ TEST(ExtraFieldsTests, TheNoteTakesLineBreaksWithoutSaving) {
     QTest::keyClick(f.reminder().timeField(), Qt::Key_Return);
     settle();
     EXPECT_EQ(f.services.saves.size(), 1u) << "elsewhere Return reaches \"完成\"";
+}
+
+TEST(ExtraFieldsTests, TheNoteWrapsItsLinesAndScrollsWithTheKitsThinScrollerOnly) {
+    FieldsFixture f;
+    f.open();
+    KPlainTextEdit* note = f.extras().noteField();
+    QStringList lines{QString(120, QLatin1Char('a')) + QStringLiteral("https://example.org/a-long-link-without-spaces")};
+    for (int line = 1; line <= 8; ++line) lines << QStringLiteral("line %1").arg(line);
+    note->setPlainText(lines.join(QLatin1Char('\n')));
+    settle();
+    EXPECT_FALSE(note->horizontalScrollBar()->isVisible()) << "wrapped lines never scroll sideways";
+    EXPECT_EQ(note->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(note->verticalScrollBar()->isVisible()) << "no stock bar beside the text";
+    EXPECT_GT(note->verticalScrollBar()->maximum(), 0) << "the note is longer than its box";
+    const KThinScroller* scroller = OverlayScrollStyle::scrollerOf(note);
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_FALSE(scroller->knobRect().isEmpty()) << "the thin scroller shows where the box is";
 }
 
 TEST(ExtraFieldsTests, EveryControlOfTheTwoFoldsHasAnAccessibleName) {

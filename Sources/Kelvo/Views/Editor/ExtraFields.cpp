@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Kelvo/Theme/Containers/OverlayScrollStyle.hpp"
 #include "Kelvo/Theme/Controls/KButton.hpp"
 #include "Kelvo/Theme/Controls/KField.hpp"
 #include "Kelvo/Theme/Text/KPlainTextEdit.hpp"
@@ -53,6 +54,8 @@ ExtraFields::ExtraFields(EditorModel* model, FileDialogs& dialogs, IconPickerFac
     note_->setAccessibleName(QString::fromUtf8(EditorTexts::noteTitle));
     note_->setTabChangesFocus(true);
     note_->document()->setDocumentMargin(0);
+    // The note wraps its lines, so it only ever scrolls down, with the kit's thin scroller.
+    OverlayScrollStyle::apply(note_);
     note_->setPlainText(QString::fromStdString(model->draft().note()));
     connect(note_, &QPlainTextEdit::textChanged, this, [this] {
         const std::string note = note_->toPlainText().toStdString();
