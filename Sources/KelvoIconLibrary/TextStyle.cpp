@@ -11,8 +11,11 @@ TextStyle TextStyle::scaled(qreal factor) const {
     return style;
 }
 
+QStringList TextStyle::families() const { return {family, QString::fromLatin1(emojiFamily)}; }
+
 QFont TextStyle::referenceFont() const {
-    QFont font(family);
+    QFont font;
+    font.setFamilies(families());
     font.setPixelSize(static_cast<int>(referencePixelSize));
     font.setWeight(weight);
     // Unhinted outlines keep advances proportional to the size.

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -20,6 +21,11 @@ struct TextStyle {
     qreal letterSpacing = 0;
 
     static constexpr qreal referencePixelSize = 100;
+    // The colour emoji font, tried for whatever `family` has no glyph of.
+    static constexpr const char* emojiFamily = "Noto Color Emoji";
+
+    // `family`, then the emoji font.
+    QStringList families() const;
 
     // The same style at `factor` times the size, letter spacing included.
     TextStyle scaled(qreal factor) const;

@@ -20,7 +20,8 @@ void KTypography::drawLine(QPainter& painter, const FittedLine& line, const QPoi
 }
 
 QFont KTypography::font(const TextStyle& style) {
-    QFont font(style.family);
+    QFont font;
+    font.setFamilies(style.families());
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(style.pixelSize))));
     font.setWeight(style.weight);
     return font;

@@ -11,7 +11,8 @@
 namespace kelvo {
 
 // The kit's one font: Noto Sans CJK SC, whose digits already share one advance (so numbers line up
-// without a feature switch). It has no rounded design; rounded texts use the regular one.
+// without a feature switch), with the colour emoji font behind it. It has no rounded design; rounded
+// texts use the regular one.
 class KTypography {
 public:
     KTypography() = delete;
