@@ -3,15 +3,24 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
 
 #include "Kelvo/KelvoApp/MainWindow.hpp"
 #include "Kelvo/KelvoApp/ReadyContent.hpp"
+#include "Kelvo/Services/Appearance/ThemeStore.hpp"
+#include "Kelvo/Services/Shell/AppClock.hpp"
+#include "Kelvo/Services/Shell/AppSurface.hpp"
 #include "Kelvo/Theme/Overlays/KAlertContent.hpp"
 #include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
 #include "Kelvo/Theme/Text/KParagraph.hpp"
+#include "KelvoPlatform/Appearance/SystemAppearance.hpp"
+#include "KelvoPlatform/SystemEvents/SystemEvents.hpp"
 #include "ShellHarness.hpp"
+#include "TemporaryFolder.hpp"
 
 namespace kelvo {
 namespace {
@@ -77,6 +86,39 @@ TEST(MainWindowTests, TheRoutersErrorShowsInTheKitAlertOverTheReadyContentAndCle
     for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
     EXPECT_EQ(shell.router.error(), std::nullopt);
     EXPECT_TRUE(host->store().entries().empty());
+}
+
+TEST(MainWindowTests, TheMenuBarAndItsMenusTakeTheSurfacesColours) {
+    testing::ShellHarness shell;
+    testing::TemporaryFolder folder;
+    UserDefaults defaults;
+    SystemEvents events;
+    SystemAppearance appearance{false};
+    ThemeStore themes{folder.path(), defaults};
+    AppClock clock{Date(800'000'000), TimeZone::utc(), defaults, events};
+    AppSurface* surface = nullptr;
+    MainWindow window(shell.gate, [&] {
+        surface = new AppSurface(new QLabel, {themes, defaults, clock, appearance});
+        return surface;
+    });
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("文件"));
+    shell.gate.becomeReady();
+    ASSERT_NE(surface, nullptr);
+
+    const auto expectSurfaceColours = [&](const char* scheme) {
+        SCOPED_TRACE(scheme);
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Highlight}) {
+            EXPECT_EQ(window.menuBar()->palette().color(role), surface->palette().color(role)) << role;
+            EXPECT_EQ(file->palette().color(role), surface->palette().color(role)) << role;
+        }
+    };
+    expectSurfaceColours("light");
+    appearance.setDark(true);
+    ASSERT_TRUE(surface->resolution().isDark());
+    EXPECT_LT(window.menuBar()->palette().color(QPalette::Window).lightness(), 128) << "a dark bar in dark mode";
+    expectSurfaceColours("dark");
+    defaults.set("themeId", "paper");
+    expectSurfaceColours("a chosen theme");
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "Kelvo/KelvoApp/MainWindow.hpp"
 
 #include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/KelvoApp/WaitingView.hpp"
+#include "Kelvo/Services/Shell/AppSurface.hpp"
 
 namespace kelvo {
 
@@ -25,6 +28,19 @@ void MainWindow::showReadyContent() {
     readyContent_ = makeReadyContent_();
     pages_->addWidget(readyContent_);
     pages_->setCurrentWidget(readyContent_);
+    if (auto* surface = qobject_cast<AppSurface*>(readyContent_)) followSurfaceColours(*surface);
+}
+
+void MainWindow::followSurfaceColours(const AppSurface& surface) {
+    // The bar lies outside the surface, and a menu is a window of its own: neither inherits its palette.
+    const auto apply = [this, &surface] {
+        menuBar()->setPalette(surface.palette());
+        for (QAction* action : menuBar()->actions()) {
+            if (QMenu* menu = action->menu()) menu->setPalette(surface.palette());
+        }
+    };
+    apply();
+    connect(&surface, &AppSurface::resolutionChanged, this, apply);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -11,9 +11,11 @@
 
 namespace kelvo {
 
+class AppSurface;
+
 // The one main window: the waiting view until the gate is ready, then the ready content for the
-// rest of the run. Closing hides it; it is never destroyed, so showing it again is all reopening
-// takes.
+// rest of the run (an AppSurface there colours the menu bar and its menus too). Closing hides it; it
+// is never destroyed, so showing it again is all reopening takes.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -30,6 +32,7 @@ protected:
 
 private:
     void showReadyContent();
+    void followSurfaceColours(const AppSurface& surface);
 
     StartupGate& gate_;
     std::function<QWidget*()> makeReadyContent_;
