@@ -7,6 +7,7 @@
 #include <QUndoCommand>
 
 #include "Kelvo/KelvoApp/AppCommands.hpp"
+#include "Kelvo/Services/Shell/OverlayWindows.hpp"
 #include "ShellHarness.hpp"
 
 namespace kelvo {
@@ -17,13 +18,13 @@ struct CommandsHarness : testing::ShellHarness {
         AppServices shell;
         shell.closePanel = [this] { log.push_back("close panel"); };
         shell.showPanel = [this] { log.push_back("show panel"); };
-        commands = new AppCommands(window, gate, router, undoStack, shell, [this] { log.push_back("quit requested"); });
+        commands = new AppCommands(window, gate, router, windows, shell, [this] { log.push_back("quit requested"); });
         router.setOpenPreferences([this] { log.push_back("open preferences"); });
         defaults.set("menuBarOnly", true);
     }
 
     QMainWindow window;
-    QUndoStack undoStack;
+    QUndoStack& undoStack = windows.undo();
     AppCommands* commands;
 };
 
@@ -102,6 +103,79 @@ TEST(AppCommandsTests, UndoGoesToTheFocusedTextFieldFirstElseToTheApplicationsSt
     EXPECT_EQ(field->text(), QStringLiteral("abc"));
     a.redo->trigger();
     EXPECT_EQ(stackValue, 1);
+}
+
+struct Increment : QUndoCommand {
+    explicit Increment(int& value) : value_(value) {}
+    void redo() override { ++value_; }
+    void undo() override { --value_; }
+    int& value_;
+};
+
+TEST(AppCommandsTests, UndoAndRedoAreEnabledOnlyWhileThereIsAStepToTake) {
+    CommandsHarness harness;
+    auto* field = new QLineEdit(&harness.window);
+    harness.window.setCentralWidget(field);
+    harness.window.show();
+    QApplication::setActiveWindow(&harness.window);
+    harness.window.setFocus();
+    const AppCommands::Actions& a = harness.commands->actions();
+    int value = 0;
+    const auto expect = [&](bool undo, bool redo, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(a.undo->isEnabled(), undo);
+        EXPECT_EQ(a.redo->isEnabled(), redo);
+    };
+
+    expect(false, false, "nothing done yet");
+    harness.undoStack.push(new Increment(value));
+    expect(true, false, "a step on the stack");
+    a.undo->trigger();
+    expect(false, true, "the step undone");
+
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    expect(false, false, "an untouched field has the focus, whatever the stack holds");
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    expect(true, false, "typing in the field");
+    a.undo->trigger();
+    expect(false, true, "the typing undone");
+    EXPECT_EQ(value, 0) << "the stack is left alone while the field has the focus";
+
+    field->clearFocus();
+    harness.window.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field->hasFocus(); }));
+    expect(false, true, "back on the stack");
+}
+
+class CountingOverlays : public OverlayWindows {
+public:
+    void showWindows() override {}
+    void hideWindows() override {}
+    int entryCount() const override { return entries; }
+    void closeTop() override { --entries; }
+    int entries = 0;
+};
+
+TEST(AppCommandsTests, CloseShutsTheTopOverlayFirstThenTheWindow) {
+    CommandsHarness harness;
+    CountingOverlays overlays;
+    overlays.entries = 2;
+    harness.windows.setOverlayWindows(&overlays);
+    harness.window.show();
+    QApplication::setActiveWindow(&harness.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&harness.window));
+    const AppCommands::Actions& a = harness.commands->actions();
+    EXPECT_EQ(a.close->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
+
+    QTest::keyClick(&harness.window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(overlays.entries, 1);
+    EXPECT_TRUE(harness.window.isVisible());
+    QTest::keyClick(&harness.window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(overlays.entries, 0);
+    EXPECT_TRUE(harness.window.isVisible());
+    QTest::keyClick(&harness.window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(harness.window.isVisible());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ public:
     void showWindows() override { log_.push_back(std::string("show overlays") + state()); }
     void hideWindows() override { log_.push_back(std::string("hide overlays") + state()); }
     int entryCount() const override { return 1; }
+    void closeTop() override { log_.push_back(std::string("close top overlay") + state()); }
 
 private:
     const char* state() const { return mainWindow_ && mainWindow_->isVisible() ? " over a visible main" : " over a hidden main"; }

@@ -119,6 +119,34 @@ TEST(EventListViewTests, ClickingACardOpensTheDayAndTheTopBarHidesItsThreeItems)
     EXPECT_TRUE(bar->search()->isVisible());
 }
 
+TEST(EventListViewTests, CtrlFGoesToTheSearchFieldAndEscClosesADaysPage) {
+    ShownList shown;
+    QApplication::setActiveWindow(&shown.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    auto* field = shown.view->findChild<KLineEdit*>(QStringLiteral("searchField"));
+    field->setText(QStringLiteral("生日"));
+    shown.page()->setFocus();
+    QTest::keyClick(&shown.window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("生日")) << "typing replaces the old search";
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(shown.view->shownPage(), shown.page()) << "Esc on the list closes nothing";
+    field->clear();
+    settle();
+
+    EventListRow* row = shown.row("结婚纪念日");
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->cardButton(), Qt::LeftButton, {}, QPoint(60, row->height() / 2));
+    settle();
+    ASSERT_EQ(shown.view->shownPage()->objectName(), QStringLiteral("detailPage"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &shown.window, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(shown.view->shownPage(), shown.page());
+    EXPECT_EQ(shown.router.selectedID(), std::nullopt);
+}
+
 TEST(EventListViewTests, APinButtonMakesItsDayTheHeroOnTheSoftAccent) {
     ShownList shown;
     EventListRow* row = shown.row("去海边");

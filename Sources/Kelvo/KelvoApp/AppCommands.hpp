@@ -5,11 +5,12 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
-#include <QUndoStack>
+#include <QPointer>
 
 #include "Kelvo/KelvoApp/AppServices.hpp"
 #include "Kelvo/KelvoApp/StartupGate.hpp"
 #include "Kelvo/Services/Shell/AppRouter.hpp"
+#include "Kelvo/Services/Shell/MainWindowController.hpp"
 
 namespace kelvo {
 
@@ -24,12 +25,14 @@ public:
         QAction* newDay;
         QAction* showMain;
         QAction* showPanel;
+        QAction* close;
         QAction* undo;
         QAction* redo;
         QAction* quit;
     };
 
-    AppCommands(QMainWindow& window, const StartupGate& gate, AppRouter& router, QUndoStack& undoStack,
+    // `windows` holds the application's undo stack and the main window's overlays.
+    AppCommands(QMainWindow& window, const StartupGate& gate, AppRouter& router, MainWindowController& windows,
                 AppServices services, std::function<void()> quit);
 
     const Actions& actions() const { return actions_; }
@@ -37,12 +40,17 @@ public:
 private:
     QAction* add(QMenu& menu, const QString& title, const QKeySequence& shortcut, std::function<void()> action);
     void undo(bool redo);
+    void closeTopmost(QMainWindow& window);
+    // Undo and redo are enabled while the focused text field, or else the stack, has a step to take.
+    void followUndoState();
+    void refreshUndoState();
 
     const StartupGate& gate_;
     AppRouter& router_;
-    QUndoStack& undoStack_;
+    MainWindowController& windows_;
     AppServices services_;
     Actions actions_{};
+    QPointer<QObject> watchedText_;
 };
 
 }  // namespace kelvo

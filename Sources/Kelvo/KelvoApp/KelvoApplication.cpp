@@ -78,7 +78,7 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
         return makeReadyContent(days, router, MainWindowController::shared());
     });
     connectServices();
-    commands_ = new AppCommands(*window_, *gate_, router, MainWindowController::shared().undo(), shellServices,
+    commands_ = new AppCommands(*window_, *gate_, router, MainWindowController::shared(), shellServices,
                                 [this] { delegate_->requestQuit(QuitSource::application); });
 
     connect(&instance, &SingleInstance::messageReceived, this, &KelvoApplication::received);

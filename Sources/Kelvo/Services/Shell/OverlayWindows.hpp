@@ -15,6 +15,8 @@ public:
     virtual void showWindows() = 0;
     virtual void hideWindows() = 0;
     virtual int entryCount() const = 0;
+    // Closes the topmost overlay, as its own close button would.
+    virtual void closeTop() = 0;
 };
 
 }  // namespace kelvo

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -122,6 +123,7 @@ EventListView::EventListView(ViewServices& services, QWidget* parent)
     layout->addWidget(unsupportedHolder_);
     layout->addWidget(content_, 1);
 
+    followKeys();
     connect(model_.get(), &MainWindowModel::changed, this, &EventListView::apply);
     presentOverlays();
     connect(&router, &AppRouter::editorChanged, this, &EventListView::followEditorRoute);
@@ -134,6 +136,20 @@ EventListView::~EventListView() = default;
 void EventListView::paintEvent(QPaintEvent*) {
     const KEnv& env = KEnv::of(this);
     QPainter(this).fillRect(rect(), themeColor(env.theme, ThemeColorSlot::background, env.dark));
+}
+
+void EventListView::followKeys() {
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        SearchField* search = topBar_->search();
+        if (!search->isVisible()) return;
+        search->field()->setFocus(Qt::ShortcutFocusReason);
+        search->field()->selectAll();
+    });
+    // Only a day's page closes on Esc; elsewhere the key is the focused control's.
+    closePage_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    closePage_->setEnabled(false);
+    connect(closePage_, &QShortcut::activated, this, [this] { services_.router.setSelectedID(std::nullopt); });
 }
 
 QWidget* EventListView::shownPage() const { return content_->currentWidget(); }
@@ -196,6 +212,7 @@ void EventListView::apply() {
             content_->setCurrentWidget(calendar_);
             break;
     }
+    closePage_->setEnabled(state.content == MainWindowModel::Content::detail);
     if (state.content != MainWindowModel::Content::detail && detail_) {
         content_->removeWidget(detail_);
         detail_->deleteLater();

@@ -14,6 +14,7 @@
 #include "Kelvo/Views/MainWindow/ViewServices.hpp"
 
 class QMenu;
+class QShortcut;
 class QStackedWidget;
 
 namespace kelvo {
@@ -69,6 +70,8 @@ private:
     static constexpr qreal bannerPoints = 12;
 
     void apply();
+    // Ctrl+F goes to the search field; Esc closes a day's page.
+    void followKeys();
     void presentOverlays();
     void followEditorRoute();
     void showPage(QPointer<QWidget>& page, QWidget* made);
@@ -93,6 +96,7 @@ private:
     ListPageView* listPage_;
     QPointer<QWidget> recovery_;
     QPointer<QWidget> detail_;
+    QShortcut* closePage_ = nullptr;
     QPointer<QWidget> calendar_;
     QPointer<FooterBar> calendarFooter_;
     EventReference detailDay_;

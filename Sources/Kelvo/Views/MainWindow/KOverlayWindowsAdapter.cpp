@@ -15,4 +15,8 @@ void KOverlayWindowsAdapter::hideWindows() { host_.store().hideWindows(); }
 
 int KOverlayWindowsAdapter::entryCount() const { return static_cast<int>(host_.store().entries().size()); }
 
+void KOverlayWindowsAdapter::closeTop() {
+    if (const auto top = host_.store().topID()) host_.store().dismiss(*top);
+}
+
 }  // namespace kelvo

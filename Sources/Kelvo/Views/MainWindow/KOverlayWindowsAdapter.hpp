@@ -17,6 +17,7 @@ public:
     void showWindows() override;
     void hideWindows() override;
     int entryCount() const override;
+    void closeTop() override;
 
 private:
     KOverlayHost& host_;
