@@ -89,6 +89,23 @@ TEST(EventEditorViewTests, TheDialogTakesTheSmallerOfItsSizeAndTheRoom) {
     }
 }
 
+TEST(EventEditorViewTests, APreviewNameOfThreeLinesLeavesTheCountdownWhole) {
+    EditorFixture f({1392, 805});
+    f.open();
+    f.edit([](EventDraft& draft) { draft.setName("一个名字很长很长的日子，长到在预览里要折成三行才放得下的那一种"); });
+    QWidget* preview = f.view->previewContainer();
+    auto* name = f.find<KParagraph>("previewName");
+    QWidget* badge = f.find<QWidget>("previewBadge");
+    auto* next = f.find<KText>("previewNextDate");
+    ASSERT_TRUE(name && badge && next);
+    const auto inPreview = [&](QWidget* widget) { return QRect(widget->mapTo(preview, QPoint(0, 0)), widget->size()); };
+    EXPECT_GE(name->height(), static_cast<int>(3 * name->style().lineHeight())) << "the name shows all three lines";
+    EXPECT_GE(inPreview(badge).top(), inPreview(name).bottom()) << "the countdown starts below the name";
+    EXPECT_GE(badge->height(), badge->sizeHint().height()) << "the countdown is not squeezed";
+    EXPECT_GE(inPreview(next).top(), inPreview(badge).bottom());
+    EXPECT_TRUE(preview->rect().contains(inPreview(next))) << "the next date stays inside the preview";
+}
+
 TEST(EventEditorViewTests, ANewDayOpensEmptyWithItsDefaults) {
     EditorFixture f;
     f.open();

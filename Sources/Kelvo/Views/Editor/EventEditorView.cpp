@@ -143,7 +143,9 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(padding, padding, padding, padding);
         layout->setSpacing(spacing);
-        layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        // Left only: a layout aligned at the top keeps the height of its one-line hints, and a
+        // name that wraps would squeeze the countdown under it.
+        layout->setAlignment(Qt::AlignLeft);
     }
 
 protected:

@@ -32,7 +32,8 @@ PreviewCard::PreviewCard(EditorModel* model, QWidget* parent)
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(spacing);
-    layout_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // Not at the top: that would hold the card to its one-line hints when the name wraps.
+    layout_->setAlignment(Qt::AlignLeft);
     layout_->addWidget(new KText(editorText(PreviewCardContent::heading), headingPoints, QFont::Normal,
                                  ThemeColorSlot::textSecondary));
     const int side = PreviewCardContent::iconSide;
