@@ -10,6 +10,7 @@
 #include "Kelvo/KelvoApp/GuardedApplication.hpp"
 #include "Kelvo/KelvoApp/KelvoApplication.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
+#include "Kelvo/KelvoApp/QtTranslations.hpp"
 #include "Kelvo/Services/Shell/AppRuntime.hpp"
 #include "KelvoCore/WidgetArchive/WidgetDeepLink.hpp"
 #include "KelvoFiles/FolderLock.hpp"
@@ -100,6 +101,7 @@ int main(int argc, char* argv[]) {
     // Panels place their own windows only under X11; on Wayland this runs through XWayland.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     kelvo::GuardedApplication application(argc, argv);
+    kelvo::QtTranslations::install(kelvo::QtTranslations::systemFolder());
     if (!refusal.isEmpty()) {
         // Started from a launcher, nobody reads stderr; on a screen nobody sees, a box would only wait.
         const QString platform = QGuiApplication::platformName();
