@@ -7,41 +7,59 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 preset="${KELVO_PRESET:-default}"
 build_dir="$root/build/$preset"
 
-apt_packages=(
+# What `run` needs: the compiler, the libraries, the fonts (Chinese, colour emoji) and Qt's own
+# Chinese texts. `test` and `fuzz` need the rest too.
+app_packages=(
   g++ cmake ninja-build pkg-config
   libicu-dev tzdata liberfa-dev libssl-dev libarchive-dev nlohmann-json3-dev libsqlite3-dev
-  qt6-base-dev qt6-svg-dev libqt6svg6 libplist-dev fonts-noto-cjk
+  qt6-base-dev qt6-svg-dev libqt6svg6 libplist-dev libxcb1-dev
+  fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
+)
+test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus dbus-daemon libxcb1-dev
+  xvfb xauth dbus dbus-daemon
   clang libclang-rt-14-dev
 )
+# The programs `run` builds and starts: Kelvo, the widget host with its plug-in, and kelvo-cloud.
+app_targets=(Kelvo KelvoWidgetHost KelvoWidgetsPlugin kelvo-cloud)
 
-missing_apt_packages() {
-  local missing=()
-  for package in "${apt_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+# The packages of the lists given that are not installed, plus Node.js and npm when `node` is given.
+missing_packages() {
+  local missing=() list
+  for list in "$@"; do
+    [ "$list" = node ] && continue
+    local -n packages="$list"
+    for package in "${packages[@]}"; do
+      dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
   done
-  if ! command -v node >/dev/null 2>&1; then missing+=(nodejs); fi
-  if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+  if [[ " $* " == *" node "* ]]; then
+    command -v node >/dev/null 2>&1 || missing+=(nodejs)
+    command -v npm >/dev/null 2>&1 || missing+=(npm)
+  fi
   echo "${missing[@]}"
 }
 
-install_missing() {
+install_packages() {
   local missing
-  missing="$(missing_apt_packages)"
-  if [ -n "$missing" ]; then
-    if [ "$(id -u)" -eq 0 ]; then
-      echo "kelvo: installing $missing"
-      apt-get update
-      # shellcheck disable=SC2086
-      DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
-    else
-      echo "kelvo: these packages are missing; install them and run again:" >&2
-      echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends $missing" >&2
-      exit 1
-    fi
+  missing="$(missing_packages "$@")"
+  [ -n "$missing" ] || return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "kelvo: installing $missing"
+    apt-get update
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+  else
+    echo "kelvo: these packages are missing; install them and run again:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends $missing" >&2
+    exit 1
   fi
-  # Node tools for the cross-checks, pinned by their lock files.
+}
+
+# Everything the tests, benchmarks and fuzzers need, with the Node tools for the cross-checks,
+# pinned by their lock files.
+install_missing() {
+  install_packages app_packages test_packages node
   while IFS= read -r lock; do
     local folder
     folder="$(dirname "$lock")"
@@ -53,8 +71,19 @@ install_missing() {
 }
 
 build() {
-  cmake --preset "$preset" -S "$root"
+  cmake --preset "$preset" -S "$root" -DKELVO_BUILD_TESTS=ON -DKELVO_BUILD_BENCHMARKS=ON
   cmake --build "$build_dir" --parallel "$(nproc)"
+}
+
+# Only the programs. A first configure leaves the tests and benchmarks out (their packages may be
+# missing); a build folder that has them keeps them, unbuilt until `test`.
+build_application() {
+  if [ -f "$build_dir/CMakeCache.txt" ]; then
+    cmake --preset "$preset" -S "$root"
+  else
+    cmake --preset "$preset" -S "$root" -DKELVO_BUILD_TESTS=OFF -DKELVO_BUILD_BENCHMARKS=OFF
+  fi
+  cmake --build "$build_dir" --parallel "$(nproc)" --target "${app_targets[@]}"
 }
 
 run_benchmarks() {
@@ -129,18 +158,14 @@ run_fuzzers() {
 
 case "${1:-}" in
   run)
-    install_missing
-    build
-    app="$build_dir/Sources/Kelvo/Kelvo"
-    if [ -x "$app" ]; then
-      shift
-      exec "$app" "$@"
-    fi
-    echo "kelvo: built; the application itself is not part of the build yet."
+    install_packages app_packages
+    build_application
+    shift
+    exec "$build_dir/Sources/Kelvo/Kelvo" "$@"
     ;;
   widgets)
-    install_missing
-    build
+    install_packages app_packages
+    build_application
     exec "$build_dir/Sources/KelvoWidgetHost/KelvoWidgetHost" --gallery
     ;;
   test)
