@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "Kelvo/KelvoApp/DeepLinkHandler.hpp"
 #include "ShellHarness.hpp"
 
@@ -28,6 +30,41 @@ TEST(DeepLinkHandlerTests, LinksBeforeTheGateIsReadyAreDroppedNotKept) {
     EXPECT_EQ(harness.links.open(link), Outcome::selected);
     EXPECT_EQ(harness.router.selectedID(), activeDay);
     EXPECT_FALSE(harness.defaults.boolean("menuBarOnly")) << "selecting shows the main window";
+}
+
+TEST(DeepLinkHandlerTests, TheLaunchLinkWaitsForTheGateAndOpensOnTheNextTurn) {
+    struct Case {
+        const char* name;
+        QString link;
+        bool readyFirst;
+        std::optional<UUID> selected;
+        bool shown;
+    };
+    const QString active = QString::fromStdString(activeDay.uuidString());
+    const std::vector<Case> cases{
+        {"a day's link before ready", "kelvo://event/" + active, false, activeDay, true},
+        {"the home link before ready", "kelvo://home", false, std::nullopt, true},
+        {"a foreign link before ready", "other://home", false, std::nullopt, false},
+        {"a day's link once ready", "kelvo://event/" + active, true, activeDay, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkHarness harness(false);
+        if (c.readyFirst) harness.gate.becomeReady();
+        harness.links.openWhenReady(c.link);
+        if (!c.readyFirst) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(harness.defaults.boolean("menuBarOnly")) << "nothing opens before the gate";
+            harness.gate.becomeReady();
+            EXPECT_TRUE(harness.defaults.boolean("menuBarOnly")) << "the ready content comes first";
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(harness.router.selectedID(), c.selected);
+        EXPECT_EQ(!harness.defaults.boolean("menuBarOnly"), c.shown);
+        harness.router.select(trashedDay, std::nullopt);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(harness.router.selectedID(), trashedDay) << "opened once";
+    }
 }
 
 TEST(DeepLinkHandlerTests, EachLinkHasItsOutcome) {

@@ -31,8 +31,6 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
-        environment.insert(QStringLiteral("KELVO_TRACE"), path("trace.log"));
-        environment.insert(QStringLiteral("KELVO_TEST_RUN"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         return environment;
     }
@@ -42,11 +40,10 @@ public:
         std::filesystem::create_directories(home_.file("runtime"));
         std::filesystem::permissions(home_.file("runtime"), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace);
-        QProcessEnvironment launch = environment();
-        launch.insert(QStringLiteral("KELVO_TRACE"), QString::fromStdString(home_.file(trace).string()));
-        process.setProcessEnvironment(launch);
+        process.setProcessEnvironment(environment());
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(KELVO_PROGRAM), arguments);
+        process.start(QStringLiteral(KELVO_TEST_RUN_PROGRAM),
+                      QStringList{QStringLiteral("--trace"), QString::fromStdString(home_.file(trace).string())} + arguments);
     }
 
     QStringList trace(const char* name = "trace.log") const {
@@ -104,14 +101,16 @@ struct ProcessHarness {
 TEST(KelvoProcessTests, ASecondLaunchHandsItsLinkToTheFirstAndLeaves) {
     ProcessHarness harness;
     const QString link = QStringLiteral("kelvo-preview://event/") + sampleDay;
-    // The link Kelvo starts with comes before it is ready: dropped.
+    // The link Kelvo starts with waits until it is ready, then opens.
     harness.kelvo.start(harness.first, {link});
     ASSERT_TRUE(harness.first.waitForStarted());
-    ASSERT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("first-frame")));
-    EXPECT_TRUE(harness.kelvo.trace().contains(QStringLiteral("link %1 not-ready").arg(link)));
-    EXPECT_FALSE(harness.kelvo.trace().contains(QStringLiteral("selected ") + sampleDay));
+    ASSERT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("link %1 selected").arg(link)));
+    const QStringList launch = harness.kelvo.trace();
+    EXPECT_LT(launch.indexOf(QStringLiteral("ready")), launch.indexOf(QStringLiteral("link %1 selected").arg(link)));
+    EXPECT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("selected ") + sampleDay)) << "the list marks it";
 
     EXPECT_EQ(harness.secondLaunch({link}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return harness.kelvo.trace().count(QStringLiteral("link %1 selected").arg(link)) == 2; }));
     EXPECT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("link %1 selected").arg(link)));
     // The list rebuilds on the next turn of its event loop, so its mark may follow the link's line.
     EXPECT_TRUE(harness.kelvo.waitForTrace(QStringLiteral("selected ") + sampleDay)) << "the list marks it";
@@ -120,7 +119,7 @@ TEST(KelvoProcessTests, ASecondLaunchHandsItsLinkToTheFirstAndLeaves) {
     QFile launcher(QString::fromStdString(harness.home.file("data/applications/com.kelvo.preview.desktop").string()));
     ASSERT_TRUE(launcher.open(QIODevice::ReadOnly));
     const QString entry = QString::fromUtf8(launcher.readAll());
-    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=%1 %u").arg(QStringLiteral(KELVO_PROGRAM)))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=%1 %u").arg(QStringLiteral(KELVO_TEST_RUN_PROGRAM)))) << entry.toStdString();
     EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=x-scheme-handler/kelvo-preview;")));
 }
 

@@ -26,6 +26,23 @@ DeepLinkHandler::DeepLinkHandler(const StartupGate& gate, AppRouter& router, std
                                  bool preview)
     : gate_(gate), router_(router), store_(std::move(store)), preview_(preview) {}
 
+DeepLinkHandler::~DeepLinkHandler() { QObject::disconnect(waiting_); }
+
+void DeepLinkHandler::openWhenReady(const QString& link) {
+    if (gate_.ready()) {
+        open(link);
+        return;
+    }
+    QObject::disconnect(waiting_);
+    waiting_ = QObject::connect(
+        &gate_, &StartupGate::becameReady, &gate_,
+        [this, link] {
+            QObject::disconnect(waiting_);
+            open(link);
+        },
+        Qt::QueuedConnection);
+}
+
 DeepLinkHandler::Parts DeepLinkHandler::split(const QString& link) {
     Parts parts;
     const qsizetype colon = link.indexOf(QLatin1Char(':'));

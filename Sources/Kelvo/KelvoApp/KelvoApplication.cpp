@@ -167,9 +167,7 @@ void KelvoApplication::start(const QString& launchLink) {
     AppRouter::shared().setOpenMain([window = window_.get()] { window->show(); });
     window_->show();
     MainWindowProbe::standard().configure(window_.get());
-    // The link Kelvo was started with always arrives before the start-up is ready, even when the
-    // preparation finishes within the launch, and is dropped like any other early link.
-    if (!launchLink.isEmpty()) links_->open(launchLink);
+    if (!launchLink.isEmpty()) links_->openWhenReady(launchLink);
     delegate_->applicationDidFinishLaunching();
 }
 

@@ -31,7 +31,7 @@ public:
     explicit KelvoApplication(SingleInstance& instance, QObject* parent = nullptr);
     ~KelvoApplication() override;
 
-    // The launch steps; `launchLink` is what the process was started with (dropped: not ready yet).
+    // The launch steps; `launchLink` is what the process was started with, opened once ready.
     void start(const QString& launchLink);
 
 private:
