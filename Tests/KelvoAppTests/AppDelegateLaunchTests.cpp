@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include <QCoreApplication>
+#include <QWidget>
 
 #include "ShellHarness.hpp"
 
@@ -144,6 +147,53 @@ TEST(AppDelegateLaunchTests, TheTrayOnlySettingDrivesThePolicyOnlyWhenItChanges)
     harness.defaults.set("menuBarOnly", true);
     QCoreApplication::processEvents();
     EXPECT_EQ(harness.policy.current(), ActivationPolicy::Kind::accessory);
+}
+
+TEST(AppDelegateLaunchTests, TheWindowComesBackWheneverNoTrayCouldShowTheItem) {
+    struct Case {
+        const char* name;
+        bool trayOnly;
+        std::optional<bool> trayAtLaunch;
+        // Applied after the launch's turns.
+        std::function<void(testing::ShellHarness&)> later;
+        bool shown;
+    };
+    const auto trayTo = [](std::optional<bool> present) {
+        return [present](testing::ShellHarness& h) { h.tray.setTray(present); };
+    };
+    const std::vector<Case> cases{
+        {"tray-only on a desktop without a tray", true, false, nullptr, true},
+        {"tray-only with a tray", true, true, nullptr, false},
+        {"tray-only while the tray is not known yet", true, std::nullopt, nullptr, false},
+        {"the tray turns out to be missing", true, std::nullopt, trayTo(false), true},
+        {"the tray goes away later", true, true, trayTo(false), true},
+        {"the tray comes back", true, false, trayTo(true), true},
+        {"hidden by the launch argument alone: a second launch is the way back", false, false, nullptr, false},
+        {"tray-only turned on without a tray",
+         false,
+         false,
+         [](testing::ShellHarness& h) { h.defaults.set("menuBarOnly", true); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ShellHarness harness;
+        QWidget window;
+        harness.windows.setMainWindow(&window);
+        harness.defaults.set("menuBarOnly", c.trayOnly);
+        harness.tray.tray = c.trayAtLaunch;
+        harness.delegate().applicationDidFinishLaunching();
+        QCoreApplication::processEvents();
+        if (c.later) {
+            c.later(harness);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(window.isVisible(), c.shown);
+        EXPECT_EQ(harness.defaults.boolean("menuBarOnly"), !c.shown && c.trayOnly);
+        if (c.shown) {
+            EXPECT_EQ(harness.policy.current(), ActivationPolicy::Kind::regular);
+        }
+    }
 }
 
 TEST(AppDelegateLaunchTests, ReopeningShowsTheMainWindowAndBecomingActiveRetriesTheAccountCheckLater) {

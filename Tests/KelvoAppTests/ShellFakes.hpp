@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,7 +41,15 @@ private:
 class FakeTray : public TrayPresence {
 public:
     bool isTrayItemShown() const override { return shown; }
+    std::optional<bool> hasTray() const override { return tray; }
+
+    void setTray(std::optional<bool> present) {
+        tray = present;
+        emit hasTrayChanged();
+    }
+
     bool shown = true;
+    std::optional<bool> tray = true;
 };
 
 // Days in memory; each job in `failingPreservations` throws with that text. Every call is logged.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -17,6 +20,7 @@
 #include "KelvoPlatform/Appearance/PortalSystemAppearance.hpp"
 #include "KelvoPlatform/SystemEvents/SystemEvents.hpp"
 #include "KelvoPlatform/Tray/StatusNotifierItem.hpp"
+#include "KelvoPlatform/Tray/TrayHost.hpp"
 #include "TemporaryFolder.hpp"
 #include "TrayTestSupport.hpp"
 
@@ -176,6 +180,71 @@ TEST_F(TrayItemTest, WithoutAWatcherOrATrayTheControllerStartsSilently) {
     EXPECT_FALSE(controller->statusItem()->isAvailable());
     controller->toggle();
     EXPECT_FALSE(controller->isPanelShown());
+}
+
+TEST_F(TrayItemTest, TheItemIsAvailableOnlyWhileAWatcherIsThere) {
+    auto panel = std::make_optional<FakePanel>();
+    ASSERT_TRUE(panel->isRegistered());
+    auto controller = makeController();
+    controller->start();
+    auto* item = qobject_cast<StatusNotifierItem*>(controller->statusItem());
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isAvailable());
+
+    panel.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !item->isAvailable(); })) << "the panel went away";
+    controller->toggle();
+    EXPECT_FALSE(controller->isPanelShown());
+
+    panel.emplace();
+    ASSERT_TRUE(panel->isRegistered());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item->isAvailable(); })) << "a panel came back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->watcher.items == QStringList{item->serviceName()}; }))
+        << "and holds the item again";
+}
+
+TEST(TrayHostTests, TheTrayIsFollowedWithoutWaitingOnTheBus) {
+    struct Case {
+        const char* name;
+        bool watcher;
+        bool olderTray;
+        bool present;
+    };
+    const std::vector<Case> cases{
+        {"a watcher", true, false, true},
+        {"the older tray alone", false, true, true},
+        {"neither", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FakePanel> panel;
+        if (c.watcher) panel.emplace();
+        const bool olderTray = c.olderTray;
+        TrayHost host(QDBusConnection::sessionBus(), [&olderTray] { return olderTray; });
+        EXPECT_EQ(host.present(), std::nullopt) << "the bus answers later";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host.present().has_value(); }));
+        EXPECT_EQ(host.present(), c.present);
+    }
+}
+
+TEST(TrayHostTests, PanelsComingAndGoingAreHeard) {
+    bool olderTray = false;
+    TrayHost host(QDBusConnection::sessionBus(), [&olderTray] { return olderTray; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.present() == false; }));
+    QSignalSpy changes(&host, &TrayHost::changed);
+
+    auto panel = std::make_optional<FakePanel>();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.present() == true; })) << "a watcher appeared";
+    panel.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.present() == false; })) << "the watcher vanished";
+    EXPECT_EQ(changes.size(), 2);
+
+    olderTray = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.present() == true; }, TrayHost::olderTrayLookMilliseconds * 2))
+        << "an older tray came up";
+    olderTray = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.present() == false; }, TrayHost::olderTrayLookMilliseconds * 2))
+        << "the older tray went away";
 }
 
 TEST(DesktopAppearanceTests, APortalSwitchingToDarkDarkensTheSurface) {

@@ -49,6 +49,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
     applySettings();
     connect(&dependencies_.defaults, &UserDefaults::didChange, this, &AppDelegate::applySettings, Qt::QueuedConnection);
+    // After the window's own hiding at launch, which waits for the next turn too.
+    connect(&dependencies_.defaults, &UserDefaults::didChange, this, &AppDelegate::showWindowWithoutTray,
+            Qt::QueuedConnection);
+    connect(&dependencies_.tray, &TrayPresence::hasTrayChanged, this, &AppDelegate::showWindowWithoutTray,
+            Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &AppDelegate::showWindowWithoutTray, Qt::QueuedConnection);
     // The services start on a later turn than the one in which the gate opened.
     if (dependencies_.gate.ready()) {
         QTimer::singleShot(0, this, &AppDelegate::startServices);
@@ -64,6 +70,12 @@ void AppDelegate::applySettings() {
     appliedDockVisible_ = dockVisible;
     const auto target = dockVisible ? ActivationPolicy::Kind::regular : ActivationPolicy::Kind::accessory;
     if (dependencies_.policy.current() != target) dependencies_.policy.set(target);
+}
+
+void AppDelegate::showWindowWithoutTray() {
+    // Running from the tray only with no tray to run from would leave nothing on screen.
+    if (dependencies_.tray.hasTray() == false && dependencies_.defaults.boolean("menuBarOnly"))
+        dependencies_.router.showMain();
 }
 
 void AppDelegate::startServices() {

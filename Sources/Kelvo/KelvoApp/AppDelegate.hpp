@@ -21,7 +21,8 @@
 
 namespace kelvo {
 
-// The application as a whole: the launch steps, the tray-only policy in step with menuBarOnly,
+// The application as a whole: the launch steps, the tray-only policy in step with menuBarOnly
+// (and the window back whenever that leaves nothing on screen, the desktop having no tray),
 // the one service start after the gate is ready, reopening, and the quit decision every quit
 // request passes through.
 class AppDelegate : public QObject, public ApplicationTerminator {
@@ -72,6 +73,7 @@ signals:
 
 private:
     void applySettings();
+    void showWindowWithoutTray();
     void startServices();
     void addMaintenanceSteps();
     void terminateAfterFlush();

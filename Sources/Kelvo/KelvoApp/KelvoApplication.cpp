@@ -42,7 +42,7 @@ KelvoApplication::KelvoApplication(SingleInstance& instance, QObject* parent) : 
         return *store_;
     };
     gate_ = std::make_unique<AccountStartupGate>(AppBootstrap::shared(), AccountGuard::shared());
-    tray_ = std::make_unique<StatusItemPresence>(MenuBarController::shared());
+    tray_ = std::make_unique<StatusItemPresence>(MenuBarController::shared(), TrayHost::application());
     connect(gate_.get(), &StartupGate::becameReady, this, [] { LaunchTrace::write(QStringLiteral("ready")); });
 
     AppDelegate::Dependencies dependencies{

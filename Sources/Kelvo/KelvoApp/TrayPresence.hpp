@@ -1,18 +1,25 @@
 #pragma once
 
+#include <optional>
+
+#include <QObject>
+
 namespace kelvo {
 
-// Whether a tray item is on screen now, so that returning to the tray leaves a way back.
-class TrayPresence {
-public:
-    virtual ~TrayPresence() = default;
-    virtual bool isTrayItemShown() const = 0;
-};
+// Whether a tray item is on screen now, so that returning to the tray leaves a way back, and
+// whether the desktop has a tray to show one in.
+class TrayPresence : public QObject {
+    Q_OBJECT
 
-// Until the tray item exists, and on desktops that show none.
-class NoTrayItem : public TrayPresence {
 public:
-    bool isTrayItemShown() const override { return false; }
+    using QObject::QObject;
+
+    virtual bool isTrayItemShown() const = 0;
+    // None until it is known.
+    virtual std::optional<bool> hasTray() const = 0;
+
+signals:
+    void hasTrayChanged();
 };
 
 }  // namespace kelvo

@@ -13,6 +13,8 @@ QtTrayStatusItem::QtTrayStatusItem(QObject* parent) : StatusItem(parent), icon_(
     });
 }
 
+bool QtTrayStatusItem::isAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
 QString QtTrayStatusItem::toolTip(const StatusItemLook& look) {
     if (look.title.isEmpty() || look.toolTip.startsWith(look.title)) return look.toolTip;
     return look.title + QLatin1Char('\n') + look.toolTip;

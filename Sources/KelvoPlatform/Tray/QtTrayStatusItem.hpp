@@ -14,7 +14,8 @@ class QtTrayStatusItem : public StatusItem {
 public:
     explicit QtTrayStatusItem(QObject* parent = nullptr);
 
-    bool isAvailable() const override { return true; }
+    // The tray can go away under the icon.
+    bool isAvailable() const override;
     void setLook(const StatusItemLook& look) override;
 
     static QString toolTip(const StatusItemLook& look);

@@ -23,8 +23,8 @@ struct StatusItemLook {
     bool operator==(const StatusItemLook&) const = default;
 };
 
-// Kelvo's item in the desktop panel. An unavailable item (no tray on this desktop) takes every look
-// and never activates.
+// Kelvo's item in the desktop panel. An unavailable item (no tray on this desktop, or the panel
+// went away) takes every look and never activates.
 class StatusItem : public QObject {
     Q_OBJECT
 

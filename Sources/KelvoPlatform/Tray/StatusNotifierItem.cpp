@@ -83,9 +83,13 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QObject* parent)
         return;
     }
     watcherWatch_ = new QDBusServiceWatcher(QString::fromLatin1(watcherService), bus_,
-                                            QDBusServiceWatcher::WatchForRegistration, this);
-    // A panel that restarts forgets its items.
-    connect(watcherWatch_, &QDBusServiceWatcher::serviceRegistered, this, [this] { registerWithWatcher(); });
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcherWatch_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) {
+                registered_ = !newOwner.isEmpty();
+                // A panel that restarts forgets its items.
+                if (registered_) registerWithWatcher();
+            });
     registered_ = watcherPresent(bus_);
     registerWithWatcher();
 }
