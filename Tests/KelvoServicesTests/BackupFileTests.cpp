@@ -6,6 +6,7 @@
 
 #include "BackupTestSupport.hpp"
 #include "IconTestImages.hpp"
+#include "Kelvo/Services/Backup/BackupReadError.hpp"
 #include "Kelvo/Services/Shell/AppRuntime.hpp"
 #include "KelvoCore/Support/Json.hpp"
 #include "KelvoCore/Sync/BackupCodec.hpp"
@@ -190,6 +191,50 @@ TEST_F(BackupFileTests, ReadRefusesWhatADocumentCannotBe) {
             EXPECT_EQ(std::optional<std::string>(error.message()), test.message) << test.file;
         } catch (const FileError&) {
             EXPECT_FALSE(test.message) << test.file;
+        }
+    }
+}
+
+std::string readersOwnWords(const std::string& bytes) {
+    try {
+        BackupCodec::decode(bytes, TimeZone::utc());
+    } catch (const json::DecodingError& error) {
+        return error.what();
+    }
+    return "nothing";
+}
+
+// The reader's own words never reach the message; they are kept as the detail.
+TEST_F(BackupFileTests, AFileThatIsNoReadableBackupIsRefusedInWordsAPersonUnderstands) {
+    json::Value damagedDay = json::parse(BackupCodec::encode(document({record(UUID::random(), "A"), record(UUID::random(), "B")})));
+    damagedDay["events"][1]["name"] = nullptr;
+    const std::string backup = BackupCodec::encode(document({record(UUID::random(), "A")}));
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"an empty file", "", "备份文件是空的，里面没有可导入的日子。"},
+        {"blank lines only", " \n\n", "备份文件是空的，里面没有可导入的日子。"},
+        {"random bytes", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "这个文件不是 Kelvo 的备份，无法导入。"},
+        {"plain text", "hello", "这个文件不是 Kelvo 的备份，无法导入。"},
+        {"a JSON list", "[1, 2]", "这个文件不是 Kelvo 的备份，无法导入。"},
+        {"an unrelated JSON object", R"({"name": "settings", "items": []})", "这个文件不是 Kelvo 的备份，无法导入。"},
+        {"a backup cut short", "{\n  \"events\": [\n    {\"id\": ", "备份文件已损坏（第 3 行第 12 列），无法导入。"},
+        {"a backup with a damaged second day", json::writePretty(damagedDay), "备份文件已损坏（第 2 个日子），无法导入。"},
+        {"a backup of a later version", backup.substr(0, backup.rfind("\"version\"")) + "\"version\" : 7\n}",
+         "暂不支持备份版本 7"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.label);
+        try {
+            BackupService::read(folder.write("file.kelvo-backup", item.bytes));
+            ADD_FAILURE() << "the file was read";
+        } catch (const BackupReadError& error) {
+            EXPECT_EQ(error.message(), item.message);
+            EXPECT_EQ(error.detail(), readersOwnWords(item.bytes));
+        } catch (const EventValidationError& error) {
+            EXPECT_EQ(error.message(), item.message);
         }
     }
 }

@@ -10,12 +10,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Kelvo/Services/Appearance/IconStore.hpp"
+#include "Kelvo/Services/Backup/BackupReadError.hpp"
 #include "Kelvo/Services/Publishing/PNGEncoding.hpp"
 #include "Kelvo/Services/Shell/AppRuntime.hpp"
 #include "Kelvo/Services/Store/IconFiles.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Base64.hpp"
 #include "KelvoCore/Support/FileError.hpp"
+#include "KelvoCore/Support/Json.hpp"
 #include "KelvoCore/Sync/BackupCodec.hpp"
 #include "KelvoFiles/AtomicFile.hpp"
 #include "KelvoFiles/RegularFile.hpp"
@@ -135,7 +137,11 @@ BackupFile BackupService::read(const std::filesystem::path& file, const TimeZone
     // A FIFO or a device is refused without waiting for a writer.
     if (contents.error == RegularFileError::notRegularFile) throw FileError(FileError::Kind::readFailed, contents.error);
     if (contents.error) throw FileError::reading(contents.error);
-    return BackupCodec::decode(contents.bytes, systemTimeZone);
+    try {
+        return BackupCodec::decode(contents.bytes, systemTimeZone);
+    } catch (const json::DecodingError& error) {
+        throw BackupReadError::reading(error, contents.bytes);
+    }
 }
 
 }  // namespace kelvo

@@ -64,7 +64,7 @@ public:
     static void write(const BackupFile& document, const std::filesystem::path& file);
 
     // The document in a regular file of at most 32 MiB, read without trusting the size the file
-    // claims, and decoded; any thread.
+    // claims, and decoded; any thread. A document the JSON reader refuses is a BackupReadError.
     static BackupFile read(const std::filesystem::path& file, const TimeZone& systemTimeZone = TimeZone::system());
 
     // Merges the records whose days `target` does not have, as one transaction: on any failure

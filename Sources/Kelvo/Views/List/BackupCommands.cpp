@@ -4,9 +4,11 @@
 #include <exception>
 
 #include <QException>
+#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "Kelvo/Services/Backup/BackupReadError.hpp"
 #include "Kelvo/Services/Shell/AppTimeZone.hpp"
 #include "KelvoCore/Dates/DateEngine.hpp"
 
@@ -20,6 +22,10 @@ QString failureText(std::exception_ptr failure) {
         // A worker's own error reaches the main thread wrapped; its text is the one to show.
         if (wrapped.exception()) return failureText(wrapped.exception());
         return QString::fromUtf8(ListTexts::failureFallback);
+    } catch (const BackupReadError& error) {
+        // The reader's own words are for whoever looks into the file, not for the alert.
+        qWarning("kelvo: backup not read: %s", error.detail().c_str());
+        return QString::fromStdString(error.message());
     } catch (const std::exception& error) {
         return QString::fromStdString(error.what());
     } catch (...) {
