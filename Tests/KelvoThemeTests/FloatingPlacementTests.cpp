@@ -30,6 +30,22 @@ TEST(FloatingPlacementTests, TheAvailableSizeLeaves48By70AndNeverLessThanOne) {
     EXPECT_EQ(KFloatingWindowPlacement::availableSize({0, 0, 40, 60}), QSizeF(1, 1));
 }
 
+TEST(FloatingPlacementTests, OverTheMainWindowTheRoomAlsoKeepsTheMarginsInsideTheWindow) {
+    struct Case {
+        QSizeF window;
+        QSizeF expected;
+    };
+    const QRectF visible{0, 0, 1440, 875};
+    for (const Case& c : std::vector<Case>{
+             {{640, 460}, {592, 390}},
+             {{1440, 900}, {1392, 805}},
+             {{2000, 300}, {1392, 230}},
+             {{30, 40}, {1, 1}},
+         }) {
+        EXPECT_EQ(KFloatingWindowPlacement::availableSize(visible, c.window), c.expected) << c.window.width();
+    }
+}
+
 TEST(FloatingPlacementTests, ResizingToFitIgnoresHalfAPointAndKeepsTheTopLeft) {
     testing::HostedWindow hosted;
     KFloatingWindowController controller(hosted.window.get(), [] {});

@@ -261,6 +261,24 @@ struct EditorWindow {
     KOverlayHost* host = nullptr;
 };
 
+TEST(EventEditorSmokeTests, OverTheSmallestMainWindowTheEditorStaysInsideIt) {
+    EditorWindow shown;
+    shown.window.resize(640, 460);
+    settle();
+    shown.route.set(EditorRoute{});
+    settle();
+    EventEditorView* editor = shown.editor();
+    ASSERT_NE(editor, nullptr);
+    const QRect panel = editor->window()->frameGeometry();
+    EXPECT_LT(panel.width(), shown.window.width());
+    EXPECT_LT(panel.height(), shown.window.height());
+    EXPECT_LT(editor->width(), static_cast<int>(EventEditorView::maximumWidth)) << "the dialog shrinks with the window";
+    EXPECT_TRUE(editor->doneButton()->isVisible());
+    EXPECT_GE(editor->mapTo(editor->window(), editor->doneButton()->geometry().bottomLeft()).y(), 0);
+    EXPECT_LE(editor->doneButton()->mapTo(editor, QPoint(0, editor->doneButton()->height())).y(), editor->height())
+        << "the footer's buttons stay on the dialog";
+}
+
 TEST(EventEditorSmokeTests, CtrlNOpensTheEditorAndReturnSavesTheTypedName) {
     EditorWindow shown;
     QTest::keyClick(&shown.window, Qt::Key_N, Qt::ControlModifier);

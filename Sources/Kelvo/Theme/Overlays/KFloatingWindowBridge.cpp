@@ -43,7 +43,10 @@ void KFloatingWindowBridge::mount() {
     if (!store_ || !hostWindow_ || !content_) return;
     QWidget* parentWindow = parent_ ? store_->window(*parent_) : nullptr;
     if (!parentWindow) parentWindow = hostWindow_;
-    const QSizeF available = KFloatingWindowPlacement::availableSize(visibleFrameFor(parentWindow, parentWindow));
+    // A first-level overlay keeps inside the main window; one opened from a panel may leave it.
+    const QRectF visibleFrame = visibleFrameFor(parentWindow, parentWindow);
+    const QSizeF available = parent_ ? KFloatingWindowPlacement::availableSize(visibleFrame)
+                                     : KFloatingWindowPlacement::availableSize(visibleFrame, parentWindow->size());
 
     QPointer<KOverlayStore> store = store_;
     const UUID id = id_;

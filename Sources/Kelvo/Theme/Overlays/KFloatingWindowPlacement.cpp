@@ -19,4 +19,8 @@ QSizeF KFloatingWindowPlacement::availableSize(const QRectF& visibleFrame) {
     return {std::max<qreal>(visibleFrame.width() - 48, 1), std::max<qreal>(visibleFrame.height() - 70, 1)};
 }
 
+QSizeF KFloatingWindowPlacement::availableSize(const QRectF& visibleFrame, const QSizeF& mainWindow) {
+    return availableSize(visibleFrame).boundedTo(availableSize(QRectF(QPointF(), mainWindow)));
+}
+
 }  // namespace kelvo

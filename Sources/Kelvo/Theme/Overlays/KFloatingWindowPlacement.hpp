@@ -17,6 +17,9 @@ public:
     static QRectF initialFrame(const QSizeF& size, const QRectF& parent, const QRectF& visibleFrame);
     // The room an overlay's content may take on a screen of this visible frame.
     static QSizeF availableSize(const QRectF& visibleFrame);
+    // The room of an overlay over the main window: the same margins, inside the window as well as
+    // on the screen, so that a small window still shows around its dialogs.
+    static QSizeF availableSize(const QRectF& visibleFrame, const QSizeF& mainWindow);
 };
 
 }  // namespace kelvo
