@@ -422,6 +422,20 @@ std::unordered_map<std::int64_t, std::int64_t> ModelContext::storedByteCounts(co
     return counts;
 }
 
+std::unordered_map<UUID, std::int64_t> ModelContext::rowCounts(const EntityDescription& entity, AttributeKey<UUID> key) {
+    ownerThread_.check();
+    requireEntity(entity);
+    const std::string column = quotedIdentifier(entity.attributes().at(key.index).name);
+    auto statement = connection_.statement("SELECT " + column + ", count(*) FROM " + quotedIdentifier(entity.name()) +
+                                           " GROUP BY " + column);
+    std::unordered_map<UUID, std::int64_t> counts;
+    while (statement->step()) {
+        // Texts that differ in case name the same id.
+        counts[AttributeCoding<UUID>::decode(statement->column(0))] += statement->columnInteger(1);
+    }
+    return counts;
+}
+
 void ModelContext::writeValue(ModelObject& object, std::size_t index, StoreValue value) {
     ownerThread_.check();
     if (object.storedValue(index) == value) return;
@@ -434,7 +448,7 @@ void ModelContext::writeValue(ModelObject& object, std::size_t index, StoreValue
         object.savedValues_.emplace(index, object.values_[index]);
     }
     if (hasRow) writeColumn(object, index, value);
-    object.values_[index] = std::move(value);
+    object.replaceValue(index, std::move(value));
 }
 
 void ModelContext::requireEntity(const EntityDescription& entity) const {
@@ -515,7 +529,7 @@ void ModelContext::restoreObjectsToLastSave() {
     }
     for (const auto& object : changed_) {
         for (auto& [index, value] : object->savedValues_) {
-            object->values_[index] = std::move(value);
+            object->replaceValue(index, std::move(value));
             object->loaded_[index] = true;
         }
     }

@@ -75,6 +75,9 @@ public:
     std::unordered_map<std::int64_t, std::int64_t> storedByteCounts(const EntityDescription& entity,
                                                                     AttributeKey<std::optional<Blob>> key);
 
+    // How many rows of `entity` hold each value of `key`, as fetches see them now: one read for all.
+    std::unordered_map<UUID, std::int64_t> rowCounts(const EntityDescription& entity, AttributeKey<UUID> key);
+
     // Whether anything differs from the last save; writing a value an attribute already holds is no change.
     bool hasChanges() const;
     // The rows the next save would write, as it would hand them to the observers.

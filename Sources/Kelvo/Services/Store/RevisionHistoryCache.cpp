@@ -103,6 +103,7 @@ void RevisionHistoryCache::startReadingRows() {
     readUpTo_ = 0;
     facts_.clear();
     unread_.clear();
+    rowsToCome_.clear();
     stale_.clear();
     settled_.clear();
     knownDays_.clear();
@@ -112,6 +113,7 @@ void RevisionHistoryCache::startReadingRows() {
 
 void RevisionHistoryCache::readRowsPart(std::size_t rowLimit) {
     const bool toTheEnd = rowLimit == SIZE_MAX;
+    if (*readUpTo_ == 0) rowsToCome_ = context_.rowCounts(EventRevisionEntity::description(), EventRevisionEntity::eventID);
     const auto rows = context_.fetch(EventRevisionEntity::all(), *readUpTo_, toTheEnd ? 0 : rowLimit);
     for (const auto& row : rows) {
         EventRevision revision = EventRevisionRowMapping::revision(*row);
@@ -119,10 +121,17 @@ void RevisionHistoryCache::readRowsPart(std::size_t rowLimit) {
         const std::int64_t key = *row->persistentID();
         revisionDays_[key] = day;
         readUpTo_ = key;
+        // Counts that fell short of the rows (a write nobody announced) leave the day to be read again whole.
+        if (facts_.contains(day)) stale_.insert(day);
         unread_[day].push_back(std::move(revision));
         knownDays_.insert(day);
+        if (const auto toCome = rowsToCome_.find(day); toCome != rowsToCome_.end() && --toCome->second == 0) {
+            rowsToCome_.erase(toCome);
+            decodeComplete(day);
+        }
     }
     if (!toTheEnd && rows.size() == rowLimit) return;
+    rowsToCome_.clear();
     for (const auto& row : context_.fetch(EventEntity::all())) {
         const UUID day = row->get(EventEntity::id);
         if (const auto key = row->persistentID()) rowDays_[*key] = day;
@@ -142,6 +151,13 @@ void RevisionHistoryCache::decodeUnread(std::size_t dayLimit) {
             readDay(entry.key());
         }
     }
+}
+
+void RevisionHistoryCache::decodeComplete(const UUID& eventID) {
+    // A day a save touched is left to decodeUnread, which reads it again whole.
+    if (stale_.contains(eventID) || pendingDays_.contains(eventID)) return;
+    auto entry = unread_.extract(eventID);
+    facts_.insert_or_assign(eventID, HistoryFacts::of(eventID, entry.mapped(), *zone_));
 }
 
 void RevisionHistoryCache::readDay(const UUID& eventID) {

@@ -60,6 +60,8 @@ private:
     // day rows, and the store counts as read.
     void readRowsPart(std::size_t rowLimit);
     void decodeUnread(std::size_t dayLimit);
+    // Decodes a day whose revision rows have all been read.
+    void decodeComplete(const UUID& eventID);
     void readDay(const UUID& eventID);
     void noteSave(const SaveChanges& changes);
     std::unordered_set<UUID> daysTouchedBy(const SaveChanges& changes, bool remember);
@@ -76,6 +78,10 @@ private:
     std::unordered_map<UUID, HistoryFacts> facts_;
     // Histories read from the store whose facts are not decoded yet.
     std::unordered_map<UUID, std::vector<EventRevision>> unread_;
+    // While the revision rows are read a part at a time: how many rows of each day are still to
+    // come, so that a day is decoded once its last row is in instead of every history waiting for
+    // the last part.
+    std::unordered_map<UUID, std::int64_t> rowsToCome_;
     // Days whose history a save changed since their facts were read.
     std::unordered_set<UUID> stale_;
     // Every day id seen with a row or a revision.
