@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CountingRandomSource.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoCore/Support/TimeZone.hpp"
@@ -117,6 +119,42 @@ TEST_F(EventMappingTest, WithTheImageOmittedTheBytesAreNeitherReadNorCleared) {
     const auto reread = reopen().fetch(EventEntity::all())[0];
     EXPECT_EQ(reread->get(EventEntity::name), "renamed");
     EXPECT_EQ(EventRowMapping::event(*reread, ImageBytes::included).iconImageData(), day.iconImageData());
+}
+
+// Readers holding many rows share one day per row: it must be the row's day after every way a
+// value can change, and stay the same object while nothing changed.
+TEST_F(EventMappingTest, TheSharedDayIsTheRowsDayAfterEveryChangeAndOneObjectWhileNoneHappens) {
+    auto& context = reopen();
+    auto row = ModelObject::make(EventEntity::description());
+    EventRowMapping::write(fullDay(), *row, ImageBytes::included);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool changesTheDay;
+    } cases[] = {
+        {"a value set while the row is transient", [&] { row->set(EventEntity::name, std::string("还没存")); }, true},
+        {"the insert", [&] { context.insert(row); }, false},
+        {"a saved rename", [&] {
+             row->set(EventEntity::name, std::string("外婆生日"));
+             context.save();
+         }, true},
+        {"a save with nothing changed", [&] { context.save(); }, false},
+        {"the day moved to the trash, unsaved", [&] { row->set(EventEntity::deletedAt, std::optional<Date>(Date(5))); },
+         true},
+        {"its rollback", [&] { context.rollback(); }, true},
+        {"the same name written again", [&] { row->set(EventEntity::name, std::string("外婆生日")); }, false},
+        {"a fetch of the row", [&] { ASSERT_EQ(context.fetch(EventEntity::all()).front(), row); }, false},
+    };
+    EventReference shared = EventRowMapping::sharedEvent(*row);
+    for (const auto& step : cases) {
+        SCOPED_TRACE(step.change);
+        step.make();
+        const EventReference now = EventRowMapping::sharedEvent(*row);
+        expectSameDay(*now, EventRowMapping::event(*row, ImageBytes::omitted));
+        EXPECT_EQ(now == shared, !step.changesTheDay) << "one object while the row stays as it is";
+        EXPECT_EQ(now, EventRowMapping::sharedEvent(*row));
+        shared = now;
+    }
 }
 
 TEST_F(EventMappingTest, AnAttachmentComesBackWithItsHashAndBytes) {

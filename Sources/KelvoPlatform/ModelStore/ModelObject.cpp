@@ -55,7 +55,7 @@ void ModelObject::setStoredValue(std::size_t index, StoreValue value) {
     if (context_) {
         context_->writeValue(*this, index, std::move(value));
     } else {
-        values_[index] = std::move(value);
+        replaceValue(index, std::move(value));
         loaded_[index] = true;
     }
 }

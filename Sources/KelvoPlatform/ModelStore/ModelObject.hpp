@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "KelvoPlatform/ModelStore/AttributeKey.hpp"
@@ -49,6 +51,18 @@ public:
         setStoredValue(checkedIndex(key.index, key.name), AttributeCoding<Value>::encode(value));
     }
 
+    // What `read` makes of the row's values, shared by every reader that asks for the same kind while
+    // the values stay as they are: readers holding many rows then hold one reading of each. A row keeps
+    // one reading, of the last kind asked for.
+    template <typename Reading, typename Read>
+    std::shared_ptr<const Reading> reading(Read read) const {
+        if (reading_ && readingKind_ == typeid(Reading)) return std::static_pointer_cast<const Reading>(reading_);
+        auto made = std::make_shared<const Reading>(read(*this));
+        reading_ = made;
+        readingKind_ = typeid(Reading);
+        return made;
+    }
+
     // Untyped access for code that copies rows as they stand (migration checks, the cloud mirror).
     // External bytes are read from the store at the first access and kept.
     const StoreValue& storedValue(std::size_t index) const;
@@ -62,6 +76,11 @@ private:
 
     ModelObject(const EntityDescription& entity, std::vector<StoreValue> values, std::vector<bool> loaded);
     StoreValue readExternalValue(std::size_t index) const;
+    // Every change of a value goes through here.
+    void replaceValue(std::size_t index, StoreValue value) {
+        values_[index] = std::move(value);
+        reading_.reset();
+    }
     std::size_t checkedIndex(std::size_t index, std::string_view name) const {
         assert(index < entity_->attributes().size() && entity_->attributes()[index].name == name);
         (void)name;
@@ -75,6 +94,8 @@ private:
     std::optional<std::int64_t> persistentID_;
     ModelContext* context_ = nullptr;
     State state_ = State::transient;
+    mutable std::shared_ptr<const void> reading_;
+    mutable std::type_index readingKind_ = typeid(void);
     // The value each changed attribute had at the last save, for rollback and change detection.
     std::map<std::size_t, StoreValue> savedValues_;
 };

@@ -15,8 +15,7 @@ std::vector<ActiveDays::KeyedDay> keyed(const std::vector<std::shared_ptr<ModelO
     days.reserve(rows.size());
     for (const auto& row : rows) {
         // A row without a key is not in the file yet; it sorts last, and the next call reads in full.
-        days.push_back({row->persistentID().value_or(INT64_MAX),
-                        std::make_shared<const Event>(EventRowMapping::event(*row, ImageBytes::omitted))});
+        days.push_back({row->persistentID().value_or(INT64_MAX), EventRowMapping::sharedEvent(*row)});
     }
     return days;
 }

@@ -137,7 +137,7 @@ void EventQuery::readWrittenRows() {
 void EventQuery::keepRow(const std::shared_ptr<ModelObject>& row) {
     const std::int64_t key =
         row->persistentID().value_or(firstKeyOfUnstoredRows + static_cast<std::int64_t>(stored_.size()));
-    stored_[key] = {row, std::make_shared<const Event>(EventRowMapping::event(*row, ImageBytes::omitted))};
+    stored_[key] = {row, EventRowMapping::sharedEvent(*row)};
 }
 
 }  // namespace kelvo

@@ -44,6 +44,10 @@ Event EventRowMapping::event(const ModelObject& row, ImageBytes image) {
     return event;
 }
 
+EventReference EventRowMapping::sharedEvent(const ModelObject& row) {
+    return row.reading<Event>([](const ModelObject& read) { return event(read, ImageBytes::omitted); });
+}
+
 void EventRowMapping::write(const Event& event, ModelObject& row, ImageBytes image) {
     requireEventRow(row);
     using E = EventEntity;
