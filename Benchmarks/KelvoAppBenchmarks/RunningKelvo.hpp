@@ -69,17 +69,14 @@ public:
     QString trace() const { return QString::fromStdString((path_ / "trace.log").string()); }
 
 private:
-    // The environment of the program: this one's, with the home's folders, no test run and the
-    // given variables.
+    // The environment of the program: this one's, with the home's folders and the given variables.
     std::vector<std::string> environment(std::vector<std::string> added) const {
         added.push_back("HOME=" + path_.string());
         added.push_back("XDG_CONFIG_HOME=" + configHome().string());
         added.push_back("XDG_DATA_HOME=" + (path_ / "data").string());
         added.push_back("XDG_RUNTIME_DIR=" + (path_ / "runtime").string());
-        added.push_back("KELVO_TRACE=" + trace().toStdString());
         added.push_back("QT_QPA_PLATFORM=offscreen");
         const auto replaced = [&added](std::string_view entry) {
-            if (entry.starts_with("KELVO_TEST_RUN=")) return true;
             return std::any_of(added.begin(), added.end(), [entry](const std::string& variable) {
                 const std::string_view name(variable.data(), variable.find('=') + 1);
                 return entry.starts_with(name);
@@ -99,15 +96,19 @@ private:
     std::vector<char*> envp_;
 };
 
-// The program started on a prepared home; ended with SIGTERM, as a session ends it.
+// The program started on a prepared home, its milestones traced, with `options` added; ended with
+// SIGTERM, as a session ends it.
 class RunningProgram {
 public:
-    explicit RunningProgram(const PreparedHome& home) : home_(home) {
+    explicit RunningProgram(const PreparedHome& home, std::vector<std::string> options = {}) : home_(home) {
         QFile::remove(home.trace());
-        char program[] = KELVO_PROGRAM;
-        char* argv[] = {program, nullptr};
+        std::vector<std::string> arguments{KELVO_PROGRAM, "--trace", home.trace().toStdString()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
         started_ = std::chrono::steady_clock::now();
-        if (::posix_spawn(&pid_, program, nullptr, nullptr, argv, home.envp()) != 0) pid_ = 0;
+        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), home.envp()) != 0) pid_ = 0;
     }
     ~RunningProgram() {
         if (pid_ == 0) return;

@@ -87,13 +87,13 @@ long longestStall(const QList<QByteArray>& lines) {
     return longest;
 }
 
-// Kelvo signed in to an account on a shared root with the store of 10,000 days × 3 revisions, its
-// stall timer on, and the account's other computer.
+// Kelvo signed in to an account on a shared root with the store of 10,000 days × 3 revisions, and
+// the account's other computer.
 struct SignedInComputers {
     benchmarks::BenchmarkFolder cloud;
     std::filesystem::path root = cloud.path() / "root";
     PreparedHome home{benchmarks::dayCount, benchmarks::copyAccountStoreWithThreeRevisions,
-                      {"KELVO_CLOUD_ROOT=" + root.string(), "KELVO_TRACE_STALLS=1"}};
+                      {"KELVO_CLOUD_ROOT=" + root.string()}};
     benchmarks::RemoteComputer remote{cloud.path() / "remote", root, applicationDatabase(), account};
 
     SignedInComputers() {
@@ -113,7 +113,7 @@ struct SignedInComputers {
 // burst until Kelvo is quiet again, so the work its list change sets off counts too.
 void BM_SyncBurstOf100RemoteChangesLongestStall(benchmark::State& state) {
     SignedInComputers computers;
-    const RunningProgram program(computers.home);
+    const RunningProgram program(computers.home, {"--trace-stalls"});
     if (!program.started()) return state.SkipWithError("the program did not start");
     // The start moves the store into the account's copy and exports all of it: the bursts begin
     // once that export is in the root and Kelvo has been quiet for a while.

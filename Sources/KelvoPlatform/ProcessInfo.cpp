@@ -1,13 +1,10 @@
 #include "KelvoPlatform/ProcessInfo.hpp"
 
-#include <cstdlib>
-#include <string_view>
+// Defined by the programs built for the tests only; unresolved, and so null, everywhere else.
+extern "C" const bool kelvoTestProgram __attribute__((weak));
 
 namespace kelvo {
 
-bool ProcessInfo::isTestRun() {
-    const char* value = std::getenv("KELVO_TEST_RUN");
-    return value && std::string_view(value) == "1";
-}
+bool ProcessInfo::isTestRun() { return &kelvoTestProgram != nullptr; }
 
 }  // namespace kelvo

@@ -2,13 +2,14 @@
 
 namespace kelvo {
 
-// What the running process was started with.
+// What the running process is.
 class ProcessInfo {
 public:
     ProcessInfo() = delete;
 
-    // A run under a test harness: the environment variable KELVO_TEST_RUN is exactly "1".
-    // Read anew on every call.
+    // A program built for the tests: one that links Tests/Shared/TestProgram.cpp (the test
+    // programs and the programs they start). The application never does, so nothing in its
+    // environment or on its command line can make it one.
     static bool isTestRun();
 };
 

@@ -40,13 +40,11 @@ public:
 
     void start() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("KELVO_TEST_RUN"));
         const auto path = [this](const char* name) { return QString::fromStdString((home_ / name).string()); };
         environment.insert(QStringLiteral("HOME"), path(""));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
-        environment.insert(QStringLiteral("KELVO_TRACE"), path("trace.log"));
         environment.insert(QStringLiteral("KELVO_CLOUD_ROOT"), QString::fromStdString(root_.string()));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         std::filesystem::remove(home_ / "trace.log");
@@ -56,8 +54,8 @@ public:
         // not the bus's runner.
         process_.start(QStringLiteral(KELVO_DBUS_RUN_SESSION),
                        {QStringLiteral("--config-file=" KELVO_TEST_SESSION_BUS_CONFIG), QStringLiteral("--"),
-                        QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; exec \"$1\""),
-                        path("kelvo.pid"), QStringLiteral(KELVO_PROGRAM)});
+                        QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; exec \"$1\" --trace \"$2\""),
+                        path("kelvo.pid"), QStringLiteral(KELVO_PROGRAM), path("trace.log")});
         ASSERT_TRUE(process_.waitForStarted());
     }
 

@@ -52,7 +52,6 @@ TEST_F(AppPathsTests, ReleaseAndPreviewKeepToTheirOwnFolders) {
 TEST_F(AppPathsTests, ATestRunNeverTouchesTheReleaseFolders) {
     ScopedEnvironment config("XDG_CONFIG_HOME", (root / "config").string());
     ScopedEnvironment data("XDG_DATA_HOME", (root / "data").string());
-    ScopedEnvironment testRun("KELVO_TEST_RUN", "1");
     const AppPaths paths = AppPaths::current();
     EXPECT_EQ(paths.bundleIdentifier(), "com.kelvo.preview");
     EXPECT_EQ(paths.defaultsFile(), root / "config/com.kelvo.preview/defaults.json");

@@ -14,20 +14,15 @@ BundleInfo sourceInfo(const std::string& flavour) {
     return BundleInfo::fromJson(std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>()));
 }
 
-TEST(BundleInfoTests, TheProgramCarriesItsFlavoursListAndThePreviewsInATestRun) {
-    const std::string own = std::string(KELVO_FLAVOUR) == "release" ? "com.kelvo.app" : "com.kelvo.preview";
-    {
-        ScopedEnvironment notATest("KELVO_TEST_RUN", std::nullopt);
-        EXPECT_EQ(BundleInfo::main().bundleIdentifier(), own);
-        EXPECT_EQ(BundleInfo::main().string("KelvoWidgetAppGroup"), sourceInfo(KELVO_FLAVOUR).string("KelvoWidgetAppGroup"));
+// The program's own flavour is checked on the installed program itself (CommandLineProcessTests):
+// a test program is always a test run, whatever its environment holds.
+TEST(BundleInfoTests, ATestProgramCarriesThePreviewsListWhateverItsEnvironment) {
+    for (const std::optional<std::string>& value : {std::optional<std::string>(), std::optional<std::string>("0"),
+                                                    std::optional<std::string>("1")}) {
+        ScopedEnvironment variable("KELVO_TEST_RUN", value);
+        EXPECT_EQ(BundleInfo::main().bundleIdentifier(), "com.kelvo.preview");
+        EXPECT_EQ(BundleInfo::main().string("KelvoWidgetAppGroup"), sourceInfo("preview").string("KelvoWidgetAppGroup"));
     }
-    {
-        ScopedEnvironment otherValue("KELVO_TEST_RUN", "yes");
-        EXPECT_EQ(BundleInfo::main().bundleIdentifier(), own);
-    }
-    ScopedEnvironment testRun("KELVO_TEST_RUN", "1");
-    EXPECT_EQ(BundleInfo::main().bundleIdentifier(), "com.kelvo.preview");
-    EXPECT_EQ(BundleInfo::main().string("KelvoWidgetAppGroup"), sourceInfo("preview").string("KelvoWidgetAppGroup"));
 }
 
 TEST(BundleInfoTests, BothFlavoursHoldEveryEntryWithTheKindItIsReadAs) {

@@ -37,15 +37,13 @@ TEST(ShutdownProcessTests, LogindAnnouncingTheShutdownEndsKelvo) {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
-    environment.insert(QStringLiteral("KELVO_TRACE"), path("trace.log"));
-    environment.insert(QStringLiteral("KELVO_TEST_RUN"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The program's system bus is this suite's bus, where the fake logind lives.
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus);
     QProcess kelvo;
     kelvo.setProcessEnvironment(environment);
     kelvo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    kelvo.start(QStringLiteral(KELVO_PROGRAM), {});
+    kelvo.start(QStringLiteral(KELVO_TEST_RUN_PROGRAM), {QStringLiteral("--trace"), path("trace.log")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return milestones(home.file("trace.log")).contains(QStringLiteral("first-frame")); }, 10000));
 
     QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),

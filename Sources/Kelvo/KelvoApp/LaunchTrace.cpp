@@ -1,34 +1,46 @@
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 
+#include <memory>
+
 #include <QElapsedTimer>
 #include <QFile>
 
 namespace kelvo {
 namespace {
 
-QElapsedTimer& sinceStart() {
-    static QElapsedTimer timer;
-    return timer;
+struct Trace {
+    QElapsedTimer sinceStart;
+    std::unique_ptr<QFile> file;
+    bool stalls = false;
+};
+
+// Never destroyed: a milestone may still come while the process ends.
+Trace& trace() {
+    static Trace* const shared = new Trace;
+    return *shared;
 }
 
 }  // namespace
 
-void LaunchTrace::start() { sinceStart().start(); }
+void LaunchTrace::start() { trace().sinceStart.start(); }
+
+QString LaunchTrace::writeTo(const QString& path, bool stalls) {
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        return QStringLiteral("无法写入记录文件“%1”。请确认它所在的文件夹存在并且可以写入。").arg(path);
+    }
+    trace().file = std::move(file);
+    trace().stalls = stalls;
+    return {};
+}
 
 void LaunchTrace::write(const QString& milestone) {
-    static QFile* const file = [] {
-        const QString path = qEnvironmentVariable("KELVO_TRACE");
-        if (path.isEmpty()) return static_cast<QFile*>(nullptr);
-        auto* opened = new QFile(path);
-        if (!opened->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-            delete opened;
-            return static_cast<QFile*>(nullptr);
-        }
-        return opened;
-    }();
+    QFile* const file = trace().file.get();
     if (!file) return;
-    const qint64 elapsed = sinceStart().isValid() ? sinceStart().elapsed() : 0;
+    const qint64 elapsed = trace().sinceStart.isValid() ? trace().sinceStart.elapsed() : 0;
     file->write(QStringLiteral("%1 %2\n").arg(elapsed).arg(milestone).toUtf8());
 }
+
+bool LaunchTrace::tracesStalls() { return trace().stalls; }
 
 }  // namespace kelvo

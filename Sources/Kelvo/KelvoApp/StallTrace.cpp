@@ -12,7 +12,7 @@ constexpr qint64 reportedLateness = 16;
 }  // namespace
 
 StallTrace::StallTrace(QObject* parent) : QObject(parent) {
-    if (qEnvironmentVariableIsEmpty("KELVO_TRACE_STALLS")) return;
+    if (!LaunchTrace::tracesStalls()) return;
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &StallTrace::beat);
     sinceLastBeat_.start();

@@ -6,7 +6,7 @@
 
 namespace kelvo {
 
-// With KELVO_TRACE_STALLS set beside KELVO_TRACE, a short timer on the window's thread measures how
+// With `--trace-stalls` beside `--trace <file>`, a short timer on the window's thread measures how
 // late it fires and writes each lateness a frame would show ("stall <ms>") and each new longest one
 // ("longest-stall <ms>"), for measuring how long the window stops answering. Without it, no timer
 // runs.

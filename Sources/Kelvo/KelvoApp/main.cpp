@@ -1,6 +1,6 @@
 #include <chrono>
 #include <cstdio>
-#include <string_view>
+#include <string>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -9,6 +9,7 @@
 #include "Kelvo/KelvoApp/FreedMemoryReturn.hpp"
 #include "Kelvo/KelvoApp/GuardedApplication.hpp"
 #include "Kelvo/KelvoApp/KelvoApplication.hpp"
+#include "Kelvo/KelvoApp/LaunchArguments.hpp"
 #include "Kelvo/KelvoApp/LaunchTrace.hpp"
 #include "Kelvo/KelvoApp/QtTranslations.hpp"
 #include "Kelvo/Services/Shell/AppRuntime.hpp"
@@ -39,13 +40,18 @@ QString lockFailedMessage(const std::filesystem::path& folder) {
         .arg(QString::fromStdString(folder.string()));
 }
 
-// The link Kelvo was started with: the first argument that is not an option.
-QString launchLink(int argc, char* argv[]) {
-    for (int index = 1; index < argc; ++index) {
-        const QString argument = QString::fromLocal8Bit(argv[index]);
-        if (!argument.startsWith(QLatin1Char('-'))) return argument;
-    }
-    return {};
+QStringList commandLine(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index) arguments << QString::fromLocal8Bit(argv[index]);
+    return arguments;
+}
+
+void print(std::FILE* stream, const QString& text) { std::fputs(text.toUtf8().constData(), stream); }
+
+QString versionText() {
+    const kelvo::BundleInfo& bundle = kelvo::BundleInfo::main();
+    return QStringLiteral("Kelvo %1 (%2)\n")
+        .arg(QString::fromStdString(bundle.shortVersion().value_or("?")), QString::fromStdString(bundle.buildNumber().value_or("?")));
 }
 
 // Keeps the launcher that names this program as the handler of Kelvo's links; choosing it as the
@@ -61,7 +67,7 @@ void updateLinkHandlerEntry(const std::string& bundleIdentifier) {
 
 // A reminder's timer of the user manager fired: show it if it is still due, without a window and
 // without asking a running Kelvo, which shows it itself when its own timer comes first.
-int deliverReminder(int argc, char* argv[], const char* requestID) {
+int deliverReminder(int argc, char* argv[], const std::string& requestID) {
     QCoreApplication application(argc, argv);
     const kelvo::AppPaths paths = kelvo::AppPaths::current();
     const kelvo::FreedesktopNotifier notifier(QDBusConnection::sessionBus(), paths.bundleIdentifier());
@@ -72,11 +78,30 @@ int deliverReminder(int argc, char* argv[], const char* requestID) {
 
 int main(int argc, char* argv[]) {
     kelvo::FreedMemoryReturn::keepThresholdsFixed();
-    if (argc == 3 && std::string_view(argv[1]) == "--deliver-reminder") return deliverReminder(argc, argv, argv[2]);
     kelvo::LaunchTrace::start();
+    const kelvo::LaunchArguments arguments = kelvo::LaunchArguments::parse(commandLine(argc, argv));
+    switch (arguments.action) {
+    case kelvo::LaunchArguments::Action::showHelp:
+        print(stdout, kelvo::LaunchArguments::helpText(
+                          QString::fromStdString(std::string(kelvo::WidgetDeepLink::scheme(kelvo::AppRuntime::isPreview())))));
+        return 0;
+    case kelvo::LaunchArguments::Action::showVersion: print(stdout, versionText()); return 0;
+    case kelvo::LaunchArguments::Action::refuse:
+        print(stderr, QStringLiteral("kelvo: %1\n").arg(arguments.refusal));
+        return kelvo::LaunchArguments::refusedStatus;
+    case kelvo::LaunchArguments::Action::deliverReminder:
+        return deliverReminder(argc, argv, arguments.reminderID.toStdString());
+    case kelvo::LaunchArguments::Action::run: break;
+    }
+    if (!arguments.tracePath.isEmpty()) {
+        if (const QString failure = kelvo::LaunchTrace::writeTo(arguments.tracePath, arguments.traceStalls); !failure.isEmpty()) {
+            print(stderr, QStringLiteral("kelvo: %1\n").arg(failure));
+            return 1;
+        }
+    }
     const std::string bundleIdentifier =
         kelvo::BundleInfo::main().bundleIdentifier().value_or(std::string(kelvo::BundleInfo::previewBundleIdentifier));
-    const QString link = launchLink(argc, argv);
+    const QString& link = arguments.link;
 
     kelvo::SingleInstance instance(kelvo::SingleInstance::socketPath(bundleIdentifier));
     // Every store lies below this folder. Held for the whole run; the kernel lets go of it when
