@@ -19,13 +19,23 @@ QString quoted(const QString& program) {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// An entry an older host left readable by everyone is closed even when its content stays.
 void writeWhenDifferent(const QString& path, const QString& content) {
     const QByteArray bytes = content.toUtf8();
     QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.read(bytes.size() + 1) == bytes) return;
+    if (existing.open(QIODevice::ReadOnly) && existing.read(bytes.size() + 1) == bytes) {
+        constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (existing.permissions() & others) existing.setPermissions(ownerOnly);
+        return;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return;
+    file.setPermissions(ownerOnly);
     file.write(bytes);
     file.commit();
 }
