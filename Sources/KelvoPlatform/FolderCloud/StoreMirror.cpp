@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -456,22 +457,24 @@ void StoreMirror::readImportBatch() {
         });
 }
 
-void StoreMirror::applyImportBatch(std::optional<ImportBatch> batch) {
+void StoreMirror::applyImportBatch(std::optional<ImportBatch> batch, std::size_t from) {
     if (!batch) return finishImport(CloudError::cloudKit(CloudError::internalError));
     // Changes not saved yet come first: the batch waits for their save.
-    if (container_.mainContext().hasChanges()) return retryImportBatch(std::move(batch), importRetry);
-    for (const ImportBatch::Line& line : batch->lines) clock_.observe(line.entry.time);
-    std::vector<std::string> failures = batch->failures;
+    if (container_.mainContext().hasChanges()) return applyImportBatchLater(std::move(batch), from, importRetry);
+    const std::size_t to = std::min(batch->lines.size(), from + importSliceLines);
+    for (std::size_t index = from; index < to; ++index) clock_.observe(batch->lines[index].entry.time);
+    std::vector<std::string> failures = from == 0 ? batch->failures : std::vector<std::string>{};
     bool saved = false;
     try {
-        saved = saveImportBatch(*batch, failures);
+        saved = saveImportBatch(*batch, from, to, failures);
     } catch (const ModelStoreError& error) {
-        if (isBusy(error)) return retryImportBatch(std::move(batch), storeBusyRetry);
+        if (isBusy(error)) return applyImportBatchLater(std::move(batch), from, storeBusyRetry);
     } catch (const std::exception&) {
         // Reported as the import's failure.
     }
     if (!saved) return finishImport(CloudError::cloudKit(CloudError::internalError));
     import_->failures.insert(import_->failures.end(), failures.begin(), failures.end());
+    if (to < batch->lines.size()) return applyImportBatchLater(std::move(batch), to, std::chrono::milliseconds(0));
     import_->awaited.insert(batch->awaited.begin(), batch->awaited.end());
     import_->links.insert(batch->links.begin(), batch->links.end());
     import_->request.tokens = batch->tokens;
@@ -485,19 +488,21 @@ void StoreMirror::applyImportBatch(std::optional<ImportBatch> batch) {
     finishImport(import_->failures.empty() ? std::nullopt : std::optional<CloudError>(partialFailure(import_->failures)));
 }
 
-void StoreMirror::retryImportBatch(std::optional<ImportBatch> batch, std::chrono::milliseconds delay) {
-    scheduler_.postAfter(delay, [this, batch = std::move(batch), alive = std::weak_ptr<bool>(alive_)]() mutable {
-        if (alive.lock()) applyImportBatch(std::move(batch));
+void StoreMirror::applyImportBatchLater(std::optional<ImportBatch> batch, std::size_t from, std::chrono::milliseconds delay) {
+    scheduler_.postAfter(delay, [this, batch = std::move(batch), from, alive = std::weak_ptr<bool>(alive_)]() mutable {
+        if (alive.lock()) applyImportBatch(std::move(batch), from);
     });
 }
 
-bool StoreMirror::saveImportBatch(const ImportBatch& batch, std::vector<std::string>& failures) {
+bool StoreMirror::saveImportBatch(const ImportBatch& batch, std::size_t from, std::size_t to, std::vector<std::string>& failures) {
+    const auto lines = std::span(batch.lines).subspan(from, to - from);
+    const bool lastSlice = to == batch.lines.size();
     ModelContext& context = container_.mainContext();
     // What the store knows of each record named, read before the first change opens the transaction.
     std::map<std::string, std::optional<MirroredRecord>> known;
     std::set<std::string> queued;
     context.performBookkeeping([&](SqliteConnection& connection) {
-        for (const ImportBatch::Line& line : batch.lines) {
+        for (const ImportBatch::Line& line : lines) {
             const std::string& name = line.entry.record;
             if (known.contains(name)) continue;
             known[name] = MirrorBookkeeping::recordNamed(connection, name);
@@ -508,7 +513,7 @@ bool StoreMirror::saveImportBatch(const ImportBatch& batch, std::vector<std::str
     std::map<std::string, std::shared_ptr<ModelObject>> rows;  // record → its object, null once deleted
     std::map<std::string, MirroredRecord> applied;
     try {
-        for (const ImportBatch::Line& line : batch.lines) {
+        for (const ImportBatch::Line& line : lines) {
             const ChangeLogEntry& entry = line.entry;
             // A local change not exported yet is exported next, and so wins.
             if (queued.contains(entry.record)) continue;
@@ -551,6 +556,7 @@ bool StoreMirror::saveImportBatch(const ImportBatch& batch, std::vector<std::str
             record.rowKey = object ? object->persistentID() : std::nullopt;
             MirrorBookkeeping::putRecord(connection, record);
         }
+        if (!lastSlice) return;
         for (const auto& [device, token] : batch.tokens) MirrorBookkeeping::setChangeToken(connection, device, token);
     };
     importBookkeeping_ = [&](SqliteConnection& connection) {

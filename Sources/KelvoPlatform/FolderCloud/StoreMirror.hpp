@@ -47,6 +47,9 @@ public:
     // An import held back (unsaved changes, files still on their way) is tried again this soon.
     static constexpr std::chrono::milliseconds heldImportRetry{2'000};
     static constexpr std::size_t importBatchLines = 500;
+    // A batch goes into the store this many lines a save, one save a turn, so that the window is
+    // not held for a whole batch (about a third of a millisecond a line, more with pictures).
+    static constexpr std::size_t importSliceLines = 40;
     static constexpr std::chrono::milliseconds importRetry{100};
     // How long an exchange waits before trying again when another program held the store's file
     // for longer than a store access waits (a reader in a transaction, a backup tool).
@@ -123,11 +126,12 @@ private:
     void retryOpenImport(std::chrono::milliseconds delay);
     std::optional<CloudError> startImport();
     void readImportBatch();
-    void applyImportBatch(std::optional<ImportBatch> batch);
-    void retryImportBatch(std::optional<ImportBatch> batch, std::chrono::milliseconds delay);
-    // Puts the batch's lines into the store with the computers' new places; false when it failed.
-    // Throws what the store throws, with the context rolled back.
-    bool saveImportBatch(const ImportBatch& batch, std::vector<std::string>& failures);
+    // Saves the batch's lines from `from` on, a slice at a time, the next slice on a later turn.
+    void applyImportBatch(std::optional<ImportBatch> batch, std::size_t from = 0);
+    void applyImportBatchLater(std::optional<ImportBatch> batch, std::size_t from, std::chrono::milliseconds delay);
+    // Puts the batch's lines [from, to) into the store, with the computers' new places once `to` is
+    // the batch's end; false when it failed. Throws what the store throws, with the context rolled back.
+    bool saveImportBatch(const ImportBatch& batch, std::size_t from, std::size_t to, std::vector<std::string>& failures);
     void finishImport(std::optional<CloudError> error);
     void retryHeldImport();
     std::optional<CloudError> runExport();
