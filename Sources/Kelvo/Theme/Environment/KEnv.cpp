@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include "Kelvo/Theme/Environment/KFocusRing.hpp"
+
 namespace kelvo {
 namespace {
 
@@ -86,6 +88,7 @@ void KEnv::derive(QWidget* root, std::function<void(KEnv&)> adjust) {
 }
 
 void KEnv::install(QWidget* root, KEnv env) {
+    KFocusRing::install();
     const KEnv& before = of(root);
     const bool changed = !sameLook(before, env);
     const bool measuresChanged = !sameMeasures(before, env);
