@@ -92,20 +92,34 @@ void SyncStatusService::scheduleRefresh() {
 
 void SyncStatusService::refresh(std::uint64_t refreshGeneration) {
     if (generation_ != refreshGeneration || pausedByAccountSwitch()) return;
-    std::int64_t fingerprint = 0;
     try {
-        ModelContext& context = neighbours_.mainContext();
-        neighbours_.reconcileSyncedState(context, neighbours_.now());
-        fingerprint = fingerprints_.fingerprint(context);
+        neighbours_.reconcileSyncedState(neighbours_.mainContext(), neighbours_.now());
     } catch (const std::exception&) {
         // The context is not rolled back here: the next trigger reconciles again.
-        setState(State::exchangeFailure("本机数据处理失败，请保留副本并重试"));
-        return;
+        return reportProcessingFailure();
+    }
+    // Each takes tens of milliseconds on a large store, so the window gets a turn in between.
+    QPointer<SyncStatusService> self(this);
+    refreshTask_ = neighbours_.scheduler.post([self, refreshGeneration] {
+        if (self) self->compareFingerprint(refreshGeneration);
+    });
+}
+
+void SyncStatusService::compareFingerprint(std::uint64_t refreshGeneration) {
+    refreshTask_.reset();
+    if (generation_ != refreshGeneration || pausedByAccountSwitch()) return;
+    std::int64_t fingerprint = 0;
+    try {
+        fingerprint = fingerprints_.fingerprint(neighbours_.mainContext());
+    } catch (const std::exception&) {
+        return reportProcessingFailure();
     }
     if (lastFingerprint_ == fingerprint) return;
     lastFingerprint_ = fingerprint;
     neighbours_.dataChanged();
 }
+
+void SyncStatusService::reportProcessingFailure() { setState(State::exchangeFailure("本机数据处理失败，请保留副本并重试")); }
 
 void SyncStatusService::checkAccount(const CloudSyncMode& mode, bool manual) {
     if (mode.isDisabled()) return;

@@ -94,7 +94,10 @@ signals:
 private:
     void scheduleReadAhead(std::uint64_t startGeneration, std::chrono::milliseconds delay);
     void scheduleRefresh();
+    // Reconciles, then compares the content fingerprint on the next turn.
     void refresh(std::uint64_t refreshGeneration);
+    void compareFingerprint(std::uint64_t refreshGeneration);
+    void reportProcessingFailure();
     void exchangeEnded(std::uint64_t startGeneration, const CloudExchangeEvent& event);
     void checkFailed(std::uint64_t checkGeneration, bool manual, const std::optional<CloudError>& error);
     void finishCheck(bool manual, State state);
