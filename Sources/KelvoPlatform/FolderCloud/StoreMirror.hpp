@@ -35,7 +35,7 @@ class SqliteConnection;
 // it attaches. It exports this computer's saves to its own changes.log and imports the other
 // computers' logs into the store through the main context, without any merging of its own: per
 // record the line last in (time, device, seq) order wins. Imports read and decode off the main
-// thread and go into the store a batch at a time.
+// thread a batch at a time and go into the store a slice of it a turn.
 class StoreMirror : public QObject {
     Q_OBJECT
 
