@@ -152,5 +152,47 @@ TEST(DialogChromeTests, AMenuStaysOpenUntilAnActionClosesIt) {
     EXPECT_TRUE(hosted.store().entries().empty());
 }
 
+TEST(DialogChromeTests, AMenuIsWorkedByArrowsTabAndReturn) {
+    HostedWindow hosted;
+    std::vector<std::string> chosen;
+    auto* menu = new KActionMenu(QStringLiteral("排序"), "arrow.up.arrow.down", [&](std::function<void()> close) {
+        QList<KActionRow*> rows;
+        for (const char* name : {"near", "far", "manual"}) {
+            auto* row = new KActionRow(QString::fromUtf8(name), [&chosen, close, name] {
+                chosen.push_back(name);
+                close();
+            });
+            row->setObjectName(QString::fromUtf8(name));
+            rows.push_back(row);
+        }
+        return rows;
+    }, hosted.content);
+    hosted.content->layout()->addWidget(menu);
+    HostedWindow::settle();
+    menu->click();
+    HostedWindow::settle();
+    ASSERT_EQ(hosted.store().entries().size(), 1u);
+    QWidget* panel = hosted.store().window(hosted.store().entries().front().id);
+    const auto focusedRow = [panel] {
+        QWidget* focused = panel->focusWidget();
+        return focused ? focused->objectName().toStdString() : std::string();
+    };
+    EXPECT_EQ(focusedRow(), "near") << "the first row takes the focus when the menu opens";
+
+    struct Step {
+        Qt::Key key;
+        std::string focused;
+    };
+    for (const Step& step : std::vector<Step>{{Qt::Key_Down, "far"}, {Qt::Key_Down, "manual"}, {Qt::Key_Down, "near"},
+                                              {Qt::Key_Up, "manual"}, {Qt::Key_Up, "far"}, {Qt::Key_Tab, "manual"}}) {
+        QTest::keyClick(panel->focusWidget(), step.key);
+        EXPECT_EQ(focusedRow(), step.focused) << "after key " << step.key;
+    }
+    QTest::keyClick(panel->focusWidget(), Qt::Key_Return);
+    HostedWindow::settle();
+    EXPECT_EQ(chosen, std::vector<std::string>{"manual"});
+    EXPECT_TRUE(hosted.store().entries().empty());
+}
+
 }  // namespace
 }  // namespace kelvo
