@@ -24,7 +24,9 @@ private:
     // About 20–30 ms of work at a time on a large store.
     static constexpr std::size_t daysPerPart = 96;
     static constexpr std::size_t historiesPerPart = 400;
-    static constexpr std::size_t revisionRowsPerPart = 4000;
+    // Rows decode their day once its last revision is in, so a part of rows costs about as much as
+    // a part of histories.
+    static constexpr std::size_t revisionRowsPerPart = 1200;
 
     DataController& controller_;
     // The days the reconciliation in parts has looked at so far.
