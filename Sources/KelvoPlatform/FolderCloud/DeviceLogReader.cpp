@@ -29,6 +29,9 @@ Chain chainFrom(const DeviceLogFolder& folder, const DeviceLogFolder::Listing& l
     }
     if (!listing.hasOpenLog) return chain;
     const auto first = ChangeLogFile::firstSeq(folder.openLog());
+    // The writer's open log begins after its last segment: one that begins before is a copy from
+    // before the seal that a sync service kept, and its lines are all in the segment.
+    if (first && !listing.segments.empty() && *first <= listing.segments.back().lastSeq) return chain;
     if (first && *first > expected) {
         chain.gap = true;
         return chain;

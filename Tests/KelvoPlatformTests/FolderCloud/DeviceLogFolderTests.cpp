@@ -10,6 +10,7 @@
 #include "KelvoCore/Support/UUID.hpp"
 #include "KelvoPlatform/FolderCloud/DeviceLogFolder.hpp"
 #include "KelvoPlatform/FolderCloud/DeviceLogReader.hpp"
+#include "SyncServiceStandIn.hpp"
 #include "TemporaryFolder.hpp"
 
 namespace kelvo {
@@ -168,6 +169,27 @@ TEST(DeviceLogFolder, aSegmentNotArrivedYetHoldsTheLinesAfterIt) {
     reader.readAll(writer.folder());
     EXPECT_FALSE(reader.waiting);
     EXPECT_EQ(reader.token, 8);
+    EXPECT_EQ(reader.names(), writer.latest());
+}
+
+// A sync service may keep a copy of the open log from before a seal (it lost the removal, or
+// brought the copy back), even one whose last line it cut. The segment sealed from it holds the
+// same lines whole: the reader takes the segment to its end and waits for nothing.
+TEST(DeviceLogFolder, AnOpenLogFromBeforeASealHoldsNothingBack) {
+    const testing::TemporaryFolder temporary;
+    Writer writer(temporary.path() / "device");
+    Reader reader;
+    writer.append(3);
+    reader.readAll(writer.folder());
+    writer.append(4);
+    const fs::path log = writer.folder().path().shown() / "changes.log";
+    const std::string beforeTheSeal = testing::SyncServiceStandIn::read(log);
+    writer.seal({reader.token});
+    std::ofstream(log, std::ios::binary) << beforeTheSeal.substr(0, beforeTheSeal.size() - 20);
+
+    reader.readAll(writer.folder(), 2);
+    EXPECT_FALSE(reader.waiting);
+    EXPECT_EQ(reader.token, 7);
     EXPECT_EQ(reader.names(), writer.latest());
 }
 
