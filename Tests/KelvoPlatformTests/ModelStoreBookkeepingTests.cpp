@@ -48,5 +48,28 @@ TEST(ModelStoreBookkeeping, bookkeepingCommitsAloneAndNeverWhileChangesAreUnsave
     EXPECT_EQ(count, 0);
 }
 
+// A value written and written back leaves the context's transaction open with nothing in it:
+// bookkeeping (every sync exchange) must not wait for a save that nobody has a reason to make.
+TEST(ModelStoreBookkeeping, aValueWrittenBackHoldsNoBookkeepingBack) {
+    ModelContainer container(KelvoSchemaV8(), std::nullopt, ModelConfiguration::inMemory());
+    ModelContext& context = container.mainContext();
+    auto day = ModelObject::make(EventEntity::description());
+    day->set(EventEntity::name, std::string("生日"));
+    context.insert(day);
+    context.save();
+
+    day->set(EventEntity::name, std::string("纪念日"));
+    day->set(EventEntity::name, std::string("生日"));
+    ASSERT_FALSE(context.hasChanges());
+    bool ran = false;
+    EXPECT_TRUE(context.performBookkeeping([&ran](SqliteConnection&) { ran = true; }));
+    EXPECT_TRUE(ran);
+
+    day->set(EventEntity::name, std::string("纪念日"));
+    EXPECT_FALSE(context.performBookkeeping([](SqliteConnection&) {})) << "a real change still holds it";
+    context.save();
+    EXPECT_EQ(context.fetch(EventEntity::description(), *day->persistentID())->get(EventEntity::name), "纪念日");
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -365,7 +365,11 @@ void ModelContext::rollback() {
 
 bool ModelContext::performBookkeeping(const std::function<void(SqliteConnection&)>& work) {
     ownerThread_.check();
-    if (connection_.isInTransaction()) return false;
+    if (connection_.isInTransaction()) {
+        if (hasChanges()) return false;
+        // Values written back to what was saved: end the empty transaction as a save would.
+        save();
+    }
     throwIfTransactionWasLost();
     connection_.begin();
     try {

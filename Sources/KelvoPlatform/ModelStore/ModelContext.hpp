@@ -93,8 +93,8 @@ public:
     void rollback();
 
     // Runs `work` on tables of the caller's own in a transaction of its own, committed when `work`
-    // returns and undone when it throws. Refused (false, nothing run) while the context has an
-    // open transaction, so that bookkeeping never commits or loses a user's unsaved changes.
+    // returns and undone when it throws. Refused (false, nothing run) while the context has unsaved
+    // changes, so that bookkeeping never commits or loses them.
     bool performBookkeeping(const std::function<void(SqliteConnection&)>& work);
 
     // Lists of texts the store file keeps for this computer's own bookkeeping, by list name. They
