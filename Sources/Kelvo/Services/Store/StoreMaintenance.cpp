@@ -142,8 +142,14 @@ void StoreMaintenance::anchorLegacyDates(ModelContext& context, const TimeZone& 
 void StoreMaintenance::backfillIconContent(ModelContext& context, const std::filesystem::path& iconDirectory) {
     try {
         bool filled = false;
-        for (const auto& row : context.fetch(EventEntity::withIconFile())) {
-            if (row->get(EventEntity::iconImageData)) continue;
+        const auto rows = context.fetch(EventEntity::withIconFile());
+        if (rows.empty()) return;
+        // Which days hold bytes, from one read of their sizes: reading every picture to learn it
+        // cost about 160 ms at each start of a store with 1,000 pictures.
+        const auto stored = context.storedByteCounts(EventEntity::description(), EventEntity::iconImageData);
+        for (const auto& row : rows) {
+            const auto key = row->persistentID();
+            if (key ? stored.contains(*key) : row->get(EventEntity::iconImageData).has_value()) continue;
             auto bytes = IconFiles::read(iconDirectory, *row->get(EventEntity::iconFile));
             if (!bytes || bytes->size() > RevisionStore::attachmentLimit) continue;
             row->set(EventEntity::iconImageData, std::optional<Blob>(Blob{std::move(*bytes)}));
