@@ -3,21 +3,15 @@
 #include <QCoreApplication>
 
 #include "KelvoCore/Model/Event.hpp"
-#include "KelvoCore/Model/EventAttachment.hpp"
-#include "KelvoCore/Sync/EventRevision.hpp"
 #include "KelvoCore/Sync/EventSyncPayload.hpp"
 #include "KelvoCore/Support/Clock.hpp"
 #include "KelvoPlatform/FolderCloud/SignedInState.hpp"
 #include "KelvoPlatform/FolderCloud/StoreMirror.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventAttachmentRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRevisionRowMapping.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
 #include "KelvoPlatform/ModelStore/ModelContainer.hpp"
 #include "KelvoPlatform/QtScheduler.hpp"
+#include "SavedDays.hpp"
 
 namespace kelvo::benchmarks {
 namespace {
@@ -42,18 +36,8 @@ void insertDay(ModelContext& context, int number) {
     if (number % imageEvery == 0) {
         event.setIconImageData(std::string(imageBytes, static_cast<char>(number % 251)) + "remote " + std::to_string(number));
         event.setIconFile(EventSyncPayload::imageHash(*event.iconImageData()) + ".png");
-        auto attachment = ModelObject::make(EventAttachmentEntity::description());
-        EventAttachmentRowMapping::write(EventAttachment(*event.iconImageData()), *attachment);
-        context.insert(attachment);
     }
-    auto row = ModelObject::make(EventEntity::description());
-    EventRowMapping::write(event, *row, ImageBytes::included);
-    context.insert(row);
-    const EventRevision revision(UUID::random(), event.id(), std::nullopt, "remote", event.createdAt(),
-                                 EventSyncPayload(event, false, TimeZone::utc()), {});
-    auto revisionRow = ModelObject::make(EventRevisionEntity::description());
-    EventRevisionRowMapping::write(revision, *revisionRow);
-    context.insert(revisionRow);
+    insertSavedDay(context, event, "remote", true);
 }
 
 }  // namespace

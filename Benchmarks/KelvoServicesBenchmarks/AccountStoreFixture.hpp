@@ -8,14 +8,8 @@
 #include <string>
 
 #include "Kelvo/Services/Store/DataController.hpp"
-#include "KelvoCore/Model/EventAttachment.hpp"
-#include "KelvoCore/Sync/EventRevision.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventAttachmentRowMapping.hpp"
+#include "SavedDays.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRevisionRowMapping.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
 
 // An account store of 10,000 days on disk and the stand-ins the store owner opens it with.
@@ -112,25 +106,8 @@ struct AccountStore {
             if (index % imageEvery == 0) {
                 event.setIconImageData(std::string(imageBytes, static_cast<char>(index % 251)) + std::to_string(index));
                 event.setIconFile(EventSyncPayload::imageHash(*event.iconImageData()) + ".png");
-                if (keepsAttachments) {
-                    auto attachment = ModelObject::make(EventAttachmentEntity::description());
-                    EventAttachmentRowMapping::write(EventAttachment(*event.iconImageData()), *attachment);
-                    context.insert(attachment);
-                }
             }
-            auto row = ModelObject::make(EventEntity::description());
-            EventRowMapping::write(event, *row, ImageBytes::included);
-            context.insert(row);
-            std::optional<UUID> parent;
-            for (int count = 0; count < revisionsPerDay; ++count) {
-                EventSyncPayload payload(event, false, TimeZone::utc());
-                payload.note = count + 1 == revisionsPerDay ? "" : "草稿 " + std::to_string(count);
-                const EventRevision revision(UUID::random(), event.id(), parent, "mac-1", event.createdAt(), payload, {});
-                auto revisionRow = ModelObject::make(EventRevisionEntity::description());
-                EventRevisionRowMapping::write(revision, *revisionRow);
-                context.insert(revisionRow);
-                parent = revision.revisionID();
-            }
+            insertSavedDay(context, event, "mac-1", keepsAttachments, revisionsPerDay);
         }
         context.save();
     }

@@ -10,16 +10,10 @@
 #include <string>
 
 #include "Kelvo/Services/Account/SyncArchive.hpp"
+#include "SavedDays.hpp"
 #include "Kelvo/Services/Shell/AppRuntime.hpp"
-#include "KelvoCore/Model/EventAttachment.hpp"
-#include "KelvoCore/Sync/EventRevision.hpp"
 #include "KelvoCore/Themes/CustomThemeLibrary.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventAttachmentEntity.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventAttachmentRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRevisionRowMapping.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 #include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
 #include "KelvoPlatform/ModelStore/ModelContainer.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
@@ -75,18 +69,8 @@ struct LargeStore {
             event.setDateTimeZoneID("Asia/Shanghai");
             if (index % imageEvery == 0) {
                 event.setIconImageData(std::string(imageBytes, static_cast<char>(index % 251)) + std::to_string(index));
-                auto attachment = ModelObject::make(EventAttachmentEntity::description());
-                EventAttachmentRowMapping::write(EventAttachment(*event.iconImageData()), *attachment);
-                context.insert(attachment);
             }
-            auto row = ModelObject::make(EventEntity::description());
-            EventRowMapping::write(event, *row, ImageBytes::included);
-            context.insert(row);
-            const EventRevision revision(UUID::random(), event.id(), std::nullopt, "mac-1", event.createdAt(),
-                                         EventSyncPayload(event, false, TimeZone::utc()), {});
-            auto revisionRow = ModelObject::make(EventRevisionEntity::description());
-            EventRevisionRowMapping::write(revision, *revisionRow);
-            context.insert(revisionRow);
+            benchmarks::insertSavedDay(context, event, "mac-1", true);
             if (index % 500 == 499) context.save();
         }
         context.save();
