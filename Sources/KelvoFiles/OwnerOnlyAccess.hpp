@@ -10,4 +10,9 @@ namespace kelvo {
 // link or anything else is left as it is (EINVAL); a missing one is ENOENT.
 std::error_code restrictToOwner(const std::filesystem::path& path);
 
+// Makes an empty file only the owner may read or write where nothing is yet, for a file another
+// library is about to create at the process's default mode. Whatever is there already is left as
+// it is; a symbolic link is not followed (ELOOP).
+std::error_code createOwnerOnly(const std::filesystem::path& file);
+
 }  // namespace kelvo

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "FileMode.hpp"
 #include "KelvoFiles/OwnerOnlyAccess.hpp"
 #include "TemporaryFolder.hpp"
@@ -34,6 +36,26 @@ TEST(OwnerOnlyAccessTests, GroupAndOtherAccessGoesFromFilesAndFoldersButNotThrou
     EXPECT_EQ(fileMode(root / "folder"), 0700u);
     EXPECT_EQ(fileMode(root / "shared"), 0644u) << "a link's file is not ours to change";
     EXPECT_FALSE(restrictToOwner(root / "store")) << "again: nothing to do";
+}
+
+TEST(OwnerOnlyAccessTests, ANewFileIsOwnerOnlyFromTheStartAndNothingThereIsTouched) {
+    const testing::TemporaryFolder temporary;
+    const fs::path& root = temporary.path();
+    const mode_t previous = ::umask(0);
+    std::ofstream(root / "kept") << "bytes";
+    fs::permissions(root / "kept", static_cast<fs::perms>(0644));
+    fs::create_symlink(root / "target", root / "link");
+
+    EXPECT_FALSE(createOwnerOnly(root / "new.store"));
+    EXPECT_FALSE(createOwnerOnly(root / "kept"));
+    EXPECT_EQ(createOwnerOnly(root / "link"), std::errc::too_many_symbolic_link_levels);
+    ::umask(previous);
+
+    EXPECT_EQ(fileMode(root / "new.store"), 0600u) << "even with no umask to narrow it";
+    EXPECT_EQ(fs::file_size(root / "new.store"), 0u);
+    EXPECT_EQ(fileMode(root / "kept"), 0644u);
+    EXPECT_EQ(fs::file_size(root / "kept"), 5u);
+    EXPECT_FALSE(fs::exists(root / "target")) << "a link is not followed";
 }
 
 }  // namespace

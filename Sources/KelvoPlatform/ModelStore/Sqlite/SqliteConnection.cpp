@@ -9,7 +9,11 @@ namespace kelvo {
 SqliteConnection::SqliteConnection(const std::filesystem::path& path, Mode mode) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
     std::string name = path.string();
-    if (mode == Mode::newFile) flags |= SQLITE_OPEN_CREATE;
+    if (mode == Mode::newFile) {
+        flags |= SQLITE_OPEN_CREATE;
+        // SQLite would create it at the process's default mode, readable by others until tightened below.
+        (void)createOwnerOnly(path);
+    }
     if (mode == Mode::readOnly) flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
     if (mode == Mode::memory) {
         flags |= SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY;
