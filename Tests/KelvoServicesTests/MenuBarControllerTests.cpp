@@ -30,6 +30,8 @@ protected:
     MenuBarLabelModel labels{sourcesReadingDefaults()};
     SystemAppearance appearance{false};
     RecordingStatusItem* item = nullptr;
+    bool trayThere = true;
+    int itemsMade = 0;
     int ticks = 0;
     std::chrono::milliseconds monotonic{1'000'000};
     std::unique_ptr<MenuBarController> controller;
@@ -49,8 +51,9 @@ protected:
             .appearance = appearance,
             .makeStatusItem =
                 [this] {
-                    auto made = std::make_unique<RecordingStatusItem>();
-                    item = made.get();
+                    auto made = std::make_unique<RecordingStatusItem>(trayThere);
+                    ++itemsMade;
+                    if (trayThere) item = made.get();
                     return made;
                 },
             .tickClock = [this] { ++ticks; },
@@ -126,6 +129,25 @@ TEST_F(MenuBarControllerTest, TemplateImagesAreTintedForThePanel) {
     ASSERT_EQ(item->looks.size(), 2u);
     EXPECT_EQ(inkColour(item->looks.back().image), darkPanelText);
     EXPECT_TRUE(near(inkColour(item->looks.back().fallbackIcon), darkPanelText));
+}
+
+TEST_F(MenuBarControllerTest, ATrayThatComesAfterTheStartGetsTheItem) {
+    trayThere = false;
+    controller->start();
+    controller->adoptTray();
+    EXPECT_FALSE(controller->statusItem()->isAvailable());
+    EXPECT_EQ(itemsMade, 2) << "looked again, still no tray";
+
+    trayThere = true;
+    controller->adoptTray();
+    ASSERT_EQ(controller->statusItem(), item);
+    ASSERT_EQ(item->looks.size(), 1u);
+    EXPECT_EQ(item->looks.back().title, QStringLiteral("春节 · 12天"));
+    item->click();
+    EXPECT_TRUE(controller->isPanelShown());
+
+    controller->adoptTray();
+    EXPECT_EQ(itemsMade, 3) << "an item with a place is kept";
 }
 
 TEST_F(MenuBarControllerTest, ClicksOpenAndCloseThePanel) {

@@ -61,11 +61,15 @@ struct LabelWorld {
 // A tray item that keeps every look it is given.
 class RecordingStatusItem : public StatusItem {
 public:
-    bool isAvailable() const override { return true; }
+    explicit RecordingStatusItem(bool available = true) : available_(available) {}
+    bool isAvailable() const override { return available_; }
     void setLook(const StatusItemLook& look) override { looks.push_back(look); }
     void click(QPoint at = {}) { emit activated(at); }
 
     std::vector<StatusItemLook> looks;
+
+private:
+    bool available_;
 };
 
 }  // namespace kelvo::testing

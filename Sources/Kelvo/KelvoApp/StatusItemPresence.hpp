@@ -7,12 +7,16 @@
 namespace kelvo {
 
 // A tray item is shown once the menu bar has started on a desktop that has a place for it; the
-// desktop's tray is followed from the start, before the item exists.
+// desktop's tray is followed from the start, before the item exists, and a tray that comes later
+// gets the item.
 class StatusItemPresence : public TrayPresence {
 public:
     StatusItemPresence(MenuBarController& menuBar, TrayHost* host) : menuBar_(menuBar), host_(host) {
         host_->setParent(this);
-        connect(host_, &TrayHost::changed, this, &TrayPresence::hasTrayChanged);
+        connect(host_, &TrayHost::changed, this, [this] {
+            if (host_->present() == true) menuBar_.adoptTray();
+            emit hasTrayChanged();
+        });
     }
 
     bool isTrayItemShown() const override {

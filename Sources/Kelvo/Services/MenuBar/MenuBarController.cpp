@@ -55,12 +55,9 @@ QString MenuBarController::sortMode() const { return setting(environment_.defaul
 
 void MenuBarController::start() {
     if (item_) return;
-    item_ = environment_.makeStatusItem();
+    useItem(environment_.makeStatusItem());
     lastSortMode_ = sortMode();
     lastMenuBarStyle_ = menuBarStyle();
-    connect(item_.get(), &StatusItem::activated, this, [this](QPoint at) {
-        toggle(at.isNull() ? std::nullopt : std::optional<QPoint>(at));
-    });
 
     panel_ = std::make_unique<PanelWindow>(environment_.monotonicClock);
     const PanelContext context{
@@ -84,6 +81,21 @@ void MenuBarController::start() {
 
     environment_.labels.refresh();
     updateLabel();
+}
+
+void MenuBarController::useItem(std::unique_ptr<StatusItem> item) {
+    item_ = std::move(item);
+    connect(item_.get(), &StatusItem::activated, this, [this](QPoint at) {
+        toggle(at.isNull() ? std::nullopt : std::optional<QPoint>(at));
+    });
+}
+
+void MenuBarController::adoptTray() {
+    if (!item_ || item_->isAvailable()) return;
+    auto item = environment_.makeStatusItem();
+    if (!item->isAvailable()) return;
+    useItem(std::move(item));
+    handOver();
 }
 
 void MenuBarController::settingsChanged() {

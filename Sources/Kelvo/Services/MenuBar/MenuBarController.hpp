@@ -65,6 +65,9 @@ public:
 
     // Makes the tray item, the panel and the observers once.
     void start();
+    // After start(), on a desktop whose tray came later: the item that had no place is made again
+    // where there is one now, showing what it would have shown.
+    void adoptTray();
     // Ticks the clock, then opens the panel by the point (top right without one); nothing while open.
     void show(std::optional<QPoint> at = std::nullopt);
     // The tray item's click: closes the open panel, else opens it.
@@ -83,6 +86,7 @@ private:
     void settingsChanged();
     void updateLabel();
     void handOver();
+    void useItem(std::unique_ptr<StatusItem> item);
 
     Environment environment_;
     PanelContentFactory panelFactory_;
