@@ -155,7 +155,8 @@ TEST_F(GuardedComputers, AFirstSignInWhileRunningIsAdoptedByTheNextLaunchWithThe
 
 TEST_F(GuardedComputers, ASignInWhileThePreparationWaitsIsCheckedOnceAfterTheGateOpens) {
     ASSERT_EQ(first.cloud({"signout"}), 0);
-    std::ofstream(first.configFolder() / "signed-in.json") << R"({"account":null,"status":"noAccount","delayMs":500})";
+    // Long enough for the sign-in below to come while the answer is awaited, even under the sanitizers.
+    std::ofstream(first.configFolder() / "signed-in.json") << R"({"account":null,"status":"noAccount","delayMs":2000})";
     first.start({"--guarded"});
     // The preparation has asked and waits for its answer.
     json::Value state;
@@ -167,7 +168,8 @@ TEST_F(GuardedComputers, ASignInWhileThePreparationWaitsIsCheckedOnceAfterTheGat
     ASSERT_FALSE(state["ready"]);
     ASSERT_EQ(first.cloud({"signin", "alice"}), 0);
     first.send({{"cmd", "waitStore"}});
-    first.send({{"cmd", "wait"}, {"ms", 3000}});
+    // The check after the gate opens waits as long for its answer.
+    first.send({{"cmd", "wait"}, {"ms", 5000}});
     state = first.send({{"cmd", "state"}});
     const json::Value& events = state["events"];
     const auto ready = std::find(events.begin(), events.end(), json::Value("ready"));
