@@ -9,6 +9,7 @@
 #include "Kelvo/Theme/Overlays/KActionMenu.hpp"
 #include "Kelvo/Theme/Overlays/KAlertContent.hpp"
 #include "Kelvo/Theme/Overlays/KDialogHeader.hpp"
+#include "Kelvo/Theme/Overlays/KFloatingWindowPlacement.hpp"
 #include "Kelvo/Theme/Overlays/KOverlayModifiers.hpp"
 #include "Kelvo/Theme/Overlays/KPopoverContent.hpp"
 #include "Kelvo/Theme/Text/KParagraph.hpp"
@@ -150,6 +151,24 @@ TEST(DialogChromeTests, AMenuStaysOpenUntilAnActionClosesIt) {
     panel->findChild<KActionRow*>(QStringLiteral("done"))->click();
     EXPECT_FALSE(menu->isOpen());
     EXPECT_TRUE(hosted.store().entries().empty());
+}
+
+TEST(DialogChromeTests, AMenuOpensBesideItsTriggerNotOverTheWindow) {
+    HostedWindow hosted;
+    auto* menu = new KActionMenu(QStringLiteral("排序"), "arrow.up.arrow.down",
+                                 [](auto) { return QList<KActionRow*>{new KActionRow(QStringLiteral("按日期"), {})}; },
+                                 hosted.content);
+    hosted.content->layout()->addWidget(menu);
+    HostedWindow::settle();
+    menu->click();
+    HostedWindow::settle();
+    ASSERT_EQ(hosted.store().entries().size(), 1u);
+    const QRect panel = hosted.store().window(hosted.store().entries().front().id)->geometry();
+    const QRect trigger(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+    const int gap = static_cast<int>(KFloatingWindowPlacement::anchorGap);
+    EXPECT_NEAR(panel.center().x(), trigger.center().x(), 1);
+    EXPECT_TRUE(panel.top() == trigger.top() + trigger.height() + gap || panel.top() + panel.height() == trigger.top() - gap)
+        << "panel " << panel.top() << "+" << panel.height() << ", trigger " << trigger.top() << "+" << trigger.height();
 }
 
 TEST(DialogChromeTests, AMenuIsWorkedByArrowsTabAndReturn) {

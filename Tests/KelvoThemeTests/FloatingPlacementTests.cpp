@@ -25,6 +25,27 @@ TEST(FloatingPlacementTests, ThePanelIsCentredOverItsParentAndKept12InsideTheVis
     }
 }
 
+TEST(FloatingPlacementTests, APopoverOpensUnderItsTriggerOrAboveItWhereThereIsMoreRoom) {
+    const QRectF visible(0, 0, 1440, 875);
+    struct Case {
+        const char* what;
+        QSizeF size;
+        QRectF anchor;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"under, centred", {240, 300}, {600, 100, 80, 24}, {520, 130, 240, 300}},
+        {"a footer button: above", {240, 300}, {600, 700, 80, 24}, {520, 394, 240, 300}},
+        {"by the right edge", {240, 300}, {1400, 100, 30, 24}, {1188, 130, 240, 300}},
+        {"by the left edge", {240, 300}, {0, 100, 30, 24}, {12, 130, 240, 300}},
+        {"taller than the screen: the larger side, cut", {240, 2000}, {600, 100, 80, 24}, {520, 130, 240, 733}},
+        {"fits under though more room above", {240, 100}, {600, 500, 80, 24}, {520, 530, 240, 100}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KFloatingWindowPlacement::besideAnchor(c.size, c.anchor, visible), c.expected) << c.what;
+    }
+}
+
 TEST(FloatingPlacementTests, TheAvailableSizeLeaves48By70AndNeverLessThanOne) {
     EXPECT_EQ(KFloatingWindowPlacement::availableSize({0, 0, 1440, 875}), QSizeF(1392, 805));
     EXPECT_EQ(KFloatingWindowPlacement::availableSize({0, 0, 40, 60}), QSizeF(1, 1));

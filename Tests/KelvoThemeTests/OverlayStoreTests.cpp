@@ -10,7 +10,7 @@ namespace kelvo {
 namespace {
 
 KOverlayEntry entry(const UUID& id, std::optional<UUID> parent, std::vector<std::string>* log, std::string name) {
-    return {id, parent, QString::fromStdString(name), nullptr, [log, name] { log->push_back(name); }};
+    return {id, parent, QString::fromStdString(name), nullptr, [log, name] { log->push_back(name); }, {}};
 }
 
 TEST(OverlayStoreTests, DismissingAParentRemovesItsDescendantsInOneChangeAndTellsTheDeepestFirst) {

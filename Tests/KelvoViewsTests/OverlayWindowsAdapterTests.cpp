@@ -16,7 +16,7 @@ void settle() {
 KOverlayEntry sheet(std::optional<UUID> parent = std::nullopt) {
     auto* content = new QWidget;
     content->setFixedSize(200, 120);
-    return {UUID::random(), parent, QStringLiteral("表"), content, [] {}};
+    return {UUID::random(), parent, QStringLiteral("表"), content, [] {}, {}};
 }
 
 TEST(OverlayWindowsAdapterTests, TheControllerHidesAndShowsThePanelsWithTheMainWindowOnceOneIsMounted) {

@@ -22,7 +22,7 @@ QRectF visibleFrameFor(const QWidget* window, const QWidget* fallback) {
 
 KFloatingWindowBridge::KFloatingWindowBridge(KOverlayStore& store, const KOverlayEntry& entry, QWidget* hostWindow)
     : store_(&store), id_(entry.id), parent_(entry.parent), title_(entry.title), content_(entry.content),
-      hostWindow_(hostWindow) {}
+      anchor_(entry.anchor), hostWindow_(hostWindow) {}
 
 KFloatingWindowBridge::~KFloatingWindowBridge() {
     if (store_ && controller_) store_->removeWindow(id_);
@@ -35,7 +35,10 @@ bool KFloatingWindowBridge::update(bool active) {
     if (!controller_) return false;
     if (content_) content_->setEnabled(active);
     controller_->update(active);
-    if (mounting) controller_->present(visibleFrameFor(controller_->window()->parentWidget(), hostWindow_), true);
+    if (mounting) {
+        controller_->present(visibleFrameFor(controller_->window()->parentWidget(), hostWindow_), true,
+                             anchor_ ? anchor_() : QRectF());
+    }
     return mounting;
 }
 

@@ -31,6 +31,7 @@ private:
     std::optional<UUID> parent_;
     QString title_;
     QPointer<QWidget> content_;
+    std::function<QRectF()> anchor_;
     QPointer<QWidget> hostWindow_;
     std::unique_ptr<KFloatingWindowController> controller_;
     QPointer<KPanelRoot> root_;

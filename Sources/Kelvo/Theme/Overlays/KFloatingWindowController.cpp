@@ -61,10 +61,12 @@ void KFloatingWindowController::resizeToFit(const QSizeF& size) {
                                               static_cast<int>(std::lround(size.height())))));
 }
 
-void KFloatingWindowController::present(const QRectF& visibleFrame, bool show) {
+void KFloatingWindowController::present(const QRectF& visibleFrame, bool show, const QRectF& anchor) {
     if (presented_ || !window_) return;
     const QRectF parentFrame = parentWindow_ ? QRectF(parentWindow_->frameGeometry()) : visibleFrame;
-    const QRectF frame = KFloatingWindowPlacement::initialFrame(fittingSize(), parentFrame, visibleFrame);
+    const QRectF frame = anchor.isEmpty()
+                             ? KFloatingWindowPlacement::initialFrame(fittingSize(), parentFrame, visibleFrame)
+                             : KFloatingWindowPlacement::besideAnchor(fittingSize(), anchor, visibleFrame);
     window_->setGeometry(frame.toRect());
     // X11 does not move transient windows with their parent; the panel follows it itself.
     if (parentWindow_) parentWindow_->installEventFilter(this);

@@ -34,8 +34,9 @@ public:
     QSizeF fittingSize() const;
     // Ignored before `present` and for a size of 1 or less either way; the top-left corner stays.
     void resizeToFit(const QSizeF& size);
-    // Once: places the panel over its parent inside the visible frame and shows it.
-    void present(const QRectF& visibleFrame, bool show);
+    // Once: places the panel inside the visible frame, beside `anchor` when it is not empty, else
+    // over its parent, and shows it.
+    void present(const QRectF& visibleFrame, bool show, const QRectF& anchor = {});
     // Asks nothing of the overlay any more and takes the panel away.
     void close();
 

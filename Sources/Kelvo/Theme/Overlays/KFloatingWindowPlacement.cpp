@@ -15,6 +15,20 @@ QRectF KFloatingWindowPlacement::initialFrame(const QSizeF& size, const QRectF& 
     return {x, y, w, h};
 }
 
+QRectF KFloatingWindowPlacement::besideAnchor(const QSizeF& size, const QRectF& anchor, const QRectF& visibleFrame) {
+    const qreal top = visibleFrame.y() + margin;
+    const qreal bottom = visibleFrame.y() + visibleFrame.height() - margin;
+    const qreal roomBelow = bottom - (anchor.bottom() + anchorGap);
+    const qreal roomAbove = (anchor.top() - anchorGap) - top;
+    const bool above = size.height() > roomBelow && roomAbove > roomBelow;
+    const qreal w = std::min(size.width(), std::max<qreal>(visibleFrame.width() - 2 * margin, 1));
+    const qreal h = std::min(size.height(), std::max<qreal>(above ? roomAbove : roomBelow, 1));
+    const qreal right = visibleFrame.x() + visibleFrame.width() - margin;
+    const qreal x = std::max(std::min(anchor.center().x() - w / 2, right - w), visibleFrame.x() + margin);
+    const qreal y = above ? anchor.top() - anchorGap - h : anchor.bottom() + anchorGap;
+    return {x, std::max(y, top), w, h};
+}
+
 QSizeF KFloatingWindowPlacement::availableSize(const QRectF& visibleFrame) {
     return {std::max<qreal>(visibleFrame.width() - 48, 1), std::max<qreal>(visibleFrame.height() - 70, 1)};
 }

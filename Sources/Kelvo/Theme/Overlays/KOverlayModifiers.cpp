@@ -7,10 +7,13 @@ namespace kelvo {
 
 KPresentation* kPopover(QWidget* presenter, KBinding<bool> isPresented, QString title, bool headerInContent,
                         qreal headerLeadingInset, std::function<QWidget*()> content) {
-    return kSheet(presenter, std::move(isPresented), title,
-                  [title, headerInContent, headerLeadingInset, content = std::move(content)]() -> QWidget* {
-                      return new KPopoverContent(title, !headerInContent, headerLeadingInset, content());
-                  });
+    KPresentation* presentation =
+        kSheet(presenter, std::move(isPresented), title,
+               [title, headerInContent, headerLeadingInset, content = std::move(content)]() -> QWidget* {
+                   return new KPopoverContent(title, !headerInContent, headerLeadingInset, content());
+               });
+    presentation->openBesidePresenter();
+    return presentation;
 }
 
 KPresentation* kAlert(QWidget* presenter, QString title, KBinding<bool> isPresented,

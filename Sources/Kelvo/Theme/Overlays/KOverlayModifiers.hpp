@@ -9,8 +9,8 @@
 
 namespace kelvo {
 
-// A sheet whose content sits in the popover body, with the kit's header unless the content draws
-// its own.
+// A panel beside the presenting widget whose content sits in the popover body, with the kit's
+// header unless the content draws its own.
 KPresentation* kPopover(QWidget* presenter, KBinding<bool> isPresented, QString title, bool headerInContent,
                         qreal headerLeadingInset, std::function<QWidget*()> content);
 

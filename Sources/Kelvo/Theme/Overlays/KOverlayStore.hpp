@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -22,6 +23,9 @@ struct KOverlayEntry {
     QString title;
     QPointer<QWidget> content;
     std::function<void()> onDismiss;
+    // A popover's trigger on the screen, asked for when the panel is placed: the panel opens beside
+    // it. Sheets and alerts have none and open over their parent.
+    std::function<QRectF()> anchor;
 };
 
 // The one stack of overlays above the main window; the last entry is the topmost. Main thread only.

@@ -1,5 +1,7 @@
 #include "Kelvo/Theme/Overlays/KPresentation.hpp"
 
+#include <QPointer>
+
 namespace kelvo {
 
 KPresentation::KPresentation(QWidget* presenter, KBinding<bool> isPresented, QString title,
@@ -17,7 +19,13 @@ void KPresentation::refresh() {
     KOverlayStore* target = store();
     if (target && target->contains(*id_)) return;
     KBinding<bool> binding = isPresented_;
-    if (!push(title_, content_(), [binding] { binding.set(false); })) isPresented_.set(false);
+    std::function<QRectF()> anchor;
+    if (besidePresenter_) {
+        anchor = [widget = QPointer<QWidget>(presenter())] {
+            return widget ? QRectF(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())) : QRectF();
+        };
+    }
+    if (!push(title_, content_(), [binding] { binding.set(false); }, std::move(anchor))) isPresented_.set(false);
 }
 
 KPresentation* kSheet(QWidget* presenter, KBinding<bool> isPresented, QString title, std::function<QWidget*()> content) {

@@ -15,6 +15,9 @@ class KPresentation : public KPresenter {
 public:
     KPresentation(QWidget* presenter, KBinding<bool> isPresented, QString title, std::function<QWidget*()> content);
 
+    // The presenting widget's frame on the screen, for a popover that opens beside it.
+    void openBesidePresenter() { besidePresenter_ = true; }
+
 protected:
     void refresh() override;
 
@@ -22,6 +25,7 @@ private:
     KBinding<bool> isPresented_;
     QString title_;
     std::function<QWidget*()> content_;
+    bool besidePresenter_ = false;
 };
 
 // Opens `content` (built when presented) as a sheet over the presenting widget.

@@ -36,14 +36,14 @@ void KPresenter::dismissCurrent() {
     if (id_ && usedStore_) usedStore_->dismiss(*id_);
 }
 
-bool KPresenter::push(QString title, QWidget* content, std::function<void()> onDismiss) {
+bool KPresenter::push(QString title, QWidget* content, std::function<void()> onDismiss, std::function<QRectF()> anchor) {
     KOverlayStore* target = store();
     if (!target) {
         delete content;
         return false;
     }
     usedStore_ = target;
-    return target->present({*id_, parentID(), std::move(title), content, std::move(onDismiss)});
+    return target->present({*id_, parentID(), std::move(title), content, std::move(onDismiss), std::move(anchor)});
 }
 
 bool KPresenter::eventFilter(QObject* watched, QEvent* event) {

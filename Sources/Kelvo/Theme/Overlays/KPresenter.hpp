@@ -35,7 +35,7 @@ protected:
     std::optional<UUID> parentID() const;
     void dismissCurrent();
     // Pushes the entry under `id_`; false when refused.
-    bool push(QString title, QWidget* content, std::function<void()> onDismiss);
+    bool push(QString title, QWidget* content, std::function<void()> onDismiss, std::function<QRectF()> anchor = {});
 
     std::optional<UUID> id_;
 
