@@ -20,7 +20,7 @@ std::error_code restrictToOwner(const std::filesystem::path& path) {
 }
 
 std::error_code createOwnerOnly(const std::filesystem::path& file) {
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, S_IRUSR | S_IWUSR);
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, S_IRUSR | S_IWUSR);
     if (descriptor < 0) return lastSystemError();
     ::close(descriptor);
     return {};

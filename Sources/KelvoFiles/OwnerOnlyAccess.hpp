@@ -11,8 +11,9 @@ namespace kelvo {
 std::error_code restrictToOwner(const std::filesystem::path& path);
 
 // Makes an empty file only the owner may read or write where nothing is yet, for a file another
-// library is about to create at the process's default mode. Whatever is there already is left as
-// it is; a symbolic link is not followed (ELOOP).
+// library is about to create at the process's default mode. Whatever is there already, a link
+// included, is refused (EEXIST) and left as it is: not even opened, since closing a descriptor of
+// an open store would drop this process's locks on it.
 std::error_code createOwnerOnly(const std::filesystem::path& file);
 
 }  // namespace kelvo

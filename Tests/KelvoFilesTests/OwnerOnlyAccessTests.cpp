@@ -47,8 +47,8 @@ TEST(OwnerOnlyAccessTests, ANewFileIsOwnerOnlyFromTheStartAndNothingThereIsTouch
     fs::create_symlink(root / "target", root / "link");
 
     EXPECT_FALSE(createOwnerOnly(root / "new.store"));
-    EXPECT_FALSE(createOwnerOnly(root / "kept"));
-    EXPECT_EQ(createOwnerOnly(root / "link"), std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(createOwnerOnly(root / "kept"), std::errc::file_exists);
+    EXPECT_EQ(createOwnerOnly(root / "link"), std::errc::file_exists);
     ::umask(previous);
 
     EXPECT_EQ(fileMode(root / "new.store"), 0600u) << "even with no umask to narrow it";

@@ -15,7 +15,7 @@ class KPresentation : public KPresenter {
 public:
     KPresentation(QWidget* presenter, KBinding<bool> isPresented, QString title, std::function<QWidget*()> content);
 
-    // The presenting widget's frame on the screen, for a popover that opens beside it.
+    // Opens beside the presenting widget, as a popover does, instead of over the window.
     void openBesidePresenter() { besidePresenter_ = true; }
 
 protected:
