@@ -29,10 +29,14 @@
 namespace kelvo::benchmarks {
 
 // The services benchmarks' account store: 10,000 days with three revisions each, every tenth with
-// a 100 KB image kept as an attachment.
+// a 100 KB picture kept as an attachment, and the pictures' icon files beside it.
 inline void copyAccountStoreWithThreeRevisions(const std::filesystem::path& file) {
     const AccountStore store(3, true);
     std::filesystem::copy_file(store.file, file);
+    // The icon folder of a computer signed in to no account, which keeps its default store.
+    const std::filesystem::path icons = file.parent_path() / "Kelvo" / "Icons";
+    std::filesystem::create_directories(icons.parent_path());
+    std::filesystem::copy(store.icons.directory(), icons);
 }
 
 // A home of its own whose default store `fillStore` writes, made once for every iteration.
@@ -51,6 +55,9 @@ public:
         const AppPaths paths(identity, configHome(), path_ / "data");
         std::filesystem::create_directories(paths.defaultStoreDirectory());
         fillStore(paths.defaultStoreFile());
+        // On disk before the first start, as a user's files are: else that start's first flush
+        // waits for the whole store's writing back.
+        ::sync();
         variables_ = environment(std::move(variables));
         for (const std::string& variable : variables_) envp_.push_back(const_cast<char*>(variable.c_str()));
         envp_.push_back(nullptr);

@@ -2,7 +2,9 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,40 @@ namespace kelvo::benchmarks {
 constexpr int dayCount = 10'000;
 constexpr int imageEvery = 10;
 constexpr std::size_t imageBytes = 100'000;
+
+// A picture of about `imageBytes` that no other index gives, as a day's image is: one Kelvo can
+// decode and keeps a file of. An uncompressed bitmap, so a thousand cost no encoding.
+inline std::string dayPicture(int index) {
+    constexpr std::uint32_t side = 182;
+    constexpr std::uint32_t rowBytes = (side * 3 + 3) / 4 * 4;
+    constexpr std::uint32_t headerBytes = 54;
+    constexpr std::uint32_t fileBytes = headerBytes + rowBytes * side;
+    static_assert(fileBytes <= imageBytes && fileBytes > imageBytes * 99 / 100);
+    std::string picture(fileBytes, '\0');
+    const auto put = [&picture](std::size_t at, std::uint32_t value, int bytes) {
+        for (int byte = 0; byte < bytes; ++byte) picture[at + byte] = static_cast<char>((value >> (8 * byte)) & 0xFF);
+    };
+    picture[0] = 'B';
+    picture[1] = 'M';
+    put(2, fileBytes, 4);
+    put(10, headerBytes, 4);
+    put(14, 40, 4);
+    put(18, side, 4);
+    put(22, side, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, rowBytes * side, 4);
+    // A gradient with a little grain: its thumbnails compress about as a photo's do.
+    std::uint32_t grain = 2'654'435'761u * static_cast<std::uint32_t>(index + 1);
+    for (std::uint32_t row = 0; row < side; ++row) {
+        for (std::uint32_t column = 0; column < side * 3; ++column) {
+            grain = grain * 1'664'525u + 1'013'904'223u;
+            const std::uint32_t shade = row + column / 3 + static_cast<std::uint32_t>(index) * (column % 3 + 1);
+            picture[headerBytes + row * rowBytes + column] = static_cast<char>((shade & 0xF8) | (grain >> 29));
+        }
+    }
+    return picture;
+}
 
 class BenchmarkFolder {
 public:
@@ -85,7 +121,8 @@ public:
 };
 
 // An account store of 10,000 days whose rows equal their current versions; every tenth day holds a
-// 100 KB image, kept as an attachment as well when asked.
+// 100 KB picture, kept as an attachment as well when asked, with its icon file in place as Kelvo
+// keeps it after it first opened the store.
 struct AccountStore {
     BenchmarkFolder folder;
     std::filesystem::path file = folder.path() / "default.store";
@@ -104,12 +141,18 @@ struct AccountStore {
             event.setTargetDate(Date(800'000'000.0 + 86400.0 * index));
             event.setDateTimeZoneID("Asia/Shanghai");
             if (index % imageEvery == 0) {
-                event.setIconImageData(std::string(imageBytes, static_cast<char>(index % 251)) + std::to_string(index));
+                event.setIconImageData(dayPicture(index));
                 event.setIconFile(EventSyncPayload::imageHash(*event.iconImageData()) + ".png");
+                writeIconFile(*event.iconFile(), *event.iconImageData());
             }
             insertSavedDay(context, event, "mac-1", keepsAttachments, revisionsPerDay);
         }
         context.save();
+    }
+
+    void writeIconFile(const std::string& name, const std::string& bytes) const {
+        std::filesystem::create_directories(icons.directory());
+        std::ofstream(icons.directory() / name, std::ios::binary) << bytes;
     }
 
     DataController::Environment environment(IconStoreAccess& iconAccess) {
