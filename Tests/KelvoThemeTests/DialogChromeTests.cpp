@@ -130,12 +130,8 @@ TEST(DialogChromeTests, AMenuStaysOpenUntilAnActionClosesIt) {
         done->setObjectName(QStringLiteral("done"));
         return QList<KActionRow*>{count, done};
     }, hosted.content);
-    hosted.content->layout()->addWidget(menu);
-    HostedWindow::settle();
-    menu->click();
-    HostedWindow::settle();
-    ASSERT_EQ(hosted.store().entries().size(), 1u);
-    QWidget* panel = hosted.store().window(hosted.store().entries().front().id);
+    QWidget* panel = hosted.openFrom(menu);
+    ASSERT_NE(panel, nullptr);
     auto* count = panel->findChild<KActionRow*>(QStringLiteral("count"));
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->width(), 220);
@@ -158,12 +154,9 @@ TEST(DialogChromeTests, AMenuOpensBesideItsTriggerNotOverTheWindow) {
     auto* menu = new KActionMenu(QStringLiteral("排序"), "arrow.up.arrow.down",
                                  [](auto) { return QList<KActionRow*>{new KActionRow(QStringLiteral("按日期"), {})}; },
                                  hosted.content);
-    hosted.content->layout()->addWidget(menu);
-    HostedWindow::settle();
-    menu->click();
-    HostedWindow::settle();
-    ASSERT_EQ(hosted.store().entries().size(), 1u);
-    const QRect panel = hosted.store().window(hosted.store().entries().front().id)->geometry();
+    QWidget* opened = hosted.openFrom(menu);
+    ASSERT_NE(opened, nullptr);
+    const QRect panel = opened->geometry();
     const QRect trigger(menu->mapToGlobal(QPoint(0, 0)), menu->size());
     const int gap = static_cast<int>(KFloatingWindowPlacement::anchorGap);
     EXPECT_NEAR(panel.center().x(), trigger.center().x(), 1);
@@ -186,12 +179,8 @@ TEST(DialogChromeTests, AMenuIsWorkedByArrowsTabAndReturn) {
         }
         return rows;
     }, hosted.content);
-    hosted.content->layout()->addWidget(menu);
-    HostedWindow::settle();
-    menu->click();
-    HostedWindow::settle();
-    ASSERT_EQ(hosted.store().entries().size(), 1u);
-    QWidget* panel = hosted.store().window(hosted.store().entries().front().id);
+    QWidget* panel = hosted.openFrom(menu);
+    ASSERT_NE(panel, nullptr);
     const auto focusedRow = [panel] {
         QWidget* focused = panel->focusWidget();
         return focused ? focused->objectName().toStdString() : std::string();

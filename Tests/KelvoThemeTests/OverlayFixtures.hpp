@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,6 +38,18 @@ struct HostedWindow {
     }
 
     KOverlayStore& store() const { return host->store(); }
+
+    // Adds `trigger` to the content, presses it and gives the panel of the one overlay it opened;
+    // none, with a failure recorded, when it opened none or several.
+    QWidget* openFrom(QAbstractButton* trigger) {
+        content->layout()->addWidget(trigger);
+        settle();
+        trigger->click();
+        settle();
+        EXPECT_EQ(store().entries().size(), 1u);
+        if (store().entries().size() != 1) return nullptr;
+        return store().window(store().entries().front().id);
+    }
 
     // Lets queued work (mounting, resizing, deferred deletions) run.
     static void settle() {
