@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,9 +100,19 @@ public:
     int duplicates = 0;
     int unsupported = 0;
 
+    // What the repair views list; the counts above stay the banners' own.
+    std::vector<ConflictGroup> conflictList;
+    std::vector<std::vector<Event>> duplicateList;
+    std::vector<std::vector<Event>> dismissed;
+    int refreshes = 0;
+
     int groupCount() const override { return groups; }
     int duplicateGroupCount() const override { return duplicates; }
     int unsupportedCount() const override { return unsupported; }
+    const std::vector<ConflictGroup>& conflictGroups() const override { return conflictList; }
+    const std::vector<std::vector<Event>>& duplicateGroups() const override { return duplicateList; }
+    void dismissDuplicates(const std::vector<Event>& group) override { dismissed.push_back(group); }
+    void refresh() override { ++refreshes; }
     void announce() { emit changed(); }
 };
 
@@ -120,6 +132,52 @@ public:
         if (trashRefusal) throw EventValidationError(*trashRefusal);
         undo.push(new Trash(*this, row, context));
     }
+
+    // The repair views' writes: each refusal, when set, is thrown as the store's sentence; each
+    // write is recorded in `writes` ("trash <name>", "restore <name>", "empty", "resolve <revision>").
+    std::optional<std::string> restoreRefusal;
+    std::optional<std::string> emptyRefusal;
+    std::optional<std::string> resolveRefusal;
+    std::vector<std::string> writes;
+    std::vector<std::set<UUID>> expectedSets;
+    std::map<std::string, std::string> images;
+    std::string device = "this-computer";
+
+    void trash(const std::shared_ptr<ModelObject>& row, ModelContext& context) override {
+        if (trashRefusal) throw EventValidationError(*trashRefusal);
+        row->set(EventEntity::deletedAt, std::optional<Date>(Clock::now()));
+        context.save();
+        writes.push_back("trash " + row->get(EventEntity::name));
+    }
+    void restore(const std::shared_ptr<ModelObject>& row, ModelContext& context) override {
+        if (restoreRefusal) throw EventValidationError(*restoreRefusal);
+        row->set(EventEntity::deletedAt, std::optional<Date>());
+        context.save();
+        writes.push_back("restore " + row->get(EventEntity::name));
+    }
+    // Like the store owner's: a day with a row outside the trash keeps its trashed rows.
+    void emptyTrash(ModelContext& context) override {
+        if (emptyRefusal) throw EventValidationError(*emptyRefusal);
+        std::set<UUID> active;
+        for (const auto& row : context.fetch(EventEntity::notDeleted())) active.insert(row->get(EventEntity::id));
+        for (const auto& row : context.fetch(EventEntity::trashed())) {
+            if (!active.contains(row->get(EventEntity::id))) context.deleteObject(row);
+        }
+        context.save();
+        writes.push_back("empty");
+    }
+    void resolveConflict(const UUID&, const UUID& adoptRevisionID, const std::set<UUID>& expectedRevisionIDs,
+                         ModelContext&) override {
+        expectedSets.push_back(expectedRevisionIDs);
+        if (resolveRefusal) throw EventValidationError(*resolveRefusal);
+        writes.push_back("resolve " + adoptRevisionID.uuidString());
+    }
+    std::optional<std::string> attachmentData(const EventSyncPayload& payload, ModelContext&) override {
+        if (!payload.iconImageHash) return std::nullopt;
+        const auto found = images.find(*payload.iconImageHash);
+        return found == images.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+    std::string deviceID() const override { return device; }
 
     std::shared_ptr<ModelObject> add(const Event& event) {
         auto row = ModelObject::make(EventEntity::description());

@@ -6,7 +6,7 @@
 #include "Kelvo/Theme/Controls/KPlainButton.hpp"
 #include "Kelvo/Theme/Controls/KSymbolImage.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
-#include "Kelvo/Views/Editor/EditorDivider.hpp"
+#include "Kelvo/Theme/Containers/KDivider.hpp"
 #include "Kelvo/Views/Editor/EditorTexts.hpp"
 
 namespace kelvo {
@@ -36,7 +36,7 @@ EditorFold::EditorFold(const QString& title, std::function<bool()> isOpen, std::
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(contentSpacing);
     layout->addWidget(content_);
-    layout->addWidget(new EditorDivider);
+    layout->addWidget(new KDivider);
     refresh();
 }
 

@@ -31,7 +31,7 @@
 #include "Kelvo/Views/Editor/DisplayFields.hpp"
 #include "Kelvo/Views/Editor/EditorBinding.hpp"
 #include "Kelvo/Views/Editor/EditorCropStandIn.hpp"
-#include "Kelvo/Views/Editor/EditorDivider.hpp"
+#include "Kelvo/Theme/Containers/KDivider.hpp"
 #include "Kelvo/Views/Editor/EditorFold.hpp"
 #include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "Kelvo/Views/Editor/EditorWideField.hpp"
@@ -175,7 +175,7 @@ EventEditorView::EventEditorView(EditorModel* model, FileDialogs& fileDialogs, E
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
-    layout->addWidget(new EditorDivider);
+    layout->addWidget(new KDivider);
     auto* scroll = new KScrollView(false, buildRows());
     scroll->setObjectName(QStringLiteral("editorScroll"));
     layout->addWidget(scroll, 1);
@@ -185,7 +185,7 @@ EventEditorView::EventEditorView(EditorModel* model, FileDialogs& fileDialogs, E
     errorRow_ = messageRow(errorLine_);
     errorLine_->setObjectName(QStringLiteral("errorLine"));
     layout->addWidget(errorRow_);
-    layout->addWidget(new EditorDivider);
+    layout->addWidget(new KDivider);
     layout->addWidget(buildFooter());
 
     reminderFields_ = new ReminderFields(model_);

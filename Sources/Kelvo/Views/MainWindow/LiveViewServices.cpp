@@ -4,6 +4,15 @@
 
 namespace kelvo {
 
+std::optional<std::string> LiveViewStore::attachmentData(const EventSyncPayload& payload, ModelContext& context) {
+    // A version whose image cannot be looked up shows that it is not here; it is no error.
+    try {
+        return controller_.revisionStore().attachmentData(payload, context, false);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 LiveViewPins::LiveViewPins(PinStore& pins) : pins_(pins) {
     connect(&pins_, &PinStore::pinnedIDChanged, this, &ViewPins::pinnedIDChanged);
 }

@@ -23,6 +23,19 @@ public:
     void remove(const std::shared_ptr<ModelObject>& row, ModelContext& context, QUndoStack& undo) override {
         controller_.remove(row, context, &undo);
     }
+    void trash(const std::shared_ptr<ModelObject>& row, ModelContext& context) override {
+        controller_.remove(row, context, nullptr);
+    }
+    void restore(const std::shared_ptr<ModelObject>& row, ModelContext& context) override {
+        controller_.restore(row, context, false);
+    }
+    void emptyTrash(ModelContext& context) override { controller_.emptyTrash(context); }
+    void resolveConflict(const UUID& eventID, const UUID& adoptRevisionID, const std::set<UUID>& expectedRevisionIDs,
+                         ModelContext& context) override {
+        controller_.resolveConflict(eventID, adoptRevisionID, expectedRevisionIDs, context);
+    }
+    std::optional<std::string> attachmentData(const EventSyncPayload& payload, ModelContext& context) override;
+    std::string deviceID() const override { return DataController::deviceID(); }
 
 private:
     DataController& controller_;
@@ -56,7 +69,7 @@ private:
     std::optional<QString> shown_;
 };
 
-// The conflict center's counts, for the main window's banners.
+// The conflict center, for the main window's banners and the repair views.
 class LiveViewConflicts : public ViewConflicts {
 public:
     explicit LiveViewConflicts(ConflictCenter& center);
@@ -64,6 +77,10 @@ public:
     int groupCount() const override { return static_cast<int>(center_.conflictCount()); }
     int duplicateGroupCount() const override { return static_cast<int>(center_.duplicateCount()); }
     int unsupportedCount() const override { return static_cast<int>(center_.unsupportedCount()); }
+    const std::vector<ConflictGroup>& conflictGroups() const override { return center_.groups(); }
+    const std::vector<std::vector<Event>>& duplicateGroups() const override { return center_.duplicateGroups(); }
+    void dismissDuplicates(const std::vector<Event>& group) override { center_.dismissDuplicates(group); }
+    void refresh() override { center_.refresh(); }
 
 private:
     ConflictCenter& center_;

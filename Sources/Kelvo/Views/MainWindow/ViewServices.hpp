@@ -3,7 +3,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -12,6 +14,8 @@
 #include "Kelvo/Services/Shell/AppRouter.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/UUID.hpp"
+#include "KelvoCore/Sync/ConflictGroup.hpp"
+#include "KelvoCore/Sync/EventSyncPayload.hpp"
 #include "KelvoPlatform/ModelStore/ModelContext.hpp"
 #include "KelvoPlatform/UserDefaults.hpp"
 
@@ -32,6 +36,20 @@ public:
     virtual std::optional<std::string> startupError() const = 0;
     // Moves the day to the trash, with its undo step on `undo`; throws with the sentence the user reads.
     virtual void remove(const std::shared_ptr<ModelObject>& row, ModelContext& context, QUndoStack& undo) = 0;
+    // The same with no undo step: the trash is where the day comes back from.
+    virtual void trash(const std::shared_ptr<ModelObject>& row, ModelContext& context) = 0;
+    // Takes the day out of the trash, never pinned again; throws with the sentence the user reads.
+    virtual void restore(const std::shared_ptr<ModelObject>& row, ModelContext& context) = 0;
+    // Purges every trashed day that has no row outside the trash; throws with the sentence the user reads.
+    virtual void emptyTrash(ModelContext& context) = 0;
+    // Adopts one of a day's competing versions, refused when the competing set is no longer
+    // `expectedRevisionIDs`; throws with the sentence the user reads.
+    virtual void resolveConflict(const UUID& eventID, const UUID& adoptRevisionID,
+                                 const std::set<UUID>& expectedRevisionIDs, ModelContext& context) = 0;
+    // A version's image bytes when this computer holds them; none when it does not or the lookup fails.
+    virtual std::optional<std::string> attachmentData(const EventSyncPayload& payload, ModelContext& context) = 0;
+    // This computer's id in the days' revisions.
+    virtual std::string deviceID() const = 0;
 };
 
 // The one pinned day.
@@ -71,6 +89,13 @@ public:
     virtual int groupCount() const = 0;
     virtual int duplicateGroupCount() const = 0;
     virtual int unsupportedCount() const = 0;
+    // The days with competing versions, in the center's order.
+    virtual const std::vector<ConflictGroup>& conflictGroups() const = 0;
+    // Groups of two or more suspected duplicates, oldest member first, without dismissed groups.
+    virtual const std::vector<std::vector<Event>>& duplicateGroups() const = 0;
+    // Stops suggesting this group, all its members at once, until its membership changes.
+    virtual void dismissDuplicates(const std::vector<Event>& group) = 0;
+    virtual void refresh() = 0;
 
 signals:
     void changed();

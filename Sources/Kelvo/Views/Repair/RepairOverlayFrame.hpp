@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QSize>
+#include <QWidget>
+
+#include "Kelvo/Theme/Environment/ThemeColor.hpp"
+
+class QVBoxLayout;
+
+namespace kelvo {
+
+class KDialogHeader;
+class KPrimaryButton;
+
+// What the conflict, duplicate and trash overlays share: the title with its close button, a
+// divider, the body (a list, or a centred empty state), a divider, and the footer with its leading
+// part and "完成". The frame takes the overlay's room up to `largest`; "完成" and Return close the
+// overlay, as the close button and Esc do.
+class RepairOverlayFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    RepairOverlayFrame(const QString& title, const QString& closeLabel, QSize largest, QWidget* footerLeading,
+                       QWidget* parent = nullptr);
+
+    static constexpr int padding = 26;
+    static constexpr int headerVerticalPadding = 18;
+    static constexpr int footerVerticalPadding = 16;
+    static constexpr qreal titlePoints = 17;
+    static constexpr qreal notePoints = 11;
+    static constexpr int emptySpacing = 12;
+    static constexpr qreal emptySymbolPoints = 26;
+    static constexpr qreal emptyTitlePoints = 13;
+    static constexpr qreal emptyDetailPoints = 11;
+
+    // Puts `body` between the dividers in place of the one before, which is deleted later.
+    void setBody(QWidget* body);
+    QWidget* body() const { return body_; }
+    // A centred empty state: the symbol at a fixed 26 points, the title and, when given, a detail line.
+    static QWidget* emptyState(const std::string& symbol, const QString& title, const QString& detail = {});
+    // The footer's note, 11 points in textSecondary.
+    static QWidget* footerNote(const QString& text);
+
+    KDialogHeader* header() const { return header_; }
+    KPrimaryButton* doneButton() const { return done_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QSize largest_;
+    KDialogHeader* header_;
+    KPrimaryButton* done_;
+    QVBoxLayout* layout_;
+    QWidget* body_ = nullptr;
+};
+
+}  // namespace kelvo
