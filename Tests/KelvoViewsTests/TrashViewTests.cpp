@@ -8,6 +8,7 @@
 #include "Kelvo/Theme/Containers/KScrollView.hpp"
 #include "Kelvo/Theme/Controls/KIconButton.hpp"
 #include "Kelvo/Theme/Controls/KPlainButton.hpp"
+#include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Theme/Overlays/KAlertContent.hpp"
 #include "Kelvo/Theme/Overlays/KDialogButton.hpp"
 #include "Kelvo/Theme/Overlays/KDialogHeader.hpp"
@@ -179,6 +180,27 @@ TEST(TrashViewTests, ALongTrashBuildsOnlyTheRowsNearTheViewAndTabReachesEveryRes
     EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("恢复日子 54"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(shown.store.writes, (std::vector<std::string>{"restore 日子 54"}));
+}
+
+TEST(TrashViewTests, ALargerFontScaleMakesEveryRowTallerAndTheRowsFollow) {
+    TrashWindow shown({trashedDay("甲", shanghaiDate(2026, 3, 1)), trashedDay("乙", shanghaiDate(2026, 3, 2)),
+                       trashedDay("丙", shanghaiDate(2026, 3, 3))});
+    const int before = shown.view->rows()->rowHeight();
+    KEnv env = KEnv::of(&shown.window);
+    env.theme.fontScale = ThemeTokens::fontScaleMaximum;
+    KEnv::install(&shown.window, env);
+    settle();
+
+    const int after = shown.view->rows()->rowHeight();
+    EXPECT_GT(after, before);
+    const std::vector<TrashRow*> rows = shown.view->rows()->boundRows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        EXPECT_EQ(rows[index]->geometry().top(), static_cast<int>(index) * (after + 1));
+        EXPECT_EQ(rows[index]->height(), after);
+        EXPECT_GE(after, rows[index]->sizeHint().height());
+    }
+    EXPECT_EQ(shown.view->rows()->height(), 3 * after + 2);
 }
 
 }  // namespace

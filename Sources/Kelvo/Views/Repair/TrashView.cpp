@@ -94,14 +94,29 @@ bool TrashRows::eventFilter(QObject* watched, QEvent* event) {
 
 void TrashRows::reload() {
     count_ = model_.ordered().size();
+    rebindAll_ = true;
+    placeRows();
+}
+
+int TrashRows::measureRowHeight() {
     // Every row is as tall as any other: the theme's font scale alone decides.
+    if (!bound_.empty()) return bound_.begin()->second->sizeHint().height();
     TrashRow probe(this);
     probe.hide();
-    rowHeight_ = probe.sizeHint().height();
-    rebindAll_ = true;
+    return probe.sizeHint().height();
+}
+
+void TrashRows::placeRows() {
+    rowHeight_ = measureRowHeight();
     setFixedHeight(columnHeight());
     updateVisibleRows();
     update();
+}
+
+bool TrashRows::event(QEvent* event) {
+    // A new font scale resizes the rows' texts, which ask their parent to lay out again.
+    if (event->type() == QEvent::LayoutRequest && count_ > 0 && measureRowHeight() != rowHeight_) placeRows();
+    return QWidget::event(event);
 }
 
 int TrashRows::columnHeight() const {

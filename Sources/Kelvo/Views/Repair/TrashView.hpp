@@ -86,6 +86,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +95,9 @@ private:
     static constexpr int maximumPasses = 4;
 
     int columnHeight() const;
+    // A row's height under the current theme.
+    int measureRowHeight();
+    void placeRows();
     TrashRow* takeRow();
     void bindVisibleRows();
 
