@@ -31,6 +31,9 @@
 #include "Kelvo/Views/MainWindow/MainWindowTexts.hpp"
 #include "Kelvo/Views/MainWindow/SearchField.hpp"
 #include "Kelvo/Views/MainWindow/StandInView.hpp"
+#include "Kelvo/Views/Repair/ConflictResolutionView.hpp"
+#include "Kelvo/Views/Repair/DuplicateResolutionView.hpp"
+#include "Kelvo/Views/Repair/TrashView.hpp"
 #include "KelvoCore/Engine/EventCalendarSnapshot.hpp"
 
 namespace kelvo {
@@ -309,7 +312,7 @@ void EventListView::presentOverlays() {
            festivalsTitle, made(contents.festivals, festivalsTitle));
     const QString trashTitle = QString::fromUtf8(MainWindowTexts::trashTitle);
     kSheet(this, routerFlag(router, &AppRouter::showingTrash, &AppRouter::setShowingTrash, &AppRouter::showingTrashChanged),
-           trashTitle, made(contents.trash, trashTitle));
+           trashTitle, [this]() -> QWidget* { return new TrashView(services_); });
     const QString settingsTitle = QString::fromUtf8(MainWindowTexts::settingsTitle);
     kSheet(this, routerFlag(router, &AppRouter::showingSettings, &AppRouter::setShowingSettings, &AppRouter::showingSettingsChanged),
            settingsTitle, made(contents.settings, settingsTitle));
@@ -319,13 +322,13 @@ void EventListView::presentOverlays() {
            KBinding<bool>::property(
                model, [model] { return model->showingConflicts(); }, [model](const bool& value) { model->setShowingConflicts(value); },
                &MainWindowModel::showingConflictsChanged),
-           conflictsTitle, made(contents.conflicts, conflictsTitle));
+           conflictsTitle, [this]() -> QWidget* { return new ConflictResolutionView(services_); });
     const QString duplicatesTitle = QString::fromUtf8(MainWindowTexts::duplicatesTitle);
     kSheet(this,
            KBinding<bool>::property(
                model, [model] { return model->showingDuplicates(); },
                [model](const bool& value) { model->setShowingDuplicates(value); }, &MainWindowModel::showingDuplicatesChanged),
-           duplicatesTitle, made(contents.duplicates, duplicatesTitle));
+           duplicatesTitle, [this]() -> QWidget* { return new DuplicateResolutionView(services_); });
 
     if (BackupCommands* commands = backupCommands_.get()) {
         const UserDefaults* defaults = &services_.defaults;

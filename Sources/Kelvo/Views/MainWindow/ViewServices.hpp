@@ -106,10 +106,7 @@ struct ViewContents {
     // The editor for a route, with the day it edits (none for a new day or a day that has gone).
     std::function<QWidget*(const EditorRoute& route, const EventReference& day)> editor;
     std::function<QWidget*()> festivals;
-    std::function<QWidget*()> trash;
     std::function<QWidget*()> settings;
-    std::function<QWidget*()> conflicts;
-    std::function<QWidget*()> duplicates;
     // The page of the selected day, at the occurrence picked in the calendar.
     std::function<QWidget*(const EventReference& day, std::optional<Date> occurrence)> detail;
     // The month calendar, with the search text it filters by.
