@@ -23,6 +23,7 @@ RepairOverlayFrame::RepairOverlayFrame(const QString& title, const QString& clos
       largest_(largest),
       header_(new KDialogHeader(closeLabel, new KText(title, titlePoints, QFont::Medium, ThemeColorSlot::textPrimary))),
       done_(new KPrimaryButton(QString::fromUtf8(RepairTexts::doneButton))),
+      footerLeading_(footerLeading),
       layout_(new QVBoxLayout(this)) {
     header_->title()->setAccessibleName(title);
     done_->setAccessibleName(done_->text());
@@ -34,7 +35,6 @@ RepairOverlayFrame::RepairOverlayFrame(const QString& title, const QString& clos
     headerRow->addWidget(header_);
     layout_->addLayout(headerRow);
     layout_->addWidget(new KDivider);
-    setBody(new QWidget);
     layout_->addWidget(new KDivider);
 
     auto* footer = new QHBoxLayout;
@@ -43,6 +43,8 @@ RepairOverlayFrame::RepairOverlayFrame(const QString& title, const QString& clos
     footer->addStretch(1);
     footer->addWidget(done_, 0, Qt::AlignVCenter);
     layout_->addLayout(footer);
+    // Between the dividers, once the footer is in place for the Tab order.
+    setBody(new QWidget);
 
     connect(done_, &QAbstractButton::clicked, this, [this] { KEnv::of(this).dismiss(); });
 }
@@ -57,6 +59,20 @@ void RepairOverlayFrame::setBody(QWidget* body) {
     }
     body_ = body;
     layout_->setStretchFactor(body_, 1);
+    keepFooterLastInTabOrder();
+}
+
+void RepairOverlayFrame::keepFooterLastInTabOrder() {
+    QWidget* last = nullptr;
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+        if (widget == body_ || body_->isAncestorOf(widget)) last = widget;
+    }
+    if (!last) return;
+    if (footerLeading_ && footerLeading_->focusPolicy() & Qt::TabFocus) {
+        QWidget::setTabOrder(last, footerLeading_);
+        last = footerLeading_;
+    }
+    QWidget::setTabOrder(last, done_);
 }
 
 QWidget* RepairOverlayFrame::emptyState(const std::string& symbol, const QString& title, const QString& detail) {

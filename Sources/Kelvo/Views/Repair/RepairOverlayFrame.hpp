@@ -35,6 +35,9 @@ public:
 
     // Puts `body` between the dividers in place of the one before, which is deleted later.
     void setBody(QWidget* body);
+    // Tab goes from the header through the body to the footer; a body that makes controls later
+    // calls this again, since a new control joins the end of the window's Tab order.
+    void keepFooterLastInTabOrder();
     QWidget* body() const { return body_; }
     // A centred empty state: the symbol at a fixed 26 points, the title and, when given, a detail line.
     static QWidget* emptyState(const std::string& symbol, const QString& title, const QString& detail = {});
@@ -55,6 +58,7 @@ private:
     QSize largest_;
     KDialogHeader* header_;
     KPrimaryButton* done_;
+    QWidget* footerLeading_;
     QVBoxLayout* layout_;
     QWidget* body_ = nullptr;
 };

@@ -207,6 +207,12 @@ void TrashRows::bindVisibleRows() {
         if (previous) QWidget::setTabOrder(previous, row->restoreButton());
         previous = row->restoreButton();
     }
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* frame = qobject_cast<RepairOverlayFrame*>(ancestor)) {
+            frame->keepFooterLastInTabOrder();
+            break;
+        }
+    }
 }
 
 QSize TrashRows::sizeHint() const { return {TrashView::largestWidth, columnHeight()}; }
