@@ -22,6 +22,8 @@ QWidget* twoButtons(const char* first, const char* second) {
         button->setObjectName(QString::fromLatin1(name));
         layout->addWidget(button);
     }
+    // A last child that takes no focus, as a row's label.
+    layout->addWidget(new QWidget);
     return body;
 }
 
@@ -63,6 +65,14 @@ TEST(RepairOverlayFrameTests, TabGoesThroughTheBodyBeforeTheFooterWhateverBodyCa
     EXPECT_EQ(shown.tabOrder(), (std::vector<std::string>{"a", "b", "leading", "done"}));
 
     shown.frame->setBody(twoButtons("c", "d"));
+    testing::settle();
+    EXPECT_EQ(shown.tabOrder(), (std::vector<std::string>{"c", "d", "leading", "done"}));
+
+    // An overlay's content moves into the panel window that shows it.
+    QWidget panel;
+    KEnv::install(&panel, KEnv::of(&shown.window));
+    (new QVBoxLayout(&panel))->addWidget(shown.frame);
+    panel.show();
     testing::settle();
     EXPECT_EQ(shown.tabOrder(), (std::vector<std::string>{"c", "d", "leading", "done"}));
 }

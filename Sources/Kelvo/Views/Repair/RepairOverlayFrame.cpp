@@ -65,7 +65,8 @@ void RepairOverlayFrame::setBody(QWidget* body) {
 void RepairOverlayFrame::keepFooterLastInTabOrder() {
     QWidget* last = nullptr;
     for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
-        if (widget == body_ || body_->isAncestorOf(widget)) last = widget;
+        // Qt orders only widgets that take focus.
+        if ((widget == body_ || body_->isAncestorOf(widget)) && widget->focusPolicy() != Qt::NoFocus) last = widget;
     }
     if (!last) return;
     if (footerLeading_ && footerLeading_->focusPolicy() & Qt::TabFocus) {
