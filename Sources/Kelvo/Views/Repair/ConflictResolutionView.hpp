@@ -21,24 +21,18 @@ public:
     explicit ConflictResolutionView(ViewServices& services, QWidget* parent = nullptr);
 
     static constexpr QSize largest{620, 560};
-    static constexpr int listSpacing = 16;
-    static constexpr int listHorizontalPadding = 26;
-    static constexpr int listVerticalPadding = 16;
-    static constexpr qreal cardRadius = 16;
-    static constexpr int cardPadding = 14;
-    static constexpr int cardSpacing = 10;
 
     ConflictResolutionModel& model() const { return *model_; }
 
+protected:
+    void rebuild() override;
+
 private:
-    void scheduleRebuild();
-    void rebuild();
     QWidget* groupCard(std::size_t groupIndex);
 
     ConflictResolutionModel* model_;
     // The versions whose whole content is open, kept across rebuilds.
     std::set<UUID> open_;
-    bool rebuildScheduled_ = false;
 };
 
 }  // namespace kelvo

@@ -2,16 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/Containers/KDivider.hpp"
-#include "Kelvo/Theme/Containers/KScrollView.hpp"
 #include "Kelvo/Theme/Controls/KButton.hpp"
 #include "Kelvo/Theme/Days/KIconTile.hpp"
 #include "Kelvo/Theme/Environment/KEnv.hpp"
-#include "Kelvo/Theme/Environment/KRoundedFill.hpp"
-#include "Kelvo/Theme/Overlays/KOverlayModifiers.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/MainWindow/ViewServices.hpp"
 #include "Kelvo/Views/Repair/DuplicateResolutionModel.hpp"
@@ -38,18 +34,6 @@ private:
     KIconTile tile_;
 };
 
-// A group's card: the card background with round corners behind its rows.
-class CardView : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const KEnv& env = KEnv::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        fillRoundedRect(painter, QRectF(rect()), DuplicateResolutionView::cardRadius,
-                        themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
-    }
-};
-
 }  // namespace
 
 DuplicateResolutionView::DuplicateResolutionView(ViewServices& services, QWidget* parent)
@@ -57,7 +41,7 @@ DuplicateResolutionView::DuplicateResolutionView(ViewServices& services, QWidget
                          largest, footerNote(QString::fromUtf8(RepairTexts::duplicatesNote)), parent),
       model_(new DuplicateResolutionModel(services.conflicts, services.store, services.router, services.clock, this)) {
     setObjectName(QStringLiteral("duplicateResolution"));
-    connect(model_, &DuplicateResolutionModel::changed, this, &DuplicateResolutionView::scheduleRebuild);
+    connect(model_, &DuplicateResolutionModel::changed, this, &DuplicateResolutionView::rebuildLater);
 
     DuplicateResolutionModel* model = model_;
     const auto shown = KBinding<bool>::property(
@@ -66,33 +50,11 @@ DuplicateResolutionView::DuplicateResolutionView(ViewServices& services, QWidget
             if (!value) model->cancel();
         },
         &DuplicateResolutionModel::confirmingChanged);
-    kAlert(this, QString::fromUtf8(DuplicateResolutionModel::confirmTitle), shown,
-           [model] {
-               auto* cancel = new KDialogButton(QString::fromUtf8(RepairTexts::cancelAction), KDialogButton::Role::cancel);
-               cancel->setAccessibleName(cancel->text());
-               QObject::connect(cancel, &QAbstractButton::clicked, cancel, [model] { model->cancel(); });
-               auto* keep = new KDialogButton(QString::fromUtf8(RepairTexts::keepButton));
-               keep->setAccessibleName(keep->text());
-               keep->setDefault(true);
-               QObject::connect(keep, &QAbstractButton::clicked, keep, [model] { model->keep(); });
-               return QList<KDialogButton*>{cancel, keep};
-           },
-           [model] { return model->confirmMessage(); });
+    presentConfirmation(QString::fromUtf8(DuplicateResolutionModel::confirmTitle), shown,
+                        QString::fromUtf8(RepairTexts::keepButton), KDialogButton::Role::normal, [model] { model->cancel(); },
+                        [model] { model->keep(); }, [model] { return model->confirmMessage(); });
 
     rebuild();
-}
-
-void DuplicateResolutionView::scheduleRebuild() {
-    // Queued: a change may come from inside a click on a button the rebuild deletes.
-    if (rebuildScheduled_) return;
-    rebuildScheduled_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            rebuildScheduled_ = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
 }
 
 void DuplicateResolutionView::rebuild() {
@@ -100,21 +62,15 @@ void DuplicateResolutionView::rebuild() {
         setBody(emptyState("checkmark.circle", QString::fromUtf8(RepairTexts::duplicatesEmpty)));
         return;
     }
-    auto* list = new QWidget;
-    auto* layout = new QVBoxLayout(list);
-    layout->setContentsMargins(listHorizontalPadding, listVerticalPadding, listHorizontalPadding, listVerticalPadding);
-    layout->setSpacing(listSpacing);
-    for (std::size_t index = 0; index < model_->groups().size(); ++index) layout->addWidget(card(index));
-    layout->addStretch(1);
-    setBody(new KScrollView(false, list));
+    std::vector<QWidget*> cards;
+    for (std::size_t index = 0; index < model_->groups().size(); ++index) cards.push_back(card(index));
+    setCardList(cards);
 }
 
 QWidget* DuplicateResolutionView::card(std::size_t groupIndex) {
-    auto* card = new CardView;
+    auto* card = new RepairCard;
     card->setObjectName(QStringLiteral("duplicateGroup"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
-    layout->setSpacing(cardSpacing);
+    QVBoxLayout* layout = card->column();
 
     const std::vector<DuplicateMemberRow> rows = model_->rows(groupIndex);
     for (std::size_t index = 0; index < rows.size(); ++index) {

@@ -18,12 +18,6 @@ public:
     explicit DuplicateResolutionView(ViewServices& services, QWidget* parent = nullptr);
 
     static constexpr QSize largest{560, 540};
-    static constexpr int listSpacing = 16;
-    static constexpr int listHorizontalPadding = 26;
-    static constexpr int listVerticalPadding = 16;
-    static constexpr qreal cardRadius = 16;
-    static constexpr int cardPadding = 14;
-    static constexpr int cardSpacing = 10;
     static constexpr int rowSpacing = 12;
     static constexpr qreal tileSize = 36;
     static constexpr int textSpacing = 4;
@@ -35,13 +29,13 @@ public:
 
     DuplicateResolutionModel& model() const { return *model_; }
 
+protected:
+    void rebuild() override;
+
 private:
-    void scheduleRebuild();
-    void rebuild();
     QWidget* card(std::size_t groupIndex);
 
     DuplicateResolutionModel* model_;
-    bool rebuildScheduled_ = false;
 };
 
 }  // namespace kelvo

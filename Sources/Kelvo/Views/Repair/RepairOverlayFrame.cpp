@@ -5,13 +5,18 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/Containers/KDivider.hpp"
+#include "Kelvo/Theme/Containers/KScrollView.hpp"
 #include "Kelvo/Theme/Controls/KButton.hpp"
 #include "Kelvo/Theme/Controls/KSymbolImage.hpp"
 #include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Environment/KRoundedFill.hpp"
 #include "Kelvo/Theme/Overlays/KDialogHeader.hpp"
+#include "Kelvo/Theme/Overlays/KOverlayModifiers.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/Repair/RepairTexts.hpp"
 
@@ -76,6 +81,59 @@ void RepairOverlayFrame::keepFooterLastInTabOrder() {
     QWidget::setTabOrder(last, done_);
 }
 
+void RepairOverlayFrame::setCardList(const std::vector<QWidget*>& cards) {
+    const auto* previous = qobject_cast<KScrollView*>(body_);
+    const int offset = previous ? previous->verticalScrollBar()->value() : 0;
+    auto* list = new QWidget;
+    auto* layout = new QVBoxLayout(list);
+    layout->setContentsMargins(listHorizontalPadding, listVerticalPadding, listHorizontalPadding, listVerticalPadding);
+    layout->setSpacing(listSpacing);
+    for (QWidget* card : cards) layout->addWidget(card);
+    layout->addStretch(1);
+    auto* scroll = new KScrollView(false, list);
+    setBody(scroll);
+    if (offset > 0) {
+        // Once the new list has its height.
+        QPointer<KScrollView> guarded(scroll);
+        QMetaObject::invokeMethod(
+            scroll,
+            [guarded, offset] {
+                if (guarded) guarded->verticalScrollBar()->setValue(offset);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void RepairOverlayFrame::presentConfirmation(const QString& title, KBinding<bool> shown, const QString& actionTitle,
+                                             KDialogButton::Role actionRole, std::function<void()> cancel,
+                                             std::function<void()> act, std::function<QString()> message) {
+    kAlert(this, title, std::move(shown),
+           [actionTitle, actionRole, cancel = std::move(cancel), act = std::move(act)] {
+               auto* cancelButton =
+                   new KDialogButton(QString::fromUtf8(RepairTexts::cancelAction), KDialogButton::Role::cancel);
+               cancelButton->setAccessibleName(cancelButton->text());
+               QObject::connect(cancelButton, &QAbstractButton::clicked, cancelButton, cancel);
+               auto* action = new KDialogButton(actionTitle, actionRole);
+               action->setAccessibleName(action->text());
+               action->setDefault(true);
+               QObject::connect(action, &QAbstractButton::clicked, action, act);
+               return QList<KDialogButton*>{cancelButton, action};
+           },
+           std::move(message));
+}
+
+void RepairOverlayFrame::rebuildLater() {
+    if (rebuildScheduled_) return;
+    rebuildScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            rebuildScheduled_ = false;
+            rebuild();
+        },
+        Qt::QueuedConnection);
+}
+
 QWidget* RepairOverlayFrame::emptyState(const std::string& symbol, const QString& title, const QString& detail) {
     auto* state = new QWidget;
     auto* layout = new QVBoxLayout(state);
@@ -124,6 +182,18 @@ void RepairOverlayFrame::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+RepairCard::RepairCard(QWidget* parent) : QWidget(parent), column_(new QVBoxLayout(this)) {
+    column_->setContentsMargins(padding, padding, padding, padding);
+    column_->setSpacing(spacing);
+}
+
+void RepairCard::paintEvent(QPaintEvent*) {
+    const KEnv& env = KEnv::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    fillRoundedRect(painter, QRectF(rect()), radius, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
 }
 
 }  // namespace kelvo

@@ -15,7 +15,6 @@
 #include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Theme/Environment/KRoundedFill.hpp"
 #include "Kelvo/Theme/Environment/ThemeColor.hpp"
-#include "Kelvo/Theme/Overlays/KOverlayModifiers.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/MainWindow/ViewServices.hpp"
 #include "Kelvo/Views/Repair/RepairTexts.hpp"
@@ -271,23 +270,14 @@ TrashView::TrashView(ViewServices& services, KPlainButton* emptyButton, QWidget*
     // the click that removed them.
     connect(model_, &TrashModel::changed, this, &TrashView::rebuild);
 
-    kAlert(this, QString::fromUtf8(RepairTexts::emptyTrashAlertTitle),
-           KBinding<bool>::property(
-               model, [model] { return model->confirmingEmpty(); },
-               [model](const bool& value) { model->setConfirmingEmpty(value); }, &TrashModel::confirmingEmptyChanged),
-           [model] {
-               auto* cancel =
-                   new KDialogButton(QString::fromUtf8(RepairTexts::cancelAction), KDialogButton::Role::cancel);
-               cancel->setAccessibleName(cancel->text());
-               QObject::connect(cancel, &QAbstractButton::clicked, model, [model] { model->setConfirmingEmpty(false); });
-               auto* purge =
-                   new KDialogButton(QString::fromUtf8(RepairTexts::emptyTrashAction), KDialogButton::Role::destructive);
-               purge->setAccessibleName(purge->text());
-               purge->setDefault(true);
-               QObject::connect(purge, &QAbstractButton::clicked, model, [model] { model->emptyTrash(); });
-               return QList<KDialogButton*>{cancel, purge};
-           },
-           [model] { return model->emptyMessage(); });
+    presentConfirmation(QString::fromUtf8(RepairTexts::emptyTrashAlertTitle),
+                        KBinding<bool>::property(
+                            model, [model] { return model->confirmingEmpty(); },
+                            [model](const bool& value) { model->setConfirmingEmpty(value); },
+                            &TrashModel::confirmingEmptyChanged),
+                        QString::fromUtf8(RepairTexts::emptyTrashAction), KDialogButton::Role::destructive,
+                        [model] { model->setConfirmingEmpty(false); }, [model] { model->emptyTrash(); },
+                        [model] { return model->emptyMessage(); });
 
     rebuild();
 }

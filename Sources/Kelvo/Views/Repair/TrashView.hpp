@@ -140,7 +140,7 @@ public:
 private:
     TrashView(ViewServices& services, KPlainButton* emptyButton, QWidget* parent);
 
-    void rebuild();
+    void rebuild() override;
     void followButton();
 
     TrashModel* model_;
