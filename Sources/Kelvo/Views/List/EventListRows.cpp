@@ -2,39 +2,14 @@
 
 #include <algorithm>
 
-#include <QAbstractScrollArea>
-#include <QEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QScrollBar>
-
 #include "Kelvo/Theme/Days/KEventCard.hpp"
 #include "Kelvo/Theme/Environment/KEnv.hpp"
-#include "Kelvo/Theme/Environment/KRoundedFill.hpp"
-#include "Kelvo/Theme/Environment/ThemeColor.hpp"
 #include "Kelvo/Views/List/EventListRow.hpp"
 #include "KelvoCore/Model/EventIdentity.hpp"
 
 namespace kelvo {
 
-EventListRows::EventListRows(Actions actions, QWidget* parent) : QWidget(parent), actions_(std::move(actions)) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void EventListRows::setViewport(QWidget* viewport) {
-    if (viewport_) viewport_->removeEventFilter(this);
-    viewport_ = viewport;
-    if (!viewport) return;
-    viewport->installEventFilter(this);
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(viewport->parentWidget())) {
-        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &EventListRows::updateVisibleRows);
-    }
-}
-
-bool EventListRows::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == viewport_ && event->type() == QEvent::Resize) updateVisibleRows();
-    return QWidget::eventFilter(watched, event);
-}
+EventListRows::EventListRows(Actions actions, QWidget* parent) : KRowColumn(parent), actions_(std::move(actions)) {}
 
 int EventListRows::rowHeight(const Event& day) {
     const auto key = std::make_tuple(day.displayStyleRaw(), day.recurrence() != Recurrence::none);
@@ -62,13 +37,10 @@ void EventListRows::setDays(std::vector<EventReference> days, Date now, bool pas
     // The look may have changed since the last days; the tab changes the badges.
     heights_.clear();
     past_ = past;
-    offsets_.assign(1, 0);
-    offsets_.reserve(days_.size() + 1);
-    for (std::size_t index = 0; index < days_.size(); ++index) {
-        const int separator = index + 1 < days_.size() ? 1 : 0;
-        offsets_.push_back(offsets_.back() + rowHeight(*days_[index]) + separator);
-    }
-    setFixedHeight(offsets_.back());
+    std::vector<int> heights;
+    heights.reserve(days_.size());
+    for (const EventReference& day : days_) heights.push_back(rowHeight(*day));
+    setRowHeights(heights);
     updateVisibleRows();
     update();
 }
@@ -112,40 +84,7 @@ EventListRow* EventListRows::takeRow() {
     return row;
 }
 
-void EventListRows::updateVisibleRows() {
-    // Hiding a row that holds the focus makes Qt focus the next one and scroll to it, which asks for
-    // an update from inside this one: it runs once this one is done.
-    if (updating_) {
-        updateAgain_ = true;
-        return;
-    }
-    updating_ = true;
-    for (int pass = 0; pass < maximumPasses; ++pass) {
-        updateAgain_ = false;
-        bindVisibleRows();
-        if (!updateAgain_) break;
-    }
-    updating_ = false;
-}
-
-void EventListRows::bindVisibleRows() {
-    // Without a viewport, what of the column is on screen.
-    const QRect shown = visibleRegion().boundingRect();
-    int top = shown.top();
-    int bottom = shown.isEmpty() ? top : shown.bottom() + 1;
-    if (viewport_) {
-        const int viewTop = mapFrom(viewport_, QPoint(0, 0)).y();
-        const int screen = viewport_->height();
-        top = viewTop - screen;
-        bottom = viewTop + 2 * screen;
-    }
-    // Rows whose span meets [top, bottom).
-    const auto first = static_cast<std::size_t>(
-        std::max<std::ptrdiff_t>(0, std::upper_bound(offsets_.begin(), offsets_.end(), top) - offsets_.begin() - 1));
-    const auto last = static_cast<std::size_t>(
-        std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(days_.size()),
-                                 std::lower_bound(offsets_.begin(), offsets_.end(), bottom) - offsets_.begin()));
-
+void EventListRows::bindRows(std::size_t first, std::size_t last) {
     std::vector<EventListRow*> released;
     for (auto entry = bound_.begin(); entry != bound_.end();) {
         if (rebindAll_ || entry->first < first || entry->first >= last) {
@@ -165,8 +104,6 @@ void EventListRows::bindVisibleRows() {
         spare_.push_back(row);
     }
     for (std::size_t index = first; index < last; ++index) {
-        const int rowTop = offsets_[index];
-        const int rowSpan = offsets_[index + 1] - rowTop - (index + 1 < days_.size() ? 1 : 0);
         EventListRow*& row = bound_[index];
         if (!row) {
             const EventReference& day = days_[index];
@@ -177,7 +114,7 @@ void EventListRows::bindVisibleRows() {
                 row->bind(day, now_, pinned);
             }
         }
-        row->setGeometry(0, rowTop, width(), rowSpan);
+        row->setGeometry(rowRect(index));
         row->show();
     }
     // Hidden last: hiding the row with the focus may scroll, which asks for another pass.
@@ -190,31 +127,6 @@ void EventListRows::bindVisibleRows() {
     }
 }
 
-QSize EventListRows::sizeHint() const { return {preferredWidth, offsets_.back()}; }
-
-QSize EventListRows::minimumSizeHint() const { return {0, offsets_.back()}; }
-
-void EventListRows::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    updateVisibleRows();
-}
-
-void EventListRows::paintEvent(QPaintEvent* event) {
-    if (days_.empty()) return;
-    const KEnv& env = KEnv::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    fillRoundedRect(painter, QRectF(rect()), cornerRadius,
-                    themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const QColor divider = themeColor(env.theme, ThemeColorSlot::divider, env.dark);
-    const QRect exposed = event->rect();
-    auto index = static_cast<std::size_t>(std::max<std::ptrdiff_t>(
-        0, std::upper_bound(offsets_.begin(), offsets_.end(), exposed.top()) - offsets_.begin() - 1));
-    for (; index + 1 < days_.size() && offsets_[index] <= exposed.bottom(); ++index) {
-        const int y = offsets_[index + 1] - 1;
-        painter.fillRect(QRectF(separatorInset, y, width() - 2 * separatorInset, 1), divider);
-    }
-}
+QSize EventListRows::sizeHint() const { return {preferredWidth, offsets().back()}; }
 
 }  // namespace kelvo

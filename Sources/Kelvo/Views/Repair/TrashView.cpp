@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/Containers/KScrollView.hpp"
@@ -72,27 +70,10 @@ void TrashRow::paintEvent(QPaintEvent*) {
     tile_.paint(painter, slot->geometry().topLeft(), KEnv::of(this));
 }
 
-TrashRows::TrashRows(TrashModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void TrashRows::setViewport(QWidget* viewport) {
-    if (viewport_) viewport_->removeEventFilter(this);
-    viewport_ = viewport;
-    if (!viewport) return;
-    viewport->installEventFilter(this);
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(viewport->parentWidget())) {
-        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &TrashRows::updateVisibleRows);
-    }
-}
-
-bool TrashRows::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == viewport_ && event->type() == QEvent::Resize) updateVisibleRows();
-    return QWidget::eventFilter(watched, event);
-}
+TrashRows::TrashRows(TrashModel& model, QWidget* parent) : KRowColumn(parent), model_(model) {}
 
 void TrashRows::reload() {
-    count_ = model_.ordered().size();
+    listed_ = model_.ordered().size();
     rebindAll_ = true;
     placeRows();
 }
@@ -107,20 +88,15 @@ int TrashRows::measureRowHeight() {
 
 void TrashRows::placeRows() {
     rowHeight_ = measureRowHeight();
-    setFixedHeight(columnHeight());
+    setRowHeights(std::vector<int>(listed_, rowHeight_));
     updateVisibleRows();
     update();
 }
 
 bool TrashRows::event(QEvent* event) {
     // A new font scale resizes the rows' texts, which ask their parent to lay out again.
-    if (event->type() == QEvent::LayoutRequest && count_ > 0 && measureRowHeight() != rowHeight_) placeRows();
+    if (event->type() == QEvent::LayoutRequest && listed_ > 0 && measureRowHeight() != rowHeight_) placeRows();
     return QWidget::event(event);
-}
-
-int TrashRows::columnHeight() const {
-    if (count_ == 0) return 0;
-    return static_cast<int>(count_) * (rowHeight_ + 1) - 1;
 }
 
 std::vector<TrashRow*> TrashRows::boundRows() const {
@@ -141,36 +117,7 @@ TrashRow* TrashRows::takeRow() {
     return row;
 }
 
-void TrashRows::updateVisibleRows() {
-    // Hiding the row with the focus moves the focus and scrolls, which asks for an update from
-    // inside this one: it runs once this one is done.
-    if (updating_) {
-        updateAgain_ = true;
-        return;
-    }
-    updating_ = true;
-    for (int pass = 0; pass < maximumPasses; ++pass) {
-        updateAgain_ = false;
-        bindVisibleRows();
-        if (!updateAgain_) break;
-    }
-    updating_ = false;
-}
-
-void TrashRows::bindVisibleRows() {
-    const QRect shown = visibleRegion().boundingRect();
-    int top = shown.top();
-    int bottom = shown.isEmpty() ? top : shown.bottom() + 1;
-    if (viewport_) {
-        const int viewTop = mapFrom(viewport_, QPoint(0, 0)).y();
-        const int screen = viewport_->height();
-        top = viewTop - screen;
-        bottom = viewTop + 2 * screen;
-    }
-    const int pitch = std::max(1, rowHeight_ + 1);
-    const auto first = static_cast<std::size_t>(std::max(0, top / pitch));
-    const auto last = std::min(count_, static_cast<std::size_t>(std::max(0, (bottom + pitch - 1) / pitch)));
-
+void TrashRows::bindRows(std::size_t first, std::size_t last) {
     std::vector<TrashRow*> released;
     for (auto entry = bound_.begin(); entry != bound_.end();) {
         if (rebindAll_ || entry->first < first || entry->first >= last) {
@@ -193,7 +140,7 @@ void TrashRows::bindVisibleRows() {
             }
             row->bind(model_.ordered()[index], model_.infoLine(index));
         }
-        row->setGeometry(0, static_cast<int>(index) * pitch, width(), rowHeight_);
+        row->setGeometry(rowRect(index));
         row->show();
     }
     for (TrashRow* row : released) {
@@ -214,32 +161,7 @@ void TrashRows::bindVisibleRows() {
     }
 }
 
-QSize TrashRows::sizeHint() const { return {TrashView::largestWidth, columnHeight()}; }
-
-QSize TrashRows::minimumSizeHint() const { return {0, columnHeight()}; }
-
-void TrashRows::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    for (const auto& [index, row] : bound_) row->resize(width(), rowHeight_);
-    updateVisibleRows();
-}
-
-void TrashRows::paintEvent(QPaintEvent* event) {
-    if (count_ == 0) return;
-    const KEnv& env = KEnv::of(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    fillRoundedRect(painter, QRectF(rect()), cornerRadius, themeColor(env.theme, ThemeColorSlot::cardBackground, env.dark));
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const QColor divider = themeColor(env.theme, ThemeColorSlot::divider, env.dark);
-    const int pitch = std::max(1, rowHeight_ + 1);
-    const QRect exposed = event->rect();
-    for (auto index = static_cast<std::size_t>(std::max(0, exposed.top() / pitch));
-         index + 1 < count_ && static_cast<int>(index) * pitch <= exposed.bottom(); ++index) {
-        const int y = static_cast<int>(index + 1) * pitch - 1;
-        painter.fillRect(QRectF(separatorInset, y, width() - 2 * separatorInset, 1), divider);
-    }
-}
+QSize TrashRows::sizeHint() const { return {TrashView::largestWidth, offsets().back()}; }
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Kelvo/Theme/Containers/KRowColumn.hpp"
 #include "Kelvo/Theme/Days/KIconTile.hpp"
 #include "Kelvo/Views/Repair/RepairOverlayFrame.hpp"
 #include "Kelvo/Views/Repair/TrashModel.hpp"
@@ -59,57 +60,40 @@ private:
     KPlainButton* restore_;
 };
 
-// The trashed days on one rounded card, separators inset between them. Every row has the same
-// height, so only the rows in view and a screen above and below exist as widgets; Tab moves the
-// scroll area, which brings the next rows in.
-class TrashRows : public QWidget {
+// The trashed days on one rounded card. Every row has the same height, so only the rows in view and
+// a screen above and below exist as widgets; Tab moves the scroll area, which brings the next rows in.
+class TrashRows : public KRowColumn {
     Q_OBJECT
 
 public:
-    static constexpr qreal cornerRadius = 16;
-    static constexpr int separatorInset = 16;
-
     TrashRows(TrashModel& model, QWidget* parent = nullptr);
 
-    // The scroll area's viewport whose visible part decides which rows exist.
-    void setViewport(QWidget* viewport);
     // Binds the rows anew to the model's list.
     void reload();
-    void updateVisibleRows();
 
-    std::size_t count() const { return count_; }
+    std::size_t count() const { return rowCount(); }
     int rowHeight() const { return rowHeight_; }
     // The rows on hand that show a day, in list order.
     std::vector<TrashRow*> boundRows() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void bindRows(std::size_t first, std::size_t last) override;
 
 private:
-    static constexpr int maximumPasses = 4;
-
-    int columnHeight() const;
     // A row's height under the current theme.
     int measureRowHeight();
     void placeRows();
     TrashRow* takeRow();
-    void bindVisibleRows();
 
     TrashModel& model_;
-    QPointer<QWidget> viewport_;
-    std::size_t count_ = 0;
+    std::size_t listed_ = 0;
     int rowHeight_ = 0;
     std::map<std::size_t, TrashRow*> bound_;
     std::vector<TrashRow*> spare_;
     bool rebindAll_ = false;
-    bool updating_ = false;
-    bool updateAgain_ = false;
 };
 
 // The trash overlay: the trashed days with "恢复" each, or the empty state, and "清空回收站", which
