@@ -17,6 +17,7 @@
 #include "Kelvo/Views/Repair/ConflictResolutionModel.hpp"
 #include "Kelvo/Views/Repair/ConflictResolutionView.hpp"
 #include "Kelvo/Views/Repair/ConflictVersionCard.hpp"
+#include "RepairOverlayWindow.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {
@@ -48,12 +49,10 @@ private:
 
 // The overlay over one day with three versions of 春节 (this computer's first, the last with an
 // image), in an overlay host.
-struct ConflictWindow : testing::ViewsHarness {
+struct ConflictWindow : testing::ViewsHarness, testing::RepairOverlayWindow {
     SettlingStore settling{router, pins, conflicts};
     ViewServices conflictServices = servicesOn(settling, pins);
     UUID dayID = UUID::random();
-    QWidget window;
-    KOverlayHost* host = nullptr;
     ConflictResolutionView* view = nullptr;
     int dismissals = 0;
 
@@ -72,25 +71,11 @@ struct ConflictWindow : testing::ViewsHarness {
         env.dismiss = [this] { ++dismissals; };
         KEnv::install(&window, env);
         view = new ConflictResolutionView(conflictServices);
-        host = new KOverlayHost(view);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(host);
-        window.resize(760, 700);
-        window.show();
-        settle();
+        present(view, QSize(760, 700));
     }
 
     QList<ConflictVersionCard*> cards() const {
         return view->findChildren<ConflictVersionCard*>(QStringLiteral("versionCard"));
-    }
-    KAlertContent* alert() const {
-        if (host->store().entries().empty()) return nullptr;
-        return host->store().window(host->store().entries().front().id)->findChild<KAlertContent*>();
-    }
-    QString emptyTitle() const {
-        auto* title = view->findChild<KText*>(QStringLiteral("emptyTitle"));
-        return title && title->isVisibleTo(view) ? title->text() : QString();
     }
 };
 

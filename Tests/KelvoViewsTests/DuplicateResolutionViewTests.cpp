@@ -14,6 +14,7 @@
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/Repair/DuplicateResolutionModel.hpp"
 #include "Kelvo/Views/Repair/DuplicateResolutionView.hpp"
+#include "RepairOverlayWindow.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {
@@ -36,7 +37,7 @@ public:
 };
 
 // The overlay over three suspected duplicates of 春节 (B with a note), in an overlay host.
-struct DuplicateWindow : testing::ViewsHarness {
+struct DuplicateWindow : testing::ViewsHarness, testing::RepairOverlayWindow {
     RepublishingConflicts centre;
     ViewServices duplicateServices{.store = store,
                                    .pins = pins,
@@ -49,8 +50,6 @@ struct DuplicateWindow : testing::ViewsHarness {
                                    .newDay = {},
                                    .closeTrayPanel = {},
                                    .contents = {}};
-    QWidget window;
-    KOverlayHost* host = nullptr;
     DuplicateResolutionView* view = nullptr;
 
     explicit DuplicateWindow(bool filled = true) {
@@ -64,25 +63,11 @@ struct DuplicateWindow : testing::ViewsHarness {
             centre.duplicateList = {group};
         }
         view = new DuplicateResolutionView(duplicateServices);
-        host = new KOverlayHost(view);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(host);
-        window.resize(700, 640);
-        window.show();
-        settle();
+        present(view, QSize(700, 640));
     }
 
     QList<KGhostButton*> keepButtons() const {
         return view->findChildren<KGhostButton*>(QStringLiteral("keepButton"));
-    }
-    KAlertContent* alert() const {
-        if (host->store().entries().empty()) return nullptr;
-        return host->store().window(host->store().entries().front().id)->findChild<KAlertContent*>();
-    }
-    QString emptyTitle() const {
-        auto* title = view->findChild<KText*>(QStringLiteral("emptyTitle"));
-        return title && title->isVisibleTo(view) ? title->text() : QString();
     }
 };
 

@@ -16,6 +16,7 @@
 #include "Kelvo/Theme/Text/KParagraph.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/Repair/TrashView.hpp"
+#include "RepairOverlayWindow.hpp"
 #include "TrashFixtures.hpp"
 
 namespace kelvo {
@@ -26,27 +27,15 @@ using testing::shanghaiDate;
 using testing::trashedDay;
 
 // The trash overlay over the given trashed days, in an overlay host.
-struct TrashWindow : testing::ViewsHarness {
-    QWidget window;
-    KOverlayHost* host = nullptr;
+struct TrashWindow : testing::ViewsHarness, testing::RepairOverlayWindow {
     TrashView* view = nullptr;
 
     explicit TrashWindow(const std::vector<Event>& days) {
         for (const Event& event : days) store.add(event);
         view = new TrashView(services);
-        host = new KOverlayHost(view);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(host);
-        window.resize(700, 640);
-        window.show();
-        settle();
+        present(view, QSize(700, 640));
     }
 
-    KAlertContent* alert() const {
-        if (host->store().entries().empty()) return nullptr;
-        return host->store().window(host->store().entries().front().id)->findChild<KAlertContent*>();
-    }
     std::vector<QString> restoreNames() const {
         std::vector<QString> names;
         if (!view->rows()) return names;
