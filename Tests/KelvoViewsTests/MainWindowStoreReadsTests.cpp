@@ -10,8 +10,7 @@
 #include "Kelvo/Views/MainWindow/LiveViewServices.hpp"
 #include "KelvoPlatform/ModelStore/KelvoSchemas.hpp"
 #include "KelvoPlatform/ModelStore/ModelContainer.hpp"
-#include "StoreOwnerNeighbours.hpp"
-#include "TemporaryFolder.hpp"
+#include "StoreOwnerInFolder.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {
@@ -23,8 +22,8 @@ using testing::shanghaiDate;
 
 // The main window's list on a real store owner and pin, wired as the application wires them: each
 // write ends with the clock's data change, and so does each change of the pin.
-struct ListOnStore : testing::ViewsHarness {
-    ListOnStore() {
+struct ListOnStore : testing::ViewsHarness, testing::StoreOwnerInFolder {
+    ListOnStore() : StoreOwnerInFolder(defaults, [this] { clock.dataChanged(); }) {
         shell.onDataChanged = [this] { clock.dataChanged(); };
         for (const char* name : {"生日", "纪念日", "交房租"}) {
             auto row = ModelObject::make(EventEntity::description());
@@ -42,7 +41,6 @@ struct ListOnStore : testing::ViewsHarness {
         settle();
     }
 
-    ModelContext& context() { return controller.container().mainContext(); }
     std::shared_ptr<ModelObject> stored(const std::string& name) {
         for (const auto& row : context().fetch(EventEntity::all())) {
             if (row->get(EventEntity::name) == name) return row;
@@ -56,18 +54,6 @@ struct ListOnStore : testing::ViewsHarness {
         return names;
     }
 
-    testing::TemporaryFolder folder;
-    BundleInfo bundle = BundleInfo::fromJson(R"({"CFBundleIdentifier": "com.kelvo.app"})");
-    testing::OpenAccount account{folder.path()};
-    PinStore pinStore{std::nullopt, [this] { clock.dataChanged(); }};
-    IconStore icons{[this] { return folder.file("Icons"); }};
-    testing::QuietShell shell;
-    testing::NoBackups backups;
-    DataController controller{
-        DataController::Environment{account, pinStore, icons, defaults, bundle,
-                                    AppPaths("com.kelvo.app", folder.file("config"), folder.file("data")), false,
-                                    Clock::now()},
-        DataController::WriteNeighbours{shell, backups}};
     LiveViewStore liveStore{controller};
     LiveViewPins livePins{pinStore};
     ViewServices liveServices = servicesOn(liveStore, livePins);

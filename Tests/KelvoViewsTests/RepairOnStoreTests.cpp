@@ -21,8 +21,7 @@
 #include "KelvoPlatform/ManualScheduler.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRevisionEntity.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventRevisionRowMapping.hpp"
-#include "StoreOwnerNeighbours.hpp"
-#include "TemporaryFolder.hpp"
+#include "StoreOwnerInFolder.hpp"
 #include "ViewsHarness.hpp"
 
 namespace kelvo {
@@ -35,16 +34,14 @@ TimeZone shanghai() { return *TimeZone::named("Asia/Shanghai"); }
 
 // The repair models on a real store owner and conflict center, wired as the application wires
 // them: each write ends with the data change, which the clock and the center both hear.
-struct RepairOnStore : testing::ViewsHarness {
-    RepairOnStore() {
+struct RepairOnStore : testing::ViewsHarness, testing::StoreOwnerInFolder {
+    RepairOnStore() : StoreOwnerInFolder(defaults, [this] { clock.dataChanged(); }) {
         shell.onDataChanged = [this] {
             clock.dataChanged();
             center.refresh();
         };
         center.refresh();
     }
-
-    ModelContext& context() { return controller.container().mainContext(); }
 
     // Saves a new day through the store owner, as the editor does, and gives its row.
     std::shared_ptr<ModelObject> savedDay(const std::string& name) {
@@ -81,18 +78,6 @@ struct RepairOnStore : testing::ViewsHarness {
         return revision;
     }
 
-    testing::TemporaryFolder folder;
-    BundleInfo bundle = BundleInfo::fromJson(R"({"CFBundleIdentifier": "com.kelvo.app"})");
-    testing::OpenAccount account{folder.path()};
-    PinStore pinStore{std::nullopt, [this] { clock.dataChanged(); }};
-    IconStore icons{[this] { return folder.file("Icons"); }};
-    testing::QuietShell shell;
-    testing::NoBackups backups;
-    DataController controller{
-        DataController::Environment{account, pinStore, icons, defaults, bundle,
-                                    AppPaths("com.kelvo.app", folder.file("config"), folder.file("data")), false,
-                                    Clock::now()},
-        DataController::WriteNeighbours{shell, backups}};
     LiveViewStore liveStore{controller};
     ConflictStoreReads reads{controller};
     ManualScheduler scheduler;
