@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 
 namespace kelvo {
 
@@ -15,5 +17,17 @@ inline QApplication& benchmarkApplication() {
     }();
     return *app;
 }
+
+// Installed as an event filter: whether the widget it watches has painted.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
 
 }  // namespace kelvo

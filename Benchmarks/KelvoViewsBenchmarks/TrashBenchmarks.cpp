@@ -56,18 +56,6 @@ void BM_TrashModelRead(benchmark::State& state) {
 }
 BENCHMARK(BM_TrashModelRead)->Unit(benchmark::kMillisecond);
 
-// Counts the paints of one widget.
-class PaintSeen : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
 void BM_TrashFirstPaint(benchmark::State& state) {
     benchmarkApplication();
     testing::ViewsHarness harness;
@@ -82,7 +70,7 @@ void BM_TrashFirstPaint(benchmark::State& state) {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view);
         window->resize(TrashView::largestWidth, TrashView::largestHeight);
-        PaintSeen seen;
+        PaintWatch seen;
         view->rows()->installEventFilter(&seen);
         window->show();
         while (!seen.painted) QApplication::processEvents();

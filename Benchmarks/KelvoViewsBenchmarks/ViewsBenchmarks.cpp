@@ -115,18 +115,6 @@ void BM_ScrollTopToBottomAPageAtATime(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollTopToBottomAPageAtATime)->Unit(benchmark::kMillisecond);
 
-// Counts the paints of the view's list page.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
 void BM_FirstPaint(benchmark::State& state) {
     Fixture fixture;
     for (auto _ : state) {
