@@ -192,10 +192,8 @@ void EventListView::apply() {
             if (!detail_ || detailDay_ != state.detailDay || detailOccurrence_ != state.occurrence) {
                 detailDay_ = state.detailDay;
                 detailOccurrence_ = state.occurrence;
-                const auto& make = services_.contents.detail;
-                showPage(detail_, make ? make(state.detailDay, state.occurrence)
-                                       : new StandInView(QString::fromStdString(state.detailDay->name()),
-                                                         [this] { services_.router.setSelectedID(std::nullopt); }));
+                showPage(detail_, new StandInView(QString::fromStdString(state.detailDay->name()),
+                                                  [this] { services_.router.setSelectedID(std::nullopt); }));
                 detail_->setObjectName(QStringLiteral("detailPage"));
             }
             content_->setCurrentWidget(detail_);
@@ -207,9 +205,7 @@ void EventListView::apply() {
             break;
         case MainWindowModel::Content::calendar:
             if (!calendar_) {
-                const auto& make = services_.contents.calendar;
-                QWidget* calendar = make ? make() : new StandInView(QString::fromUtf8(MainWindowTexts::calendarTitle));
-                showPage(calendar_, calendarPage(calendar));
+                showPage(calendar_, calendarPage(new StandInView(QString::fromUtf8(MainWindowTexts::calendarTitle))));
             }
             if (calendarFooter_) calendarFooter_->setCount(calendarCount());
             content_->setCurrentWidget(calendar_);
@@ -236,11 +232,8 @@ QWidget* EventListView::calendarPage(QWidget* calendar) {
 }
 
 int EventListView::calendarCount() const {
-    const TimeZone zone = AppTimeZone::current(services_.defaults);
-    const Date now = services_.clock.now();
-    return EventCalendarSnapshot(query_->events(), CalendarMonth::containing(now, zone), model_->search().toStdString(),
-                                 now, zone, services_.pins.pinnedID())
-        .eventCount();
+    const auto& snapshot = model_->state().calendar;
+    return snapshot ? snapshot->eventCount() : 0;
 }
 
 QMenu* EventListView::makeMenu(const EventReference& day) {

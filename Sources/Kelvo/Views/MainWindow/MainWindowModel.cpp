@@ -13,7 +13,10 @@ constexpr const char* viewModeKey = "mainViewMode";
 }  // namespace
 
 MainWindowModel::MainWindowModel(ViewServices& services, EventQuery& query, QObject* parent)
-    : QObject(parent), services_(services), query_(query) {
+    : QObject(parent),
+      services_(services),
+      query_(query),
+      calendarMonth_(CalendarMonth::containing(services.clock.now(), AppTimeZone::current(services.defaults))) {
     AppRouter& router = services_.router;
     for (auto signal : {&AppRouter::selectedIDChanged, &AppRouter::selectedOccurrenceChanged, &AppRouter::filterChanged}) {
         connect(&router, signal, this, &MainWindowModel::markDirty);
@@ -44,6 +47,16 @@ void MainWindowModel::refreshSnapshot(SortMode mode, const TimeZone& timeZone) {
     if (snapshot_ && snapshotKey_ == key) return;
     snapshot_ = std::make_unique<EventListSnapshot>(query_.events(), mode, key.now, timeZone, key.pinnedID);
     snapshotKey_ = std::move(key);
+}
+
+void MainWindowModel::refreshCalendar() {
+    const AppClock& clock = services_.clock;
+    CalendarKey key{query_.generation(), calendarMonth_, search_, clock.now(), clock.timeZone().identifier()};
+    if (calendar_ && calendarKey_ == key) return;
+    // The calendar shows no hero, so it is given no pin.
+    calendar_ = std::make_shared<const EventCalendarSnapshot>(query_.events(), calendarMonth_, search_.toStdString(),
+                                                              key.now, clock.timeZone(), std::nullopt);
+    calendarKey_ = std::move(key);
 }
 
 void MainWindowModel::update() {
@@ -85,6 +98,8 @@ void MainWindowModel::update() {
                                          .timeZone = timeZone});
     } else {
         next.content = Content::calendar;
+        refreshCalendar();
+        next.calendar = calendar_;
     }
     next.topBarItems = next.content != Content::detail;
     state_ = std::move(next);
@@ -110,6 +125,16 @@ void MainWindowModel::setShowingConflicts(bool showing) {
 void MainWindowModel::setShowingDuplicates(bool showing) {
     showingDuplicates_ = showing;
     emit showingDuplicatesChanged();
+}
+
+void MainWindowModel::setCalendarMonth(const CalendarMonth& month) {
+    if (month == calendarMonth_) {
+        emit calendarMonthChanged();
+        return;
+    }
+    calendarMonth_ = month;
+    emit calendarMonthChanged();
+    markDirty();
 }
 
 void MainWindowModel::chooseViewMode(int index) {

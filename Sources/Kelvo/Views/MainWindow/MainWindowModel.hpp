@@ -10,6 +10,8 @@
 #include "Kelvo/Views/List/ListPageModel.hpp"
 #include "Kelvo/Views/MainWindow/EventQuery.hpp"
 #include "Kelvo/Views/MainWindow/ViewServices.hpp"
+#include "KelvoCore/Dates/CalendarMonth.hpp"
+#include "KelvoCore/Engine/EventCalendarSnapshot.hpp"
 #include "KelvoCore/Model/SortMode.hpp"
 
 namespace kelvo {
@@ -17,7 +19,8 @@ namespace kelvo {
 // The rules of the main window's root: its banners, which content it shows, what the top bar
 // offers, and the list page. Every input marks it dirty; it is worked out again once per turn of
 // the event loop. The snapshot of the days is made again only when the days, the sort mode, the
-// clock's instant or zone or the pin change; a new search or tab only filters it again.
+// clock's instant or zone or the pin change; a new search or tab only filters it again. The
+// calendar's month snapshot is made again when the days, the month, the search or the clock change.
 class MainWindowModel : public QObject {
     Q_OBJECT
 
@@ -36,6 +39,8 @@ public:
         // 0 "list", 1 "calendar", none for any other stored mode.
         std::optional<int> viewModePill;
         ListPage list;
+        // The shown month of the days, with the search, in the clock's zone; only for the calendar.
+        std::shared_ptr<const EventCalendarSnapshot> calendar;
     };
 
     // What becomes of the editor's overlay when the router's route changes.
@@ -56,6 +61,10 @@ public:
     void setShowingConflicts(bool showing);
     bool showingDuplicates() const { return showingDuplicates_; }
     void setShowingDuplicates(bool showing);
+    // The calendar's month: at first the month of now in the application's zone, then kept for as
+    // long as the window lives, whichever content shows.
+    const CalendarMonth& calendarMonth() const { return calendarMonth_; }
+    void setCalendarMonth(const CalendarMonth& month);
 
     // Writes "mainViewMode" for the pill at `index`.
     void chooseViewMode(int index);
@@ -72,10 +81,12 @@ signals:
     void messageChanged();
     void showingConflictsChanged();
     void showingDuplicatesChanged();
+    void calendarMonthChanged();
 
 private:
     void markDirty();
     void refreshSnapshot(SortMode mode, const TimeZone& timeZone);
+    void refreshCalendar();
 
     ViewServices& services_;
     EventQuery& query_;
@@ -85,6 +96,7 @@ private:
     bool showingConflicts_ = false;
     bool showingDuplicates_ = false;
     bool dirty_ = false;
+    CalendarMonth calendarMonth_;
 
     struct SnapshotKey {
         int generation;
@@ -96,6 +108,17 @@ private:
     };
     std::optional<SnapshotKey> snapshotKey_;
     std::unique_ptr<EventListSnapshot> snapshot_;
+
+    struct CalendarKey {
+        int generation;
+        CalendarMonth month;
+        QString search;
+        Date now;
+        std::string zone;
+        bool operator==(const CalendarKey&) const = default;
+    };
+    std::optional<CalendarKey> calendarKey_;
+    std::shared_ptr<const EventCalendarSnapshot> calendar_;
 };
 
 }  // namespace kelvo

@@ -10,8 +10,10 @@
 #include <QObject>
 #include <QString>
 
+#include "Kelvo/Services/Publishing/ShareCardStyle.hpp"
 #include "Kelvo/Services/Shell/AppClock.hpp"
 #include "Kelvo/Services/Shell/AppRouter.hpp"
+#include "KelvoCore/Engine/EventShareSnapshot.hpp"
 #include "KelvoCore/Model/Event.hpp"
 #include "KelvoCore/Support/UUID.hpp"
 #include "KelvoCore/Sync/ConflictGroup.hpp"
@@ -107,10 +109,8 @@ struct ViewContents {
     std::function<QWidget*(const EditorRoute& route, const EventReference& day)> editor;
     std::function<QWidget*()> festivals;
     std::function<QWidget*()> settings;
-    // The page of the selected day, at the occurrence picked in the calendar.
-    std::function<QWidget*(const EventReference& day, std::optional<Date> occurrence)> detail;
-    // The month calendar, with the search text it filters by.
-    std::function<QWidget*()> calendar;
+    // The share dialog of a day's page, opened on a style, with or without the note.
+    std::function<QWidget*(const EventShareSnapshot& snapshot, ShareCardStyle style, bool includeNote)> share;
     // The bar under the list with the number of days it shows.
     std::function<QWidget*(int count)> footer;
     // The page shown while the store failed to open, with the failure's text.
