@@ -149,6 +149,40 @@ TEST(MainWindowModelTests, InputsOfOneTurnRebuildOnceAndOnlyTheDaysPinOrClockMak
     EXPECT_NE(harness.model.snapshot(), snapshot);
 }
 
+TEST(MainWindowModelTests, TheCalendarKeepsItsMonthAcrossContentsAndIsGivenNoPin) {
+    ModelHarness harness;
+    // 23:30 on 31 March in UTC, the clock's zone here, is already April in Shanghai, the application's.
+    harness.clock.advance(shanghaiDate(2026, 4, 1, 7).addingTimeInterval(1800), TimeZone::utc(), true);
+    MainWindowModel model{harness.services, harness.query};
+    EXPECT_EQ(model.calendarMonth(), *CalendarMonth::make(2026, 4)) << "the first month is read in the application's zone";
+
+    harness.store.add(day("A", shanghaiDate(2026, 3, 20, 12)));
+    const Event pinned = day("B", shanghaiDate(2026, 3, 20, 12));
+    harness.store.add(pinned);
+    harness.pins.set(pinned.id());
+    harness.defaults.set("mainViewMode", DefaultsValue(std::string("calendar")));
+    QSignalSpy monthChanges(&model, &MainWindowModel::calendarMonthChanged);
+    model.setCalendarMonth(*CalendarMonth::make(2026, 3));
+    settle();
+    ASSERT_NE(model.state().calendar, nullptr);
+    EXPECT_EQ(model.state().calendar->eventCount(), 2);
+    EXPECT_EQ(model.state().calendar->occurrences().front().event->name(), "A") << "a pin does not reorder the calendar";
+
+    model.setSearch(QStringLiteral("B"));
+    settle();
+    EXPECT_EQ(model.state().calendar->eventCount(), 1);
+
+    harness.defaults.set("mainViewMode", DefaultsValue(std::string("list")));
+    settle();
+    EXPECT_EQ(model.state().calendar, nullptr);
+    harness.defaults.set("mainViewMode", DefaultsValue(std::string("calendar")));
+    settle();
+    EXPECT_EQ(model.calendarMonth(), *CalendarMonth::make(2026, 3)) << "switching contents keeps the month";
+    EXPECT_EQ(model.state().calendar->eventCount(), 1) << "and the search";
+    model.setCalendarMonth(*CalendarMonth::make(2026, 3));
+    EXPECT_EQ(monthChanges.count(), 2) << "setting the same month is still announced";
+}
+
 TEST(MainWindowModelTests, AnOpenEditorIsNeverReplacedByANewRoute) {
     const EditorRoute open;
     const EditorRoute another;
