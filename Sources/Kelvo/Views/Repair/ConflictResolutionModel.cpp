@@ -79,12 +79,9 @@ void ConflictResolutionModel::publish() {
         ConflictGroupCard groupCard{.eventID = group.eventID, .versions = {}};
         for (std::size_t index = 0; index < summaries.size(); ++index) {
             const ConflictVersionSummary& summary = summaries[index];
-            const EventSyncPayload* payload = nullptr;
-            if (const ConflictGroup* published = publishedGroup(group.eventID)) {
-                const auto found = std::find_if(published->candidates.begin(), published->candidates.end(),
-                                                [&](const ConflictCandidate& c) { return c.revisionID == summary.revisionID; });
-                if (found != published->candidates.end()) payload = &found->payload;
-            }
+            const auto found = std::find_if(group.candidates.begin(), group.candidates.end(),
+                                            [&](const ConflictCandidate& c) { return c.revisionID == summary.revisionID; });
+            const EventSyncPayload* payload = found == group.candidates.end() ? nullptr : &found->payload;
             groupCard.versions.push_back(card(group.eventID, summary, index + 1 == summaries.size(), payload, systemZone));
         }
         cards.push_back(std::move(groupCard));
