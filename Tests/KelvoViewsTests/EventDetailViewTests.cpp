@@ -173,6 +173,23 @@ TEST(EventDetailViewTests, FontSizesFollowTheScaleWhileInsetsAndTheTileKeepTheir
     EXPECT_GT(rows[2]->fittedTitle().lines.size(), 1u);
 }
 
+TEST(EventDetailViewTests, AThemeChangedWhileThePageShowsResizesItsTexts) {
+    DetailHarness harness;
+    PageWindow shown(harness, harness.add(day("生日", shanghaiDate(2020, 3, 10), Recurrence::yearly, "备注", DisplayStyle::bar)));
+    const DetailInfoRow* row = shown.page->information()->rowViews().front();
+    const int height = row->height();
+    KEnv larger = KEnv::of(&shown.window);
+    larger.theme.fontScale = 1.3;
+    KEnv::install(&shown.window, larger);
+    settle();
+    EXPECT_GT(row->height(), height);
+    EXPECT_EQ(row->value()->font().pixelSize(), 17);
+    EXPECT_EQ(row->value()->height(), row->value()->heightForWidth(row->value()->width()));
+    EXPECT_NEAR(row->titleTop() + row->fittedTitle().lines.front().baseline,
+                row->value()->y() + row->value()->firstBaseline(), 1);
+    EXPECT_EQ(shown.page->hero()->name()->font().pixelSize(), 34);
+}
+
 TEST(EventDetailViewTests, TheNoteSpansTheCardUnderALineAndEveryValueIsSelectablePlainText) {
     DetailHarness harness;
     PageWindow shown(harness, harness.add(day("旅行", shanghaiDate(2026, 3, 10), Recurrence::none, " ")));
