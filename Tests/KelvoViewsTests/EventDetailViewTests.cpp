@@ -13,6 +13,9 @@
 #include "Kelvo/Views/Detail/DetailSelectableText.hpp"
 #include "Kelvo/Views/Detail/EventDetailInformationView.hpp"
 #include "Kelvo/Views/Detail/EventDetailView.hpp"
+#include "Kelvo/Theme/Overlays/KAlertContent.hpp"
+#include "Kelvo/Theme/Text/KParagraph.hpp"
+#include "Kelvo/Views/MainWindow/RouterErrorAlert.hpp"
 #include "Kelvo/Views/MainWindow/StandInView.hpp"
 
 namespace kelvo {
@@ -37,6 +40,7 @@ struct PageWindow {
         KEnv::install(&window, env);
         page = new EventDetailView(harness.services, harness.actions, shown, occurrence);
         host = new KOverlayHost(page);
+        presentRouterErrors(page, harness.router);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(host);
@@ -44,9 +48,15 @@ struct PageWindow {
         window.show();
         settle();
     }
+
+    // The alert open over the page; none while there is none.
+    KAlertContent* alert() const {
+        if (host->store().entries().empty()) return nullptr;
+        return host->store().window(host->store().entries().back().id)->findChild<KAlertContent*>();
+    }
 };
 
-TEST(EventDetailViewTests, FromTheListAPageWithoutNextDateShowsTheDashAndNoCalendarMark) {
+TEST(EventDetailViewTests, FromTheListAPageWithoutNextDateShowsTheDashAndCannotShare) {
     DetailHarness harness;
     PageWindow shown(harness, harness.add(day("远方", shanghaiDate(2200, 1, 1))));
     EXPECT_EQ(shown.page->backButton()->text(), QStringLiteral("所有日子"));
@@ -56,6 +66,13 @@ TEST(EventDetailViewTests, FromTheListAPageWithoutNextDateShowsTheDashAndNoCalen
     const auto rows = shown.page->information()->rowViews();
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front()->value()->text(), QStringLiteral("支持范围内无下一次"));
+
+    shown.page->shareButton()->click();
+    settle();
+    ASSERT_EQ(shown.host->store().entries().size(), 1u);
+    EXPECT_EQ(shown.host->store().entries().front().title, QStringLiteral("操作未完成"));
+    ASSERT_NE(shown.alert(), nullptr);
+    EXPECT_EQ(shown.alert()->message()->text(), QStringLiteral("当前日子的日期无效，暂时无法生成分享图片。"));
 }
 
 TEST(EventDetailViewTests, APickedPastOccurrenceIsMarkedAndCountedSince) {
@@ -79,8 +96,12 @@ TEST(EventDetailViewTests, ThePinButtonFollowsThePinAndKeepsItsTitleWhenWritesAr
     harness.guard.refusal = "正在确认 iCloud 账户，稍后再试。";
     pin->click();
     settle();
-    EXPECT_EQ(harness.router.error(), QStringLiteral("正在确认 iCloud 账户，稍后再试。"));
+    ASSERT_NE(shown.alert(), nullptr);
+    EXPECT_EQ(shown.alert()->message()->text(), QStringLiteral("正在确认 iCloud 账户，稍后再试。"));
     EXPECT_EQ(pin->text(), QStringLiteral("关注"));
+    // The alert holds the page until it is closed.
+    harness.router.setError(std::nullopt);
+    settle();
 
     harness.guard.refusal.reset();
     pin->click();
