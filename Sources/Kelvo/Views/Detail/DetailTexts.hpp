@@ -39,11 +39,16 @@ struct DetailTexts {
     static constexpr const char* noNextDate = "支持范围内无下一次";
     static constexpr const char* noteLabel = "备注";
 
+    static constexpr const char* reminderSameDay = " · 当天";
+    static constexpr const char* reminderAheadPrefix = " · 提前 ";
+    static constexpr const char* reminderAheadSuffix = " 天";
+
     // "09:05 · 当天", "09:05 · 提前 3 天".
     static QString reminder(std::int64_t hour, std::int64_t minute, std::int64_t advanceDays) {
-        QString text = QString::asprintf("%02lld:%02lld", static_cast<long long>(hour), static_cast<long long>(minute));
-        if (advanceDays == 0) return text + QString::fromUtf8(" · 当天");
-        return text + QString::fromUtf8(" · 提前 ") + QString::number(advanceDays) + QString::fromUtf8(" 天");
+        const QString time = QString::asprintf("%02lld:%02lld", static_cast<long long>(hour), static_cast<long long>(minute));
+        if (advanceDays == 0) return time + QString::fromUtf8(reminderSameDay);
+        return time + QString::fromUtf8(reminderAheadPrefix) + QString::number(advanceDays) +
+               QString::fromUtf8(reminderAheadSuffix);
     }
     // "13%".
     static QString percent(int whole) { return QString::number(whole) + QLatin1Char('%'); }

@@ -62,7 +62,9 @@ QSize DetailInfoRow::minimumSizeHint() const {
     return {width, heightForWidth(this->width() > 0 ? this->width() : width)};
 }
 
-void DetailInfoRow::resizeEvent(QResizeEvent*) {
+void DetailInfoRow::resizeEvent(QResizeEvent*) { placeValue(); }
+
+void DetailInfoRow::placeValue() {
     const int left = static_cast<int>(titleWidth) + spacing;
     const int valueWidth = std::max(1, width() - left);
     value_->setGeometry(left, valueTop(), valueWidth, value_->heightForWidth(valueWidth));
@@ -73,7 +75,7 @@ bool DetailInfoRow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::FontChange) {
         updateGeometry();
-        resizeEvent(nullptr);
+        placeValue();
     }
     return handled;
 }

@@ -45,6 +45,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void placeValue();
+
     QString title_;
     DetailSelectableText* value_;
 };
