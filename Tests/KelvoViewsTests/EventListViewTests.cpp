@@ -10,6 +10,7 @@
 #include "Kelvo/Theme/Containers/KScrollView.hpp"
 #include "Kelvo/Theme/Controls/KButton.hpp"
 #include "Kelvo/Theme/Controls/KIconButton.hpp"
+#include "Kelvo/Theme/Controls/KPill.hpp"
 #include "Kelvo/Theme/Controls/KPillSelector.hpp"
 #include "Kelvo/Theme/Controls/KPlainButton.hpp"
 #include "Kelvo/Theme/Days/KEventCard.hpp"
@@ -20,6 +21,10 @@
 #include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Theme/Text/KLineEdit.hpp"
+#include "Kelvo/Views/Calendar/CalendarDayAgenda.hpp"
+#include "Kelvo/Views/Calendar/CalendarDayCell.hpp"
+#include "Kelvo/Views/Calendar/EventCalendarView.hpp"
+#include "Kelvo/Views/Detail/EventDetailView.hpp"
 #include "Kelvo/Views/List/EmptyStates.hpp"
 #include "Kelvo/Views/List/EventHeroCard.hpp"
 #include "Kelvo/Views/List/EventListRow.hpp"
@@ -117,6 +122,49 @@ TEST(EventListViewTests, ClickingACardOpensTheDayAndTheTopBarHidesItsThreeItems)
     settle();
     EXPECT_EQ(shown.view->shownPage(), shown.page());
     EXPECT_TRUE(bar->search()->isVisible());
+}
+
+TEST(EventListViewTests, TheCalendarPillShowsTheMonthWhoseAgendaOpensADayAndTheWayBackReturnsToThatMonth) {
+    ShownList shown;
+    shown.clock.advance(shown.clock.now(), *TimeZone::named("Asia/Shanghai"), true);
+    QTest::mouseClick(shown.view->topBar()->viewModePills()->pills()[1], Qt::LeftButton);
+    settle();
+    EventCalendarView* calendar = shown.view->calendarView();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->model().title(), QStringLiteral("2026 年 3 月"));
+    for (int step = 0; step < 12; ++step) {
+        calendar->nextButton()->click();
+        settle();
+    }
+    ASSERT_EQ(calendar->titleText()->text(), QStringLiteral("2027 年 3 月"));
+
+    CalendarDayCell* ninth = nullptr;
+    for (CalendarDayCell* cell : calendar->cells()) {
+        if (cell->cell().isInMonth && cell->cell().day == 9) ninth = cell;
+    }
+    ASSERT_NE(ninth, nullptr);
+    QTest::mouseClick(ninth, Qt::LeftButton, {}, QPoint(ninth->width() / 2, ninth->height() / 2));
+    settle();
+    CalendarDayAgenda* agenda = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && !agenda) agenda = top->findChild<CalendarDayAgenda*>();
+    }
+    ASSERT_NE(agenda, nullptr) << "the agenda opens in a panel of its own";
+    ASSERT_EQ(agenda->rows().size(), 1u);
+    QTest::mouseClick(agenda->rows().front(), Qt::LeftButton);
+    settle();
+
+    ASSERT_EQ(shown.view->shownPage()->objectName(), QStringLiteral("detailPage"));
+    auto* page = qobject_cast<EventDetailView*>(shown.view->shownPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(shown.router.selectedOccurrence(), shanghaiDate(2027, 3, 9));
+    EXPECT_EQ(page->backButton()->text(), QStringLiteral("返回日历"));
+    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shown.router.selectedOccurrence(), std::nullopt);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->titleText()->text(), QStringLiteral("2027 年 3 月"));
 }
 
 TEST(EventListViewTests, CtrlFGoesToTheSearchFieldAndEscClosesADaysPage) {

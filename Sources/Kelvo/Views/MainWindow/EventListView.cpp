@@ -21,6 +21,8 @@
 #include "Kelvo/Theme/Text/KLineEdit.hpp"
 #include "Kelvo/Theme/Text/KParagraph.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
+#include "Kelvo/Views/Calendar/EventCalendarView.hpp"
+#include "Kelvo/Views/Detail/EventDetailView.hpp"
 #include "Kelvo/Views/List/BackupCommands.hpp"
 #include "Kelvo/Views/List/FooterBar.hpp"
 #include "Kelvo/Views/List/FooterModel.hpp"
@@ -34,7 +36,6 @@
 #include "Kelvo/Views/Repair/ConflictResolutionView.hpp"
 #include "Kelvo/Views/Repair/DuplicateResolutionView.hpp"
 #include "Kelvo/Views/Repair/TrashView.hpp"
-#include "KelvoCore/Engine/EventCalendarSnapshot.hpp"
 
 namespace kelvo {
 namespace {
@@ -192,8 +193,7 @@ void EventListView::apply() {
             if (!detail_ || detailDay_ != state.detailDay || detailOccurrence_ != state.occurrence) {
                 detailDay_ = state.detailDay;
                 detailOccurrence_ = state.occurrence;
-                showPage(detail_, new StandInView(QString::fromStdString(state.detailDay->name()),
-                                                  [this] { services_.router.setSelectedID(std::nullopt); }));
+                showPage(detail_, new EventDetailView(services_, actions_, state.detailDay, state.occurrence));
                 detail_->setObjectName(QStringLiteral("detailPage"));
             }
             content_->setCurrentWidget(detail_);
@@ -204,10 +204,9 @@ void EventListView::apply() {
             content_->setCurrentWidget(listPage_);
             break;
         case MainWindowModel::Content::calendar:
-            if (!calendar_) {
-                showPage(calendar_, calendarPage(new StandInView(QString::fromUtf8(MainWindowTexts::calendarTitle))));
-            }
-            if (calendarFooter_) calendarFooter_->setCount(calendarCount());
+            if (!calendar_) showPage(calendar_, calendarPage());
+            calendarView_->apply(state.calendar, model_->search());
+            if (calendarFooter_) calendarFooter_->setCount(state.calendar->eventCount());
             content_->setCurrentWidget(calendar_);
             break;
     }
@@ -219,21 +218,23 @@ void EventListView::apply() {
     }
 }
 
-QWidget* EventListView::calendarPage(QWidget* calendar) {
-    if (!backupCommands_) return calendar;
+QWidget* EventListView::calendarPage() {
+    MainWindowModel* model = model_.get();
+    calendarView_ = new EventCalendarView(
+        services_, KBinding<CalendarMonth>::property(
+                       model, [model] { return model->calendarMonth(); },
+                       [model](const CalendarMonth& month) { model->setCalendarMonth(month); },
+                       &MainWindowModel::calendarMonthChanged));
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(calendar, 1);
-    calendarFooter_ = new FooterBar(*footerModel_, *backupCommands_, calendarCount());
-    layout->addWidget(calendarFooter_);
+    layout->addWidget(calendarView_, 1);
+    if (backupCommands_) {
+        calendarFooter_ = new FooterBar(*footerModel_, *backupCommands_, 0);
+        layout->addWidget(calendarFooter_);
+    }
     return page;
-}
-
-int EventListView::calendarCount() const {
-    const auto& snapshot = model_->state().calendar;
-    return snapshot ? snapshot->eventCount() : 0;
 }
 
 QMenu* EventListView::makeMenu(const EventReference& day) {

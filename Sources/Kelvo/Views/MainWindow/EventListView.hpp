@@ -20,6 +20,7 @@ class QStackedWidget;
 namespace kelvo {
 
 class BackupCommands;
+class EventCalendarView;
 class FooterModel;
 class KGhostButton;
 class KParagraph;
@@ -54,6 +55,8 @@ public:
     FooterModel* footerModel() const { return footerModel_.get(); }
     // The footer under the calendar; none outside the calendar or without the backups.
     FooterBar* calendarFooter() const { return calendarFooter_; }
+    // The month calendar; none until the calendar has shown.
+    EventCalendarView* calendarView() const { return calendarView_; }
     // The page shown for the current content, if any.
     QWidget* shownPage() const;
     // The overlay of the open editor; none while it is closed.
@@ -75,9 +78,8 @@ private:
     void presentOverlays();
     void followEditorRoute();
     void showPage(QPointer<QWidget>& page, QWidget* made);
-    // The calendar with the footer under it, counting the days of the current month it shows.
-    QWidget* calendarPage(QWidget* calendar);
-    int calendarCount() const;
+    // The calendar with the footer under it, which counts the days of the month shown.
+    QWidget* calendarPage();
 
     ViewServices& services_;
     std::unique_ptr<EventQuery> query_;
@@ -98,6 +100,7 @@ private:
     QPointer<QWidget> detail_;
     QShortcut* closePage_ = nullptr;
     QPointer<QWidget> calendar_;
+    EventCalendarView* calendarView_ = nullptr;
     QPointer<FooterBar> calendarFooter_;
     EventReference detailDay_;
     std::optional<Date> detailOccurrence_;
