@@ -180,20 +180,18 @@ CalendarDayCell* EventCalendarView::makeCell(std::size_t index) {
 
 void EventCalendarView::syncCells() {
     const std::vector<CalendarCellModel>& models = model_.cells();
-    // A month of another row count builds its cells anew; otherwise the cells are rebound in place.
-    if (models.size() != cells_.size()) {
-        for (CalendarDayCell* cell : cells_) {
-            grid_->removeWidget(cell);
-            cell->hide();
-            cell->deleteLater();
-        }
-        cells_.clear();
-        cells_.reserve(models.size());
-        for (std::size_t index = 0; index < models.size(); ++index) {
+    // Cells are made once and kept: a month of fewer rows hides the last ones, so a month step
+    // only rebinds them.
+    if (models.size() != shown_.size()) {
+        while (cells_.size() < models.size()) {
+            const std::size_t index = cells_.size();
             CalendarDayCell* cell = makeCell(index);
+            cell->setMetrics(metrics_);
             cells_.push_back(cell);
             grid_->addWidget(cell, 1 + static_cast<int>(index) / 7, static_cast<int>(index) % 7);
         }
+        for (std::size_t index = 0; index < cells_.size(); ++index) cells_[index]->setVisible(index < models.size());
+        shown_.assign(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(models.size()));
         fitCells();
     }
     for (std::size_t index = 0; index < models.size(); ++index) cells_[index]->bind(models[index]);
@@ -201,9 +199,7 @@ void EventCalendarView::syncCells() {
 
 void EventCalendarView::fitCells() {
     const CalendarCellMetrics metrics = CalendarCellMetrics::make(scroll_->height(), model_.rowCount());
-    if (metrics.height == metrics_.height && metrics.compact == metrics_.compact && metrics.tight == metrics_.tight &&
-        !cells_.empty() && cells_.front()->metrics().height == metrics.height)
-        return;
+    if (metrics.height == metrics_.height && metrics.compact == metrics_.compact && metrics.tight == metrics_.tight) return;
     metrics_ = metrics;
     for (CalendarDayCell* cell : cells_) cell->setMetrics(metrics_);
 }

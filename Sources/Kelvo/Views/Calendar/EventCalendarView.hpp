@@ -64,7 +64,8 @@ public:
     KButton* currentMonthButton() const { return current_; }
     KIconButton* nextButton() const { return next_; }
     KScrollView* scrollView() const { return scroll_; }
-    const std::vector<CalendarDayCell*>& cells() const { return cells_; }
+    // The cells of the shown month, row by row.
+    const std::vector<CalendarDayCell*>& cells() const { return shown_; }
     const CalendarCellMetrics& cellMetrics() const { return metrics_; }
 
 protected:
@@ -87,7 +88,9 @@ private:
     KIconButton* next_;
     KScrollView* scroll_;
     QGridLayout* grid_;
+    // Every cell made so far (up to six weeks); the first `shown_.size()` show.
     std::vector<CalendarDayCell*> cells_;
+    std::vector<CalendarDayCell*> shown_;
     CalendarCellMetrics metrics_;
 };
 
