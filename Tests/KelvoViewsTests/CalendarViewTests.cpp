@@ -185,6 +185,9 @@ TEST(CalendarViewTests, TheChoosersJumpSetsTheMonthAndClosesWhileABadYearDoesNot
     CalendarMonthChooser* chooser = CalendarWindow::shownPanelContent<CalendarMonthChooser>();
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->yearField()->text(), QStringLiteral("2026"));
+    EXPECT_EQ(chooser->yearField()->accessibleName(), QStringLiteral("日历年份"));
+    EXPECT_EQ(chooser->yearField()->placeholderText(), QStringLiteral("年份"));
+    EXPECT_FALSE(chooser->monthField()->accessibleName().isEmpty());
 
     chooser->yearField()->setText(QStringLiteral("2026年"));
     EXPECT_FALSE(chooser->jumpButton()->isEnabled());

@@ -71,6 +71,7 @@ CalendarMonthChooser::CalendarMonthChooser(KBinding<CalendarMonth> month, QWidge
     monthField_ = new KMenuField<int>(months, [](const int& number) { return CalendarTexts::monthOption(number); },
                                       model_.jumpMonthBinding());
     monthField_->setObjectName(QStringLiteral("monthField"));
+    monthField_->setAccessibleName(QString::fromUtf8(CalendarTexts::monthFieldLabel));
     fields->addWidget(monthField_);
     layout->addLayout(fields);
 

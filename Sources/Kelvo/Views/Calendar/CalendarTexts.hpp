@@ -36,6 +36,7 @@ struct CalendarTexts {
     static constexpr const char* yearPlaceholder = "年份";
     static constexpr const char* yearFieldLabel = "日历年份";
     static constexpr const char* yearUnit = "年";
+    static constexpr const char* monthFieldLabel = "月份";
     static constexpr const char* cancelButton = "取消";
     static constexpr const char* jumpButton = "前往";
 

@@ -35,6 +35,11 @@ CalendarViewModel::CalendarViewModel(ViewServices& services, KBinding<CalendarMo
 
 void CalendarViewModel::apply(std::shared_ptr<const EventCalendarSnapshot> snapshot, const QString& search) {
     const bool searchChanged = applied_ && search != search_;
+    // The root applies after every change of its state; the same snapshot again changes nothing.
+    if (applied_ && snapshot == snapshot_ && !searchChanged) {
+        noteMonthAndZone();
+        return;
+    }
     applied_ = true;
     snapshot_ = std::move(snapshot);
     search_ = search;
