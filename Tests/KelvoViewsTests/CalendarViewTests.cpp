@@ -177,6 +177,25 @@ TEST(CalendarViewTests, AnEmptyDatesAgendaOffersToCreateAndAMonthStepClosesAnOpe
     EXPECT_EQ(shown.view->model().selectedDay(), std::nullopt);
 }
 
+TEST(CalendarViewTests, AnOpenAgendaFollowsItsDateInTheNextSnapshot) {
+    CalendarWindow shown;
+    shown.cellOn(5)->click();
+    settle();
+    ASSERT_NE(shown.view->agenda(), nullptr);
+    const std::vector<AgendaRowButton*> before = shown.view->agenda()->rows();
+    ASSERT_EQ(before.size(), 2u);
+    // The same days again keep the rows.
+    shown.view->apply(shown.snapshot(), {});
+    EXPECT_EQ(shown.view->agenda()->rows(), before);
+
+    shown.add(day("体检", shanghaiDate(2026, 3, 5)));
+    shown.view->apply(shown.snapshot(), {});
+    settle();
+    EXPECT_EQ(shown.openOverlays(), 1u);
+    EXPECT_EQ(shown.view->agenda()->countText()->text(), QStringLiteral("3 个日子"));
+    EXPECT_EQ(shown.view->agenda()->rows().size(), 3u);
+}
+
 TEST(CalendarViewTests, TheChoosersJumpSetsTheMonthAndClosesWhileABadYearDoesNothing) {
     CalendarWindow shown;
     shown.view->titleButton()->click();

@@ -9,6 +9,16 @@ namespace kelvo {
 
 AgendaModel::AgendaModel(ViewServices& services, EventCalendarDay day, std::function<void()> dismiss)
     : services_(services), day_(std::move(day)), dismiss_(std::move(dismiss)) {
+    makeRows();
+}
+
+void AgendaModel::setDay(EventCalendarDay day) {
+    day_ = std::move(day);
+    makeRows();
+}
+
+void AgendaModel::makeRows() {
+    rows_.clear();
     const TimeZone& zone = services_.clock.timeZone();
     rows_.reserve(day_.occurrences.size());
     for (const EventOccurrence& occurrence : day_.occurrences) {

@@ -34,6 +34,10 @@ public:
     // `day` has a date: only such cells open an agenda.
     AgendaModel(ViewServices& services, EventCalendarDay day, std::function<void()> dismiss);
 
+    // The same date in a newer snapshot.
+    void setDay(EventCalendarDay day);
+    const EventCalendarDay& day() const { return day_; }
+
     // "3月5日星期四"
     QString title() const;
     // "2 个日子"
@@ -49,6 +53,8 @@ public:
     static qreal listHeight(qreal availableHeight, int rows);
 
 private:
+    void makeRows();
+
     ViewServices& services_;
     EventCalendarDay day_;
     std::function<void()> dismiss_;

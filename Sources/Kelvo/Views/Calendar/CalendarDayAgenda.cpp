@@ -1,5 +1,6 @@
 #include "Kelvo/Views/Calendar/CalendarDayAgenda.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QPainter>
@@ -85,12 +86,11 @@ void AgendaRowButton::paintEvent(QPaintEvent*) {
 }
 
 CalendarDayAgenda::CalendarDayAgenda(ViewServices& services, const EventCalendarDay& day, QWidget* parent)
-    : QWidget(parent), model_(services, day, [this] { KEnv::of(this).dismiss(); }) {
+    : QWidget(parent), model_(services, day, [this] { KEnv::of(this).dismiss(); }), layout_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("dayAgenda"));
     setFixedWidth(width);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(padding, padding, padding, padding);
-    layout->setSpacing(spacing);
+    layout_->setContentsMargins(padding, padding, padding, padding);
+    layout_->setSpacing(spacing);
 
     auto* heading = new QVBoxLayout;
     heading->setContentsMargins(0, 0, 0, 0);
@@ -101,16 +101,48 @@ CalendarDayAgenda::CalendarDayAgenda(ViewServices& services, const EventCalendar
     count_ = new KText(model_.countText(), countPoints, QFont::Normal, ThemeColorSlot::textSecondary);
     count_->setObjectName(QStringLiteral("agendaCount"));
     heading->addWidget(count_);
-    layout->addLayout(heading);
+    layout_->addLayout(heading);
 
+    create_ = new KGhostButton(QString::fromUtf8(CalendarTexts::createButton));
+    create_->setSystemImage("plus");
+    create_->setObjectName(QStringLiteral("agendaCreate"));
+    connect(create_, &QAbstractButton::clicked, this, [this] { model_.create(); });
+    layout_->addWidget(create_, 0, Qt::AlignLeft);
+    makeBody();
+}
+
+void CalendarDayAgenda::setDay(const EventCalendarDay& day) {
+    const std::vector<EventOccurrence>& shown = model_.day().occurrences;
+    const bool same = day.date == model_.day().date && day.occurrences.size() == shown.size() &&
+                      std::equal(shown.begin(), shown.end(), day.occurrences.begin(),
+                                 [](const EventOccurrence& a, const EventOccurrence& b) {
+                                     return a.event == b.event && a.date == b.date;
+                                 });
+    if (same) return;
+    model_.setDay(day);
+    title_->setText(model_.title());
+    count_->setText(model_.countText());
+    makeBody();
+}
+
+void CalendarDayAgenda::makeBody() {
+    if (body_) {
+        layout_->removeWidget(body_);
+        body_->hide();
+        body_->deleteLater();
+    }
+    list_ = nullptr;
+    empty_ = nullptr;
+    rows_.clear();
+    body_ = new QWidget;
+    auto* box = new QVBoxLayout(body_);
+    box->setContentsMargins(0, 0, 0, 0);
     if (model_.isEmpty()) {
         empty_ = new KText(QString::fromUtf8(CalendarTexts::agendaEmpty), emptyPoints, QFont::Normal,
                            ThemeColorSlot::textSecondary);
         empty_->setObjectName(QStringLiteral("agendaEmpty"));
-        auto* emptyBox = new QVBoxLayout;
-        emptyBox->setContentsMargins(0, emptyPadding, 0, emptyPadding);
-        emptyBox->addWidget(empty_);
-        layout->addLayout(emptyBox);
+        box->setContentsMargins(0, emptyPadding, 0, emptyPadding);
+        box->addWidget(empty_);
     } else {
         auto* column = new QWidget;
         auto* rows = new QVBoxLayout(column);
@@ -126,14 +158,10 @@ CalendarDayAgenda::CalendarDayAgenda(ViewServices& services, const EventCalendar
         rows->addStretch(1);
         list_ = new KScrollView(false, column);
         list_->setObjectName(QStringLiteral("agendaList"));
-        layout->addWidget(list_);
+        box->addWidget(list_);
     }
-
-    create_ = new KGhostButton(QString::fromUtf8(CalendarTexts::createButton));
-    create_->setSystemImage("plus");
-    create_->setObjectName(QStringLiteral("agendaCreate"));
-    connect(create_, &QAbstractButton::clicked, this, [this] { model_.create(); });
-    layout->addWidget(create_, 0, Qt::AlignLeft);
+    // Between the heading and the create button.
+    layout_->insertWidget(1, body_);
     fitList();
 }
 

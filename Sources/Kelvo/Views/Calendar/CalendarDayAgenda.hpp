@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QVBoxLayout;
+
 #include "Kelvo/Theme/Controls/KPlainButton.hpp"
 #include "Kelvo/Views/Calendar/AgendaModel.hpp"
 
@@ -67,6 +69,8 @@ public:
     static constexpr qreal emptyPoints = 13;
 
     const AgendaModel& model() const { return model_; }
+    // Shows the date as a newer snapshot has it.
+    void setDay(const EventCalendarDay& day);
     KText* titleText() const { return title_; }
     KText* countText() const { return count_; }
     // None while the date has no occurrences.
@@ -81,8 +85,11 @@ protected:
 
 private:
     void fitList();
+    void makeBody();
 
     AgendaModel model_;
+    QVBoxLayout* layout_;
+    QWidget* body_ = nullptr;
     KText* title_;
     KText* count_;
     KScrollView* list_ = nullptr;

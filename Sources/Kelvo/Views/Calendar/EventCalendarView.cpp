@@ -161,6 +161,10 @@ void EventCalendarView::follow() {
     followMonth();
     summary_->setText(model_.summary());
     syncCells();
+    // An open agenda shows its date as the new snapshot has it.
+    if (agenda_ && model_.selectedDay()) {
+        if (const EventCalendarDay* day = model_.day(*model_.selectedDay())) agenda_->setDay(*day);
+    }
 }
 
 CalendarDayCell* EventCalendarView::makeCell(std::size_t index) {
@@ -173,7 +177,8 @@ CalendarDayCell* EventCalendarView::makeCell(std::size_t index) {
              [this]() -> QWidget* {
                  const EventCalendarDay* day = model_.selectedDay() ? model_.day(*model_.selectedDay()) : nullptr;
                  if (!day) return new QWidget;
-                 return new CalendarDayAgenda(services_, *day);
+                 agenda_ = new CalendarDayAgenda(services_, *day);
+                 return agenda_.data();
              });
     return cell;
 }

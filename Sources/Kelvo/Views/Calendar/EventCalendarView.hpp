@@ -3,9 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "Kelvo/Theme/Environment/KBinding.hpp"
+#include "Kelvo/Views/Calendar/CalendarDayAgenda.hpp"
 #include "Kelvo/Views/Calendar/CalendarCellMetrics.hpp"
 #include "Kelvo/Views/Calendar/CalendarViewModel.hpp"
 
@@ -67,6 +69,8 @@ public:
     // The cells of the shown month, row by row.
     const std::vector<CalendarDayCell*>& cells() const { return shown_; }
     const CalendarCellMetrics& cellMetrics() const { return metrics_; }
+    // The open agenda; none while closed.
+    CalendarDayAgenda* agenda() const { return agenda_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +95,7 @@ private:
     // Every cell made so far (up to six weeks); the first `shown_.size()` show.
     std::vector<CalendarDayCell*> cells_;
     std::vector<CalendarDayCell*> shown_;
+    QPointer<CalendarDayAgenda> agenda_;
     CalendarCellMetrics metrics_;
 };
 
