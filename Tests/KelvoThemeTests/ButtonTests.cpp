@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -126,6 +128,29 @@ TEST(ButtonTests, APlainButtonDimsItsContentWhilePressedAndTakesClicksAnywhere) 
     EXPECT_TRUE(near(snapshot(button).pixelColor(20, 10), over(Qt::black, 0.8, Qt::white)));
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_TRUE(near(snapshot(button).pixelColor(20, 10), Qt::black));
+}
+
+TEST(ButtonTests, APlainButtonGrowsWithItsContentInItsParentsLayout) {
+    const auto root = testing::themedRoot(ThemeTokens::fallback());
+    auto* bar = new QWidget(root.get());
+    auto* row = new QHBoxLayout(bar);
+    auto* button = new KPlainButton;
+    auto* content = new QWidget;
+    auto* label = new QLabel(QStringLiteral("回收站"));
+    (new QHBoxLayout(content))->addWidget(label);
+    button->setContent(content);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(button);
+    row->addStretch(1);
+    bar->resize(600, 40);
+    root->show();
+    QApplication::processEvents();
+    const int before = button->width();
+
+    label->setText(QStringLiteral("回收站 12345"));
+    for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
+    EXPECT_GT(button->width(), before);
+    EXPECT_EQ(button->width(), content->sizeHint().width()) << "the longer title is not cut";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Kelvo/Theme/Controls/KPlainButton.hpp"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 
 namespace kelvo {
@@ -25,6 +26,13 @@ QSize KPlainButton::sizeHint() const { return content_ ? content_->sizeHint() : 
 QSize KPlainButton::minimumSizeHint() const { return content_ ? content_->minimumSizeHint() : QSize(0, 0); }
 
 qreal KPlainButton::contentOpacity() const { return isDown() ? pressedOpacity : 1.0; }
+
+bool KPlainButton::event(QEvent* event) {
+    // The content lies in no layout, so a change of its size reaches the button only as this request;
+    // passing it on lets the button's own layout make room for a longer title.
+    if (event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QAbstractButton::event(event);
+}
 
 void KPlainButton::paintEvent(QPaintEvent*) {}
 

@@ -25,6 +25,7 @@ public:
 protected:
     // What the press does to the drawing: 0.8 while down, else 1.
     virtual qreal contentOpacity() const;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool hitButton(const QPoint& position) const override;
