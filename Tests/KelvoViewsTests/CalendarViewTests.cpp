@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "CalendarFixtures.hpp"
@@ -8,6 +9,7 @@
 #include "Kelvo/Theme/Controls/KButton.hpp"
 #include "Kelvo/Theme/Controls/KIconButton.hpp"
 #include "Kelvo/Theme/Environment/KEnv.hpp"
+#include "Kelvo/Theme/Overlays/KDialogHeader.hpp"
 #include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
 #include "Kelvo/Theme/Text/KLineEdit.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
@@ -149,6 +151,32 @@ TEST(CalendarViewTests, ADateOpensItsAgendaWhoseRowSelectsTheDayWithItsOccurrenc
     settle();
     EXPECT_EQ(shown.openOverlays(), 0u);
     EXPECT_EQ(shown.view->model().selectedDay(), std::nullopt);
+    EXPECT_EQ(shown.harness.router.selectedID(), row.eventID);
+    EXPECT_EQ(shown.harness.router.selectedOccurrence(), shanghaiDate(2026, 3, 5));
+}
+
+TEST(CalendarViewTests, ADatesAgendaIsUsedByKeyboardAloneFromTheCellToItsRow) {
+    CalendarWindow shown;
+    QTest::keyClick(shown.cellOn(5), Qt::Key_Space);
+    settle();
+    CalendarDayAgenda* agenda = CalendarWindow::shownPanelContent<CalendarDayAgenda>();
+    ASSERT_NE(agenda, nullptr);
+    ASSERT_EQ(agenda->rows().size(), 2u);
+    QWidget* panel = agenda->window();
+    QApplication::setActiveWindow(panel);
+    agenda->findChild<KDialogHeader*>()->closeButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(panel, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), agenda->rows().front()) << "Tab goes from the header to the rows, as they show";
+
+    QTest::keyClick(panel, Qt::Key_Tab);
+    QTest::keyClick(panel, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), agenda->createButton()) << "the list itself is no stop";
+    QTest::keyClick(panel, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), agenda->rows().back());
+
+    const AgendaRow row = agenda->rows().back()->row();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
     EXPECT_EQ(shown.harness.router.selectedID(), row.eventID);
     EXPECT_EQ(shown.harness.router.selectedOccurrence(), shanghaiDate(2026, 3, 5));
 }

@@ -8,6 +8,7 @@
 
 #include "Kelvo/Theme/Containers/KScrollView.hpp"
 #include "Kelvo/Theme/Controls/KButton.hpp"
+#include "Kelvo/Theme/Controls/KIconButton.hpp"
 #include "Kelvo/Theme/Days/KIconTile.hpp"
 #include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Theme/Environment/KRoundedFill.hpp"
@@ -97,7 +98,8 @@ CalendarDayAgenda::CalendarDayAgenda(ViewServices& services, const EventCalendar
     heading->setSpacing(headerSpacing);
     title_ = new KText(model_.title(), titlePoints, QFont::Medium, ThemeColorSlot::textPrimary);
     title_->setObjectName(QStringLiteral("agendaTitle"));
-    heading->addWidget(new KDialogHeader(QString::fromUtf8(CalendarTexts::agendaCloseLabel), title_));
+    header_ = new KDialogHeader(QString::fromUtf8(CalendarTexts::agendaCloseLabel), title_);
+    heading->addWidget(header_);
     count_ = new KText(model_.countText(), countPoints, QFont::Normal, ThemeColorSlot::textSecondary);
     count_->setObjectName(QStringLiteral("agendaCount"));
     heading->addWidget(count_);
@@ -158,10 +160,19 @@ void CalendarDayAgenda::makeBody() {
         rows->addStretch(1);
         list_ = new KScrollView(false, column);
         list_->setObjectName(QStringLiteral("agendaList"));
+        // Tab reaches every row and the list scrolls to it; a stop of its own would wear the first
+        // row's focus ring and do nothing on Space.
+        list_->setFocusPolicy(Qt::NoFocus);
         box->addWidget(list_);
     }
-    // Between the heading and the create button.
+    // Between the heading and the create button, for the eye and for Tab alike: the button was made first.
     layout_->insertWidget(1, body_);
+    QWidget* previous = header_->closeButton();
+    for (AgendaRowButton* row : rows_) {
+        setTabOrder(previous, row);
+        previous = row;
+    }
+    setTabOrder(previous, create_);
     fitList();
 }
 

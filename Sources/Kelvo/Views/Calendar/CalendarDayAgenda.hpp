@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace kelvo {
 
 class KButton;
+class KDialogHeader;
 class KScrollView;
 class KText;
 
@@ -94,6 +95,7 @@ private:
     KText* count_;
     KScrollView* list_ = nullptr;
     KText* empty_ = nullptr;
+    KDialogHeader* header_ = nullptr;
     std::vector<AgendaRowButton*> rows_;
     KButton* create_;
 };

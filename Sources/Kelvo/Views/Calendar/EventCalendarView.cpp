@@ -150,8 +150,6 @@ void EventCalendarView::apply(std::shared_ptr<const EventCalendarSnapshot> snaps
 
 void EventCalendarView::followMonth() {
     title_->setText(model_.title());
-    // The button takes its label's size, which the layout above it does not hear of by itself.
-    titleButton_->updateGeometry();
     titleButton_->setAccessibleName(model_.titleLabel());
     previous_->setEnabled(model_.canGoBack());
     next_->setEnabled(model_.canGoForward());
