@@ -318,6 +318,15 @@ TEST(EventTests, ClearingTheRuleOrTermWritesNone) {
     EXPECT_EQ(event.solarTerm(), std::nullopt);
 }
 
+TEST(EventTests, ATileShowsThePresetIconElseTheSolarTermsElseNone) {
+    Event term = makeDay(Recurrence::none);
+    term.setSolarTerm(SolarTerm::chunfen);
+    EXPECT_EQ(term.shownPresetIcon(), std::optional<EventIcon>(EventIcon::termChunfen));
+    term.setPresetIcon(EventIcon::gift);
+    EXPECT_EQ(term.shownPresetIcon(), std::optional<EventIcon>(EventIcon::gift)) << "a chosen icon wins over the term";
+    EXPECT_EQ(makeDay(Recurrence::yearly).shownPresetIcon(), std::nullopt);
+}
+
 TEST(EventTests, UnrecognisedRawStringsReadAsTheFirstCaseAndStayStored) {
     const struct {
         std::string_view raw;

@@ -134,6 +134,12 @@ std::optional<EventIcon> Event::presetIcon() const {
     return EventIcon::fromRawValue(*presetIconRaw_);
 }
 
+std::optional<EventIcon> Event::shownPresetIcon() const {
+    if (std::optional<EventIcon> preset = presetIcon()) return preset;
+    if (const std::optional<SolarTerm> term = solarTerm()) return EventIcon::forTerm(*term);
+    return std::nullopt;
+}
+
 void Event::setPresetIcon(std::optional<EventIcon> icon) {
     presetIconRaw_ = icon ? std::optional<std::string>(rawString(icon->rawValue())) : std::nullopt;
 }

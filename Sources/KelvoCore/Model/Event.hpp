@@ -143,6 +143,9 @@ public:
     void setDisplayStyle(DisplayStyle style);
     std::optional<EventIcon> presetIcon() const;
     void setPresetIcon(std::optional<EventIcon> icon);
+    // What a tile shows of the day: its preset icon, else the icon of the solar term it repeats
+    // on; none leaves the tile to guess from the name.
+    std::optional<EventIcon> shownPresetIcon() const;
 
     // Month, day and leap flag of a lunar day that has both month and day, with year 0 and no
     // era: the year comes from whoever resolves the date.

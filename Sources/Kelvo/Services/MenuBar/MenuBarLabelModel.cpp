@@ -70,10 +70,7 @@ MenuBarLabelModel::State MenuBarLabelModel::computeState() const {
     state.iconFile = featured->iconFile();
     state.name = featured->name();
     state.calendarKind = featured->calendarKind();
-    state.presetIcon = featured->presetIcon();
-    if (!state.presetIcon) {
-        if (const auto term = featured->solarTerm()) state.presetIcon = EventIcon::forTerm(*term);
-    }
+    state.presetIcon = featured->shownPresetIcon();
     return state;
 }
 

@@ -16,12 +16,6 @@ constexpr qreal subtitlePoints = 11;
 constexpr qreal tagPoints = 9;
 const QMarginsF tagPadding(5, 2, 5, 2);
 
-// The preset icon, else the solar term's own, else none: the tile then guesses from the name.
-std::optional<EventIcon> cardIcon(const Event& event) {
-    if (const std::optional<EventIcon> preset = event.presetIcon()) return preset;
-    if (const std::optional<SolarTerm> term = event.solarTerm()) return EventIcon::forTerm(*term);
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -60,7 +54,7 @@ void KEventCard::refresh() {
     const Event& event = event_;
     const Date now = now_;
     const TimeZone zone = KEnv::of(this).timeZone();
-    tile_ = KIconTile{event.iconFile(), event.calendarKind(), cardIcon(event), metrics().tileSide, std::nullopt,
+    tile_ = KIconTile{event.iconFile(), event.calendarKind(), event.shownPresetIcon(), metrics().tileSide, std::nullopt,
                       event.name(), std::nullopt};
     name_->setText(QString::fromStdString(event.name()));
     const std::optional<Date> next = event.nextDate(now, zone);

@@ -13,11 +13,7 @@ constexpr std::size_t maximumDateTexts = 2000;
 
 }  // namespace
 
-std::optional<EventIcon> occurrenceIcon(const Event& event) {
-    if (const std::optional<EventIcon> preset = event.presetIcon()) return preset;
-    if (const std::optional<SolarTerm> term = event.solarTerm()) return EventIcon::forTerm(*term);
-    return std::nullopt;
-}
+std::optional<EventIcon> occurrenceIcon(const Event& event) { return event.shownPresetIcon(); }
 
 CalendarOccurrenceLook CalendarOccurrenceLook::of(const Event& event) {
     return {QString::fromStdString(event.name()), occurrenceIcon(event), event.iconFile(), event.calendarKind()};

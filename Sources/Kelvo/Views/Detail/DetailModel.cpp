@@ -50,11 +50,7 @@ QString DetailModel::pinTitle() const {
 
 std::string DetailModel::pinSymbolName() const { return pinned() ? pinnedSymbol : pinSymbol; }
 
-std::optional<EventIcon> DetailModel::heroIcon() const {
-    if (const auto preset = day_->presetIcon()) return preset;
-    if (const auto term = day_->solarTerm()) return EventIcon::fromRawValue("term_" + std::string(term->rawValue()));
-    return std::nullopt;
-}
+std::optional<EventIcon> DetailModel::heroIcon() const { return day_->shownPresetIcon(); }
 
 InfoRows DetailModel::information() const { return InfoRows::make(*day_, now(), zone(), selectedDate()); }
 

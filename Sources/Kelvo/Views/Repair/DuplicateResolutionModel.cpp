@@ -12,12 +12,6 @@
 namespace kelvo {
 namespace {
 
-std::optional<EventIcon> rowIcon(const Event& event) {
-    if (std::optional<EventIcon> preset = event.presetIcon()) return preset;
-    if (const std::optional<SolarTerm> term = event.solarTerm()) return EventIcon::forTerm(*term);
-    return std::nullopt;
-}
-
 // The row of `id` outside the trash as it is now; none once it has been trashed or purged.
 std::shared_ptr<ModelObject> activeRow(ModelContext& context, const UUID& id) {
     for (const auto& row : context.fetch(EventEntity::withID(id))) {
@@ -60,7 +54,7 @@ DuplicateMemberRow DuplicateResolutionModel::row(const Event& event, Date now, c
         .hasNote = !event.note().empty(),
         .iconFile = event.iconFile(),
         .calendarKind = event.calendarKind(),
-        .presetIcon = rowIcon(event),
+        .presetIcon = event.shownPresetIcon(),
     };
 }
 

@@ -100,11 +100,7 @@ QString TrashModel::infoLine(const Event& day, Date now, const TimeZone& zone, c
     return line;
 }
 
-std::optional<EventIcon> TrashModel::rowIcon(const Event& day) {
-    if (const auto preset = day.presetIcon()) return preset;
-    if (const auto term = day.solarTerm()) return EventIcon::fromRawValue("term_" + std::string(term->rawValue()));
-    return std::nullopt;
-}
+std::optional<EventIcon> TrashModel::rowIcon(const Event& day) { return day.shownPresetIcon(); }
 
 QString TrashModel::restoreLabel(const Event& day) {
     return QString::fromUtf8(RepairTexts::restoreButton) + QString::fromStdString(day.name());
