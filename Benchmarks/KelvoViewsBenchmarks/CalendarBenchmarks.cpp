@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "BenchmarkApplication.hpp"
+#include "MixedDays.hpp"
 #include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Views/Calendar/CalendarViewModel.hpp"
 #include "Kelvo/Views/Calendar/EventCalendarView.hpp"
@@ -20,23 +21,6 @@ constexpr int dayCount = 10'000;
 
 TimeZone shanghai() { return *TimeZone::named("Asia/Shanghai"); }
 
-// Birthdays, trips, anniversaries and one-off days over five years, repeating in every way the
-// calendar spreads over a month.
-void fill(testing::ViewsHarness& harness) {
-    const char* names[] = {"妈妈生日", "去海边", "结婚纪念日", "交房租", "Team Party", "爸爸生日", "毕业典礼"};
-    const Recurrence recurrences[] = {Recurrence::yearly, Recurrence::none, Recurrence::monthly, Recurrence::weekly};
-    ModelContext& context = harness.store.mainContext();
-    for (int index = 0; index < dayCount; ++index) {
-        const Date target = testing::shanghaiDate(2024 + index % 5, 1 + index % 12, 1 + index % 28);
-        Event event = testing::day(std::string(names[index % 7]) + " " + std::to_string(index), target,
-                                   recurrences[index % 4], index % 9 == 0 ? "记得买蛋糕" : "");
-        auto row = ModelObject::make(EventEntity::description());
-        EventRowMapping::write(event, *row, ImageBytes::included);
-        context.insert(row);
-    }
-    context.save();
-}
-
 // The main window's model in calendar mode on March 2026, and the calendar shown in a window as
 // the root shows it.
 struct Fixture {
@@ -48,7 +32,7 @@ struct Fixture {
 
     Fixture() {
         benchmarkApplication();
-        fill(harness);
+        benchmarks::fillMixedDays(harness, dayCount);
         harness.clock.advance(harness.clock.now(), shanghai(), true);
         harness.defaults.set("mainViewMode", DefaultsValue(std::string("calendar")));
         query = std::make_unique<EventQuery>(harness.store, harness.clock);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "BenchmarkApplication.hpp"
+#include "MixedDays.hpp"
 #include "Kelvo/Theme/Containers/KScrollView.hpp"
 #include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Views/List/EventListRows.hpp"
@@ -20,30 +21,13 @@ namespace {
 
 constexpr int dayCount = 10'000;
 
-// Birthdays, trips, anniversaries and one-off days in every look, a third of them past.
-void fill(testing::ViewsHarness& harness) {
-    const char* names[] = {"妈妈生日", "去海边", "结婚纪念日", "交房租", "Team Party", "爸爸生日", "毕业典礼"};
-    const Recurrence recurrences[] = {Recurrence::yearly, Recurrence::none, Recurrence::monthly, Recurrence::weekly};
-    const DisplayStyle styles[] = {DisplayStyle::text, DisplayStyle::bar, DisplayStyle::ring, DisplayStyle::percent};
-    ModelContext& context = harness.store.mainContext();
-    for (int index = 0; index < dayCount; ++index) {
-        const Date target = testing::shanghaiDate(2024 + index % 5, 1 + index % 12, 1 + index % 28);
-        Event event = testing::day(std::string(names[index % 7]) + " " + std::to_string(index), target,
-                                   recurrences[index % 4], index % 9 == 0 ? "记得买蛋糕" : "", styles[index % 4]);
-        auto row = ModelObject::make(EventEntity::description());
-        EventRowMapping::write(event, *row, ImageBytes::included);
-        context.insert(row);
-    }
-    context.save();
-}
-
 struct Fixture {
     testing::ViewsHarness harness;
     std::unique_ptr<QWidget> window;
 
     Fixture() {
         benchmarkApplication();
-        fill(harness);
+        benchmarks::fillMixedDays(harness, dayCount);
         window = std::make_unique<QWidget>();
         KEnv env;
         env.timeZone = [] { return *TimeZone::named("Asia/Shanghai"); };
