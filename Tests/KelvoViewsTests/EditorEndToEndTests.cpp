@@ -19,8 +19,8 @@
 #include "Kelvo/Theme/Text/KPlainTextEdit.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/Editor/EditorFold.hpp"
-#include "Kelvo/Views/Editor/EditorIconPickerStandIn.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
+#include "Kelvo/Views/Editor/EventIconPicker.hpp"
 #include "Kelvo/Views/Editor/ExtraFields.hpp"
 #include "Kelvo/Views/Editor/ReminderFields.hpp"
 #include "Kelvo/Views/Editor/StoreEditorServices.hpp"
@@ -122,7 +122,8 @@ TEST(EditorEndToEndTests, ALunarBirthdayWithReminderIconAndNoteIsSavedListedAndR
 
     world.click(editor->extrasFold()->header());
     ExtraFields* extras = editor->extraFields();
-    world.click(extras->picker()->presetTile(EventIcon::gift));
+    world.click(extras->picker()->findChild<KPill*>(QStringLiteral("iconPicker.group.生活")));
+    world.click(extras->picker()->tile(EventIcon::gift));
     extras->noteField()->setFocus();
     extras->noteField()->insertPlainText(QStringLiteral("买月饼"));
     QTest::keyClick(extras->noteField(), Qt::Key_Return);
@@ -189,7 +190,8 @@ TEST(EditorEndToEndTests, ALunarBirthdayWithReminderIconAndNoteIsSavedListedAndR
     EXPECT_EQ(reminder->advance()->selection(), 2);
     world.click(editor->extrasFold()->header());
     extras = editor->extraFields();
-    EXPECT_TRUE(EditorIconPickerStandIn::isMarked(extras->picker()->presetTile(EventIcon::gift)));
+    EXPECT_TRUE(extras->picker()->tile(EventIcon::gift)->isVisible()) << "the picker opens on the group of its icon";
+    EXPECT_TRUE(extras->picker()->tile(EventIcon::gift)->isChecked());
     EXPECT_EQ(extras->choiceTitle()->text(), QStringLiteral("礼物"));
     EXPECT_EQ(extras->noteField()->toPlainText(), QStringLiteral("买月饼\n早点出发"));
 }

@@ -21,10 +21,10 @@
 #include "Kelvo/Theme/Text/KLineEdit.hpp"
 #include "Kelvo/Theme/Text/KPlainTextEdit.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
-#include "Kelvo/Views/Editor/EditorIconPickerStandIn.hpp"
 #include "Kelvo/Views/Editor/EditorIconPreview.hpp"
 #include "Kelvo/Views/Editor/EditorImagePicker.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
+#include "Kelvo/Views/Editor/EventIconPicker.hpp"
 #include "Kelvo/Views/Editor/ExtraFields.hpp"
 #include "Kelvo/Views/Editor/ReminderFields.hpp"
 #include "KelvoCore/Support/Clock.hpp"
@@ -183,26 +183,27 @@ TEST(ExtraFieldsTests, AfterACropThePickerMarksNothingUntilTheAutomaticEntryBrin
     FieldsFixture f;
     f.open();
     f.edit([](EventDraft& draft) { draft.setName("旅行"); });
-    EditorIconPickerStandIn* picker = f.extras().picker();
-    EXPECT_TRUE(EditorIconPickerStandIn::isMarked(picker->automaticEntry()));
+    EventIconPicker* picker = f.extras().picker();
+    EXPECT_TRUE(picker->automaticEntry()->isChecked());
     EXPECT_EQ(f.extras().choiceTitle()->text(), QStringLiteral("自动匹配"));
 
-    f.click(picker->presetTile(EventIcon::gift));
+    f.click(picker->findChild<KPill*>(QStringLiteral("iconPicker.group.生活")));
+    f.click(picker->tile(EventIcon::gift));
     EXPECT_EQ(f.model().draft().presetIcon(), EventIcon::gift);
-    EXPECT_TRUE(EditorIconPickerStandIn::isMarked(picker->presetTile(EventIcon::gift)));
-    EXPECT_FALSE(EditorIconPickerStandIn::isMarked(picker->automaticEntry()));
+    EXPECT_TRUE(picker->tile(EventIcon::gift)->isChecked());
+    EXPECT_FALSE(picker->automaticEntry()->isChecked());
     EXPECT_EQ(f.extras().choiceTitle()->text(), QStringLiteral("礼物"));
 
     f.model().cropped(filled(Qt::red));
     settle();
     EXPECT_EQ(f.extras().choiceTitle()->text(), QStringLiteral("自定义图片"));
-    EXPECT_FALSE(EditorIconPickerStandIn::isMarked(picker->automaticEntry()));
-    EXPECT_FALSE(EditorIconPickerStandIn::isMarked(picker->presetTile(EventIcon::gift)));
+    EXPECT_FALSE(picker->automaticEntry()->isChecked());
+    EXPECT_FALSE(picker->tile(EventIcon::gift)->isChecked());
     EXPECT_EQ(f.previewCentre(), QColor(Qt::red)) << "the cropped picture is the preview";
 
     f.click(picker->automaticEntry());
     EXPECT_EQ(f.extras().choiceTitle()->text(), QStringLiteral("自动匹配"));
-    EXPECT_TRUE(EditorIconPickerStandIn::isMarked(picker->automaticEntry()));
+    EXPECT_TRUE(picker->automaticEntry()->isChecked());
     EXPECT_NE(f.previewCentre(), QColor(Qt::red));
     f.model().save();
     ASSERT_EQ(f.services.saves.size(), 1u);
@@ -218,7 +219,7 @@ TEST(ExtraFieldsTests, AStoredIconShowsAsTheCustomImage) {
     f.open(row);
     EXPECT_EQ(f.extras().choiceTitle()->text(), QStringLiteral("自定义图片"));
     EXPECT_EQ(f.previewCentre(), QColor(Qt::blue));
-    EXPECT_FALSE(EditorIconPickerStandIn::isMarked(f.extras().picker()->automaticEntry()));
+    EXPECT_FALSE(f.extras().picker()->automaticEntry()->isChecked());
 }
 
 TEST(ExtraFieldsTests, APickedPictureOpensTheCropSheetAndACancelledDialogNothing) {
@@ -338,8 +339,8 @@ TEST(ExtraFieldsTests, EveryControlOfTheTwoFoldsHasAnAccessibleName) {
         {f.reminder().toggle(), QStringLiteral("开启提醒")},
         {f.reminder().timeField(), QStringLiteral("提醒时间，小时冒号分钟")},
         {f.reminder().advance()->pills()[1], QStringLiteral("1 天前")},
-        {f.extras().picker()->automaticEntry(), QStringLiteral("自动匹配")},
-        {f.extras().picker()->presetTile(EventIcon::termQingming), QStringLiteral("清明")},
+        {f.extras().picker()->automaticEntry(), QStringLiteral("自动匹配 · 日历")},
+        {f.extras().picker()->tile(EventIcon::termQingming), QStringLiteral("清明图标")},
         {f.extras().chooseImageButton(), QStringLiteral("选择图片")},
         {f.extras().noteField(), QStringLiteral("备注")},
     };

@@ -30,8 +30,8 @@ using IconPickerFactory = std::function<IconPickerView*(std::function<void(std::
 using IconCropperFactory =
     std::function<QWidget*(const QImage& image, std::function<void(const QImage&)> cropped, std::function<void()> cancel)>;
 
-// The views the editor shows that are built elsewhere; an empty factory makes its stand-in
-// (`EditorIconPickerStandIn`, `makeCropStandIn`).
+// The views the editor shows that are built elsewhere; an empty factory makes the default
+// (`makeEventIconPicker`, `makeCropStandIn`).
 struct EditorViewFactories {
     IconPickerFactory iconPicker;
     IconCropperFactory cropper;

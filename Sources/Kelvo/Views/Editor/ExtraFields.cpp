@@ -9,13 +9,13 @@
 #include "Kelvo/Theme/Text/KPlainTextEdit.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/Editor/EditorIconChoice.hpp"
-#include "Kelvo/Views/Editor/EditorIconPickerStandIn.hpp"
 #include "Kelvo/Views/Editor/EditorIconPreview.hpp"
 #include "Kelvo/Views/Editor/EditorImagePicker.hpp"
 #include "Kelvo/Views/Editor/EditorModel.hpp"
 #include "Kelvo/Views/Editor/EditorTextCard.hpp"
 #include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "Kelvo/Views/Editor/EditorWideField.hpp"
+#include "Kelvo/Views/Editor/EventIconPicker.hpp"
 
 namespace kelvo {
 
@@ -23,7 +23,7 @@ ExtraFields::ExtraFields(EditorModel* model, FileDialogs& dialogs, IconPickerFac
     : QWidget(parent),
       model_(model),
       imagePicker_(new EditorImagePicker(model, dialogs, this)),
-      picker_((iconPicker ? iconPicker : makeIconPickerStandIn)([model](std::optional<EventIcon> icon) { model->chooseIcon(icon); })),
+      picker_((iconPicker ? iconPicker : makeEventIconPicker)([model](std::optional<EventIcon> icon) { model->chooseIcon(icon); })),
       preview_(new EditorIconPreview(model, previewSide)),
       choiceTitle_(new KText(QString(), choiceTitlePoints, QFont::Medium, ThemeColorSlot::textPrimary)),
       chooseImage_(new KGhostButton(QString::fromUtf8(EditorTexts::chooseImageButton))),
@@ -85,6 +85,6 @@ void ExtraFields::refresh() {
     if (note_->toPlainText() != note) note_->setPlainText(note);
 }
 
-EditorIconPickerStandIn* ExtraFields::picker() const { return qobject_cast<EditorIconPickerStandIn*>(picker_); }
+EventIconPicker* ExtraFields::picker() const { return qobject_cast<EventIconPicker*>(picker_); }
 
 }  // namespace kelvo

@@ -6,8 +6,8 @@
 
 namespace kelvo {
 
-class EditorIconPickerStandIn;
 class EditorIconPreview;
+class EventIconPicker;
 class EditorImagePicker;
 class EditorModel;
 class FileDialogs;
@@ -21,15 +21,15 @@ class ExtraFields : public QWidget {
     Q_OBJECT
 
 public:
-    // `iconPicker`: none for the stand-in.
+    // `iconPicker`: none for the preset-icon picker, `EventIconPicker`.
     ExtraFields(EditorModel* model, FileDialogs& dialogs, IconPickerFactory iconPicker = {}, QWidget* parent = nullptr);
 
     static constexpr qreal previewSide = 40;
     static constexpr int noteHeight = 85;
 
     IconPickerView* iconPicker() const { return picker_; }
-    // The stand-in, while it is the picker shown.
-    EditorIconPickerStandIn* picker() const;
+    // The preset-icon picker, unless the factory made another.
+    EventIconPicker* picker() const;
     EditorIconPreview* preview() const { return preview_; }
     KText* choiceTitle() const { return choiceTitle_; }
     KButton* chooseImageButton() const { return chooseImage_; }
