@@ -30,12 +30,12 @@
 #include "Kelvo/Theme/Text/KTypography.hpp"
 #include "Kelvo/Views/Editor/DisplayFields.hpp"
 #include "Kelvo/Views/Editor/EditorBinding.hpp"
-#include "Kelvo/Views/Editor/EditorCropStandIn.hpp"
 #include "Kelvo/Theme/Containers/KDivider.hpp"
 #include "Kelvo/Views/Editor/EditorFold.hpp"
 #include "Kelvo/Views/Editor/EditorTexts.hpp"
 #include "Kelvo/Views/Editor/EditorWideField.hpp"
 #include "Kelvo/Views/Editor/ExtraFields.hpp"
+#include "Kelvo/Views/Editor/IconCropperView.hpp"
 #include "Kelvo/Views/Editor/LunarFields.hpp"
 #include "Kelvo/Views/Editor/PreviewCard.hpp"
 #include "Kelvo/Views/Editor/ReminderFields.hpp"
@@ -168,7 +168,7 @@ private:
 EventEditorView::EventEditorView(EditorModel* model, FileDialogs& fileDialogs, EditorViewFactories factories,
                                  QWidget* parent)
     : QWidget(parent), model_(model),
-      cropper_(factories.cropper ? std::move(factories.cropper) : IconCropperFactory(makeCropStandIn)) {
+      cropper_(factories.cropper ? std::move(factories.cropper) : IconCropperFactory(makeIconCropper)) {
     model_->setParent(this);
     setObjectName(QStringLiteral("eventEditor"));
     auto* layout = new QVBoxLayout(this);
