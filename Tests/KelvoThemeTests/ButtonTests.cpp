@@ -153,5 +153,22 @@ TEST(ButtonTests, APlainButtonGrowsWithItsContentInItsParentsLayout) {
     EXPECT_EQ(button->width(), content->sizeHint().width()) << "the longer title is not cut";
 }
 
+TEST(ButtonTests, APlainButtonWithAHitRadiusTakesNoClickInItsCorners) {
+    const auto root = testing::themedRoot(ThemeTokens::fallback());
+    KPlainButton button(root.get());
+    button.resize(80, 40);
+    QSignalSpy clicks(&button, &QAbstractButton::clicked);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(79, 39));
+    EXPECT_EQ(clicks.count(), 1) << "without a radius the corner is the button's";
+    button.setHitCornerRadius(9);
+    // QTest reads (0, 0) as the centre; far apart, so that no two clicks make a double click.
+    for (const QPoint corner : {QPoint(1, 0), QPoint(79, 0), QPoint(0, 39), QPoint(79, 39), QPoint(1, 1)})
+        QTest::mouseClick(&button, Qt::LeftButton, {}, corner);
+    EXPECT_EQ(clicks.count(), 1);
+    for (const QPoint inside : {QPoint(40, 0), QPoint(0, 20), QPoint(6, 6), QPoint(40, 20)})
+        QTest::mouseClick(&button, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(clicks.count(), 5);
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include "CalendarFixtures.hpp"
 #include "Kelvo/Views/Calendar/AgendaModel.hpp"
+#include "Kelvo/Views/Detail/InfoRows.hpp"
 
 namespace kelvo {
 namespace {
@@ -94,6 +95,25 @@ TEST(AgendaModelTests, ARowAndTheCreateButtonCloseTheAgendaBeforeTheyRoute) {
     EXPECT_EQ(router.editor()->eventID, std::nullopt);
     EXPECT_EQ(router.editor()->initialDate, shanghaiDate(2026, 3, 6));
     EXPECT_EQ(router.selectedID(), std::nullopt);
+}
+
+TEST(AgendaModelTests, ARowReadsTheRepetitionAsTheDaysPageDoes) {
+    // A monthly day of no zone of its own, kept just after midnight in Shanghai, the clock's zone: the
+    // computer's zone reads its day of the month, on the page and in the agenda alike.
+    CalendarFixture fixture;
+    Event monthly = day("房租", shanghaiDate(2026, 3, 15).addingTimeInterval(1800), Recurrence::monthly);
+    monthly.setDateTimeZoneID(std::nullopt);
+    fixture.add(monthly);
+    const auto snapshot = fixture.snapshot();
+    for (const EventCalendarDay& cell : snapshot->days()) {
+        if (cell.occurrences.empty()) continue;
+        AgendaModel model(fixture.harness.services, cell, [] {});
+        ASSERT_EQ(model.rows().size(), 1u);
+        const InfoRows page = InfoRows::make(monthly, fixture.harness.clock.now(), fixture.harness.clock.timeZone(), std::nullopt);
+        EXPECT_EQ(model.rows().front().recurrence, page.rows[1].value);
+        return;
+    }
+    FAIL() << "the day shows on no date of the month";
 }
 
 }  // namespace

@@ -206,6 +206,12 @@ TEST(CalendarViewModelTests, ACellsLabelReadsItsDateTodayAndEveryName) {
     const CalendarCellModel& empty = cellOn(model, 6);
     EXPECT_FALSE(empty.isToday);
     EXPECT_EQ(empty.dayLabel, QStringLiteral("2026年3月6日星期五，没有日子"));
+
+    // Days without a name, from an import or another computer, still count in the label.
+    fixture.add(day("", shanghaiDate(2026, 3, 9)));
+    fixture.add(day("", shanghaiDate(2026, 3, 9)));
+    model.apply(fixture.snapshot(), {});
+    EXPECT_EQ(cellOn(model, 9).dayLabel, QStringLiteral("2026年3月9日星期一，2 项：、"));
 }
 
 TEST(CalendarViewModelTests, ADayShowsItsPresetElseItsSolarTermElseLetsTheTileGuess) {

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QPainterPath>
 
 namespace kelvo {
 
@@ -41,7 +42,14 @@ void KPlainButton::resizeEvent(QResizeEvent* event) {
     if (content_) content_->setGeometry(rect());
 }
 
-bool KPlainButton::hitButton(const QPoint& position) const { return rect().contains(position); }
+bool KPlainButton::hitButton(const QPoint& position) const {
+    if (!rect().contains(position)) return false;
+    if (hitCornerRadius_ <= 0) return true;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), hitCornerRadius_, hitCornerRadius_);
+    // The pixel's centre decides.
+    return shape.contains(QPointF(position) + QPointF(0.5, 0.5));
+}
 
 void KPlainButton::applyContentOpacity() {
     if (!content_) return;

@@ -19,7 +19,8 @@ void AgendaModel::setDay(EventCalendarDay day) {
 
 void AgendaModel::makeRows() {
     rows_.clear();
-    const TimeZone& zone = services_.clock.timeZone();
+    // As the day's page reads it: a day without a zone of its own repeats in the computer's zone.
+    const TimeZone zone = TimeZone::system();
     rows_.reserve(day_.occurrences.size());
     for (const EventOccurrence& occurrence : day_.occurrences) {
         const Event& event = *occurrence.event;

@@ -40,6 +40,7 @@ RowText fitRowText(const AgendaRow& row, const ThemeTokens& theme, qreal width) 
 AgendaRowButton::AgendaRowButton(AgendaRow row, QWidget* parent) : KPlainButton(parent), row_(std::move(row)) {
     setAccessibleName(row_.accessibleName);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setHitCornerRadius(cornerRadius);
 }
 
 qreal AgendaRowButton::textWidth(qreal width) const {

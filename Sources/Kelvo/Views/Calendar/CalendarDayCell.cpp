@@ -17,6 +17,7 @@ CalendarDayCell::CalendarDayCell(QWidget* parent) : KPlainButton(parent) {
     registerFactory();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
+    setHitCornerRadius(cornerRadius);
     setFixedHeight(static_cast<int>(std::round(metrics_.height)));
 }
 

@@ -124,9 +124,10 @@ QString CalendarViewModel::dayLabel(const EventCalendarDay& day, const QString& 
     QString label = dateText;
     if (day.isToday) label += QString::fromUtf8(CalendarTexts::todaySuffix);
     QString names;
-    for (const EventOccurrence& occurrence : day.occurrences) {
-        if (!names.isEmpty()) names += QString::fromUtf8(CalendarTexts::nameSeparator);
-        names += QString::fromStdString(occurrence.event->name());
+    for (std::size_t index = 0; index < day.occurrences.size(); ++index) {
+        // Every occurrence takes its place, so two nameless days still read as two.
+        if (index > 0) names += QString::fromUtf8(CalendarTexts::nameSeparator);
+        names += QString::fromStdString(day.occurrences[index].event->name());
     }
     if (names.isEmpty()) return label + QString::fromUtf8(CalendarTexts::emptyDaySuffix);
     return label + CalendarTexts::namesSuffix(static_cast<int>(day.occurrences.size()), names);
