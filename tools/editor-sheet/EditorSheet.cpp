@@ -1,6 +1,7 @@
 // Renders the day editor and the date picker to PNG files: EditorSheet <folder>.
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include "Kelvo/Views/Editor/DisplayFields.hpp"
 #include "Kelvo/Views/Editor/EditorFold.hpp"
 #include "Kelvo/Views/Editor/EventEditorView.hpp"
+#include "Kelvo/Views/Editor/EventIconPicker.hpp"
 #include "Kelvo/Views/Editor/LunarFields.hpp"
 #include "Kelvo/Views/Editor/WeekdayFields.hpp"
 #include "Kelvo/Views/MainWindow/FileDialogs.hpp"
@@ -280,6 +282,32 @@ void fieldGroups(const QString& folder, SheetServices& services, bool dark) {
     }
 }
 
+// The preset-icon picker on its own, at the width of the editor's column: automatic, and a preset
+// chosen (the picker opens on that preset's group).
+void iconPickers(const QString& folder, bool dark) {
+    const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    struct State {
+        const char* name;
+        std::optional<EventIcon> selection;
+        EventIcon automaticIcon;
+    };
+    const State states[] = {
+        {"automatic", std::nullopt, EventIcon::birthday},
+        {"preset", EventIcon::celebration, EventIcon::birthday},
+    };
+    for (const State& state : states) {
+        auto* host = new GroupPage;
+        auto* picker = new EventIconPicker([](std::optional<EventIcon>) {});
+        picker->present(state.selection, state.automaticIcon, !state.selection);
+        auto* layout = new QVBoxLayout(host);
+        layout->setContentsMargins(26, 26, 26, 26);
+        layout->addWidget(picker);
+        host->setFixedWidth(400);
+        render(QStringLiteral("%1/icon-picker-%2-%3.png").arg(folder, QString::fromLatin1(state.name), appearance),
+               host, dark, {1392, 805});
+    }
+}
+
 void pickers(const QString& folder, bool dark) {
     const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
     for (const auto& [name, height] : {std::pair{"regular", 805.0}, std::pair{"compact", 399.0}}) {
@@ -303,6 +331,7 @@ int main(int argc, char** argv) {
         kelvo::editorsheet::editorStates(folder, services, dark);
         kelvo::editorsheet::foldStates(folder, services, dark);
         kelvo::editorsheet::fieldGroups(folder, services, dark);
+        kelvo::editorsheet::iconPickers(folder, dark);
         kelvo::editorsheet::pickers(folder, dark);
     }
     return 0;

@@ -67,7 +67,7 @@ ExtraFields::ExtraFields(EditorModel* model, FileDialogs& dialogs, IconPickerFac
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    layout->addWidget(new KField(QString::fromUtf8(EditorTexts::presetIconsTitle), picker_));
+    layout->addWidget(editorWideField(QString::fromUtf8(EditorTexts::presetIconsTitle), picker_));
     layout->addWidget(imageRow);
     layout->addWidget(editorWideField(QString::fromUtf8(EditorTexts::noteTitle), noteCard));
 
