@@ -63,31 +63,44 @@ CropperViewport::CropperViewport(CropSession& session, QWidget* parent) : QWidge
 }
 
 void CropperViewport::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRectF square(rect());
     QPainterPath shape;
     shape.addRoundedRect(square, cornerRadius, cornerRadius);
-    painter.setClipPath(shape);
 
-    QColor backdrop(Qt::black);
-    backdrop.setAlphaF(backdropOpacity);
-    painter.fillRect(square, backdrop);
+    // Drawn on a layer whose corners are then cut with an antialiased mask: a clip path would leave
+    // them jagged.
+    const qreal ratio = devicePixelRatioF();
+    QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        QColor backdrop(Qt::black);
+        backdrop.setAlphaF(backdropOpacity);
+        painter.fillRect(square, backdrop);
 
-    const Size points = session_.imageSize();
-    const Size live = session_.liveOffset();
-    const QSizeF drawn(points.width * session_.scale(), points.height * session_.scale());
-    const QPointF centre = square.center() + QPointF(live.width, live.height);
-    if (!session_.image().isNull()) {
-        painter.drawImage(QRectF(centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), session_.image());
+        const Size points = session_.imageSize();
+        const Size live = session_.liveOffset();
+        const QSizeF drawn(points.width * session_.scale(), points.height * session_.scale());
+        const QPointF centre = square.center() + QPointF(live.width, live.height);
+        if (!session_.image().isNull()) {
+            painter.drawImage(QRectF(centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), session_.image());
+        }
+
+        QColor border(Qt::white);
+        border.setAlphaF(borderOpacity);
+        painter.setPen(QPen(border, borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = borderWidth / 2;
+        painter.drawRoundedRect(square.adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
+
+        QPainterPath corners;
+        corners.addRect(square);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.fillPath(corners.subtracted(shape), Qt::black);
     }
-
-    QColor border(Qt::white);
-    border.setAlphaF(borderOpacity);
-    painter.setPen(QPen(border, borderWidth));
-    painter.setBrush(Qt::NoBrush);
-    const qreal inset = borderWidth / 2;
-    painter.drawRoundedRect(square.adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
+    QPainter(this).drawImage(QPointF(0, 0), layer);
 }
 
 void CropperViewport::mousePressEvent(QMouseEvent* event) {
