@@ -93,6 +93,8 @@ TEST(EventIconPickerTests, TheChoiceIsCheckedForAssistiveTechnologyAndAPressNeve
     EXPECT_FALSE(automatic->isChecked());
     EXPECT_FALSE(accessibleState(automatic).checked);
 
+    QTest::mouseClick(gift, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_TRUE(window.presses.empty()) << "a click in a corner outside the rounded card misses the tile";
     window.click(gift);
     window.click(window.picker->tile(EventIcon::travel));
     EXPECT_TRUE(gift->isChecked()) << "pressing the chosen tile keeps it checked";

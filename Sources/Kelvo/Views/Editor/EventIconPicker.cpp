@@ -5,7 +5,6 @@
 
 #include <QGridLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/Controls/KPill.hpp"
@@ -24,13 +23,15 @@
 namespace kelvo {
 namespace {
 
+// The check's margin inside its disc, as a share of the disc's side.
+constexpr qreal checkInset = 0.2;
+
 QString objectID(std::string_view raw) { return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())); }
 
 QColor role(const KEnv& env, ThemeColorSlot slot) { return themeColor(env.theme, slot, env.dark); }
 
 // A filled accent disc with the check cut into it, as the chosen entry and tile wear it.
 void paintCheckBadge(QPainter& painter, const QRectF& square, const KEnv& env) {
-    constexpr qreal checkInset = 0.2;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -54,12 +55,6 @@ void paintCard(QPainter& painter, const QRectF& rect, qreal radius, const QColor
     painter.restore();
 }
 
-bool insideRoundedRect(const QRectF& rect, qreal radius, const QPoint& position) {
-    QPainterPath shape;
-    shape.addRoundedRect(rect, radius, radius);
-    return shape.contains(QPointF(position) + QPointF(0.5, 0.5));
-}
-
 // A checkable button whose check only the caller sets: a press reports, it never toggles itself.
 class PickerButton : public KPlainButton, public KAccessibleElement {
 public:
@@ -67,6 +62,7 @@ public:
         registerFactory();
         setCheckable(true);
         setFocusPolicy(Qt::StrongFocus);
+        setHitCornerRadius(cornerRadius);
     }
 
     QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
@@ -76,9 +72,6 @@ public:
 
 protected:
     void nextCheckState() override {}
-    bool hitButton(const QPoint& position) const override {
-        return insideRoundedRect(QRectF(rect()), cornerRadius, position);
-    }
 };
 
 // One preset: its glyph over its title on a card, accent and check-marked while it is the choice.
