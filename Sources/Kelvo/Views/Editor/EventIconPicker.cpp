@@ -30,7 +30,8 @@ QString objectID(std::string_view raw) { return QString::fromUtf8(raw.data(), st
 
 QColor role(const KEnv& env, ThemeColorSlot slot) { return themeColor(env.theme, slot, env.dark); }
 
-// A filled accent disc with the check cut into it, as the chosen entry and tile wear it.
+// The mark of the chosen entry and tile: an accent disc with a check in the on-accent colour (the
+// symbol library has no filled check circle).
 void paintCheckBadge(QPainter& painter, const QRectF& square, const KEnv& env) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
