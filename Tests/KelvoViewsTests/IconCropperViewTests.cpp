@@ -111,6 +111,16 @@ TEST(IconCropperViewTests, TheSliderZoomsBetweenTheFitAndFourTimesIt) {
     EXPECT_EQ(f.view->session().offset(), (Size{400, 390})) << "the picture's lower edge stops the drag";
     zoom->setValue(zoom->minimum());
     EXPECT_EQ(f.view->session().offset(), (Size{130, 0}));
+
+    // By pointer the knob goes where it is pressed; by keyboard a hundredth of the range a step.
+    QTest::mouseClick(zoom, Qt::LeftButton, {}, QPoint(zoom->width() - 1, zoom->height() / 2));
+    EXPECT_EQ(zoom->value(), zoom->maximum());
+    EXPECT_EQ(f.view->session().scale(), 4 * f.view->session().minScale());
+    QTest::mouseClick(zoom, Qt::LeftButton, {}, QPoint(0, zoom->height() / 2));
+    EXPECT_EQ(f.view->session().scale(), f.view->session().minScale());
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_Right);
+    EXPECT_EQ(zoom->value(), CropSession::sliderSteps / 100);
 }
 
 TEST(IconCropperViewTests, APictureThatCannotBeRenderedCancels) {
@@ -127,7 +137,8 @@ IconCropperView* shownCropper(const QWidget& root) {
     return nullptr;
 }
 
-// The editor's crop sheet shows the cropper by default; its "完成" gives the day the 512 × 512 icon.
+// The editor's crop sheet shows the cropper by default, in its own overlay window: Return gives the
+// day the 512 × 512 icon, Escape cancels.
 TEST(IconCropperViewTests, TheEditorsCropSheetIsTheCropper) {
     Clock::ScopedOverride clockNow{instant("2025-01-15T04:00:00Z")};
     FakeEditorServices services;
@@ -151,7 +162,8 @@ TEST(IconCropperViewTests, TheEditorsCropSheetIsTheCropper) {
     settle();
     auto* cropper = shownCropper(root);
     ASSERT_NE(cropper, nullptr);
-    cropper->doneButton()->click();
+    cropper->window()->activateWindow();
+    QTest::keyClick(cropper->window(), Qt::Key_Return);
     settle();
     ASSERT_TRUE(model->croppedImage().has_value());
     EXPECT_EQ(model->croppedImage()->size(), QSize(512, 512));
@@ -161,7 +173,8 @@ TEST(IconCropperViewTests, TheEditorsCropSheetIsTheCropper) {
     settle();
     cropper = shownCropper(root);
     ASSERT_NE(cropper, nullptr);
-    cropper->cancelButton()->click();
+    cropper->window()->activateWindow();
+    QTest::keyClick(cropper->window(), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(model->cropSource().has_value());
     EXPECT_EQ(model->croppedImage()->size(), QSize(512, 512)) << "a cancel keeps the earlier crop";

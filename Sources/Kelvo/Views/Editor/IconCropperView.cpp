@@ -1,5 +1,6 @@
 #include "Kelvo/Views/Editor/IconCropperView.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QHBoxLayout>
@@ -8,7 +9,7 @@
 #include <QPainterPath>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QSlider>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "Kelvo/Theme/Controls/KButton.hpp"
@@ -121,6 +122,69 @@ void CropperViewport::mouseReleaseEvent(QMouseEvent* event) {
     update();
 }
 
+CropperZoomSlider::CropperZoomSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+    setRange(0, CropSession::sliderSteps);
+    // Arrow keys move a hundredth of the range, Page Up and Down a tenth.
+    setSingleStep(CropSession::sliderSteps / 100);
+    setPageStep(CropSession::sliderSteps / 10);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize CropperZoomSlider::sizeHint() const {
+    return {preferredWidth, static_cast<int>(std::ceil(knobSide)) + 4};
+}
+
+QSize CropperZoomSlider::minimumSizeHint() const {
+    return {static_cast<int>(std::ceil(knobSide)) * 2, sizeHint().height()};
+}
+
+qreal CropperZoomSlider::knobCentre() const {
+    const int travel = std::max(0, width() - static_cast<int>(knobSide));
+    return knobSide / 2 + QStyle::sliderPositionFromValue(minimum(), maximum(), value(), travel);
+}
+
+int CropperZoomSlider::valueAt(qreal x) const {
+    const int travel = std::max(1, width() - static_cast<int>(knobSide));
+    return QStyle::sliderValueFromPosition(minimum(), maximum(), static_cast<int>(std::lround(x - knobSide / 2)), travel);
+}
+
+void CropperZoomSlider::paintEvent(QPaintEvent*) {
+    const KEnv& env = KEnv::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const qreal middle = height() / 2.0;
+    const qreal centre = knobCentre();
+    const QRectF track(knobSide / 2, middle - trackHeight / 2, width() - knobSide, trackHeight);
+    QColor rail = themeColor(env.theme, ThemeColorSlot::textTertiary, env.dark);
+    rail.setAlphaF(0.35);
+    painter.setBrush(rail);
+    painter.drawRoundedRect(track, trackHeight / 2, trackHeight / 2);
+    painter.setBrush(themeColor(env.theme, ThemeColorSlot::accent, env.dark));
+    painter.drawRoundedRect(QRectF(track.left(), track.top(), centre - track.left(), trackHeight), trackHeight / 2,
+                            trackHeight / 2);
+    painter.setBrush(systemColor(SystemColor::white, env.dark));
+    painter.setPen(QPen(themeColor(env.theme, ThemeColorSlot::divider, env.dark), 1));
+    painter.drawEllipse(QPointF(centre, middle), knobSide / 2 - 0.5, knobSide / 2 - 0.5);
+}
+
+void CropperZoomSlider::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QSlider::mousePressEvent(event);
+    setSliderDown(true);
+    setValue(valueAt(event->position().x()));
+}
+
+void CropperZoomSlider::mouseMoveEvent(QMouseEvent* event) {
+    if (isSliderDown()) setValue(valueAt(event->position().x()));
+}
+
+void CropperZoomSlider::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QSlider::mouseReleaseEvent(event);
+    setValue(valueAt(event->position().x()));
+    setSliderDown(false);
+}
+
 IconCropperView::IconCropperView(const QImage& image, std::function<void(const QImage&)> cropped,
                                  std::function<void()> cancel, QWidget* parent)
     : QWidget(parent), session_(image), cropped_(std::move(cropped)), cancelled_(std::move(cancel)) {
@@ -136,10 +200,9 @@ IconCropperView::IconCropperView(const QImage& image, std::function<void(const Q
     layout->addWidget(viewport_, 0, Qt::AlignHCenter);
 
     auto* zoomRow = new QHBoxLayout;
-    zoom_ = new QSlider(Qt::Horizontal);
+    zoom_ = new CropperZoomSlider;
     zoom_->setObjectName(QStringLiteral("cropper.zoom"));
     zoom_->setAccessibleName(text(CropperTexts::zoomLabel));
-    zoom_->setRange(0, CropSession::sliderSteps);
     zoomRow->addWidget(new ZoomSymbol(false, zoomSymbolPoints), 0, Qt::AlignVCenter);
     zoomRow->addWidget(zoom_, 1, Qt::AlignVCenter);
     zoomRow->addWidget(new ZoomSymbol(true, zoomSymbolPoints), 0, Qt::AlignVCenter);

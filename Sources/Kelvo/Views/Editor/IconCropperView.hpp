@@ -3,11 +3,10 @@
 #include <functional>
 
 #include <QImage>
+#include <QSlider>
 #include <QWidget>
 
 #include "Kelvo/Views/Editor/CropSession.hpp"
-
-class QSlider;
 
 namespace kelvo {
 
@@ -38,6 +37,32 @@ private:
     CropSession& session_;
 };
 
+// The zoom slider in the theme's colours: a thin track filled in the accent up to a round knob; a
+// press or a drag puts the knob under the pointer.
+class CropperZoomSlider : public QSlider {
+    Q_OBJECT
+
+public:
+    explicit CropperZoomSlider(QWidget* parent = nullptr);
+
+    static constexpr qreal trackHeight = 4;
+    static constexpr qreal knobSide = 16;
+    static constexpr int preferredWidth = 160;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int valueAt(qreal x) const;
+    qreal knobCentre() const;
+};
+
 // Turns a picked picture into a square icon: pan by dragging, zoom with the slider, "完成" hands the
 // editor the shown square at 512 × 512 (or cancels when it cannot be made), "取消" cancels.
 class IconCropperView : public QWidget {
@@ -54,7 +79,7 @@ public:
 
     const CropSession& session() const { return session_; }
     CropperViewport* viewport() const { return viewport_; }
-    QSlider* zoom() const { return zoom_; }
+    CropperZoomSlider* zoom() const { return zoom_; }
     KDialogHeader* header() const { return header_; }
     KGhostButton* cancelButton() const { return cancel_; }
     KPrimaryButton* doneButton() const { return done_; }
@@ -78,7 +103,7 @@ private:
     bool fitted_ = false;
     KDialogHeader* header_ = nullptr;
     CropperViewport* viewport_ = nullptr;
-    QSlider* zoom_ = nullptr;
+    CropperZoomSlider* zoom_ = nullptr;
     KGhostButton* cancel_ = nullptr;
     KPrimaryButton* done_ = nullptr;
 };
