@@ -134,7 +134,8 @@ public:
     }
 
     // The repair views' writes: each refusal, when set, is thrown as the store's sentence; each
-    // write is recorded in `writes` ("trash <name>", "restore <name>", "empty", "resolve <revision>").
+    // write is recorded in `writes` ("trash <name>", "restore <name>", "empty", "resolve <revision>",
+    // "insert <name>").
     std::optional<std::string> restoreRefusal;
     std::optional<std::string> emptyRefusal;
     std::optional<std::string> resolveRefusal;
@@ -143,6 +144,22 @@ public:
     std::map<std::string, std::string> images;
     std::string device = "this-computer";
 
+    // The festival library's write: the day stored and saved, recorded as "insert <name>"; nothing
+    // kept when refused or when the save fails.
+    std::optional<std::string> insertRefusal;
+    void insert(const Event& event, ModelContext& context) override {
+        if (insertRefusal) throw EventValidationError(*insertRefusal);
+        auto row = ModelObject::make(EventEntity::description());
+        EventRowMapping::write(event, *row, ImageBytes::included);
+        try {
+            context.insert(row);
+            context.save();
+        } catch (...) {
+            context.rollback();
+            throw;
+        }
+        writes.push_back("insert " + event.name());
+    }
     void trash(const std::shared_ptr<ModelObject>& row, ModelContext& context) override {
         if (trashRefusal) throw EventValidationError(*trashRefusal);
         row->set(EventEntity::deletedAt, std::optional<Date>(Clock::now()));

@@ -134,6 +134,9 @@ public:
     // cropped icon to store. The caller's buffer is never changed.
     void save(const EventDraft& draft, const std::shared_ptr<ModelObject>& event, ModelContext& context,
               const std::optional<QImage>& image);
+    // Stores a new day made elsewhere (the festival library's) with its first revision; refused like
+    // a save while the store waits for recovery, and rolled back when any step fails.
+    void insert(const Event& day, ModelContext& context);
     // Moves the day to the trash. With an undo stack, pushes "删除日子", which restores the day
     // with its former pin and trashes it again.
     void remove(const std::shared_ptr<ModelObject>& event, ModelContext& context, QUndoStack* undo);

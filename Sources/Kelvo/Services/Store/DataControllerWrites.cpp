@@ -158,4 +158,20 @@ void DataController::save(const EventDraft& draft, const std::shared_ptr<ModelOb
     shell_.dataChanged();
 }
 
+void DataController::insert(const Event& day, ModelContext& context) {
+    if (const auto error = startupError()) throw EventValidationError("数据库尚未恢复：" + *error);
+    accountGuard_.requireWritableSession();
+    auto row = ModelObject::make(EventEntity::description());
+    EventRowMapping::write(day, *row, ImageBytes::included);
+    try {
+        context.insert(row);
+        insertRevision(*row, false, context);
+        context.save();
+    } catch (...) {
+        context.rollback();
+        throw;
+    }
+    shell_.dataChanged();
+}
+
 }  // namespace kelvo

@@ -23,6 +23,7 @@
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/Calendar/EventCalendarView.hpp"
 #include "Kelvo/Views/Detail/EventDetailView.hpp"
+#include "Kelvo/Views/Festivals/FestivalPickerView.hpp"
 #include "Kelvo/Views/List/BackupCommands.hpp"
 #include "Kelvo/Views/List/FooterBar.hpp"
 #include "Kelvo/Views/List/FooterModel.hpp"
@@ -303,7 +304,7 @@ void EventListView::presentOverlays() {
         });
     const QString festivalsTitle = QString::fromUtf8(MainWindowTexts::festivalsTitle);
     kSheet(this, routerFlag(router, &AppRouter::showingFestivals, &AppRouter::setShowingFestivals, &AppRouter::showingFestivalsChanged),
-           festivalsTitle, made(contents.festivals, festivalsTitle));
+           festivalsTitle, [this]() -> QWidget* { return new FestivalPickerView(services_); });
     const QString trashTitle = QString::fromUtf8(MainWindowTexts::trashTitle);
     kSheet(this, routerFlag(router, &AppRouter::showingTrash, &AppRouter::setShowingTrash, &AppRouter::showingTrashChanged),
            trashTitle, [this]() -> QWidget* { return new TrashView(services_); });

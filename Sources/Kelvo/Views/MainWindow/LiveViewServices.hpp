@@ -20,6 +20,7 @@ public:
 
     ModelContext& mainContext() override { return controller_.container().mainContext(); }
     std::optional<std::string> startupError() const override { return controller_.startupError(); }
+    void insert(const Event& day, ModelContext& context) override { controller_.insert(day, context); }
     void remove(const std::shared_ptr<ModelObject>& row, ModelContext& context, QUndoStack& undo) override {
         controller_.remove(row, context, &undo);
     }

@@ -36,6 +36,9 @@ public:
 
     virtual ModelContext& mainContext() = 0;
     virtual std::optional<std::string> startupError() const = 0;
+    // Stores a new day with its first revision after the recovery check and the write guard, saves
+    // and raises the data change; throws with the sentence the user reads, keeping nothing.
+    virtual void insert(const Event& day, ModelContext& context) = 0;
     // Moves the day to the trash, with its undo step on `undo`; throws with the sentence the user reads.
     virtual void remove(const std::shared_ptr<ModelObject>& row, ModelContext& context, QUndoStack& undo) = 0;
     // The same with no undo step: the trash is where the day comes back from.
@@ -107,7 +110,6 @@ signals:
 struct ViewContents {
     // The editor for a route, with the day it edits (none for a new day or a day that has gone).
     std::function<QWidget*(const EditorRoute& route, const EventReference& day)> editor;
-    std::function<QWidget*()> festivals;
     std::function<QWidget*()> settings;
     // The share dialog of a day's page, opened on a style, with or without the note.
     std::function<QWidget*(const EventShareSnapshot& snapshot, ShareCardStyle style, bool includeNote)> share;
