@@ -162,6 +162,9 @@ TEST(IconCropperViewTests, TheEditorsCropSheetIsTheCropper) {
     settle();
     auto* cropper = shownCropper(root);
     ASSERT_NE(cropper, nullptr);
+    const int side = static_cast<int>(CropSession::viewportSide(KEnv::of(cropper).overlayAvailableSize));
+    EXPECT_EQ(cropper->viewport()->width(), side) << "fitted to the room of the overlay it opened in";
+    EXPECT_DOUBLE_EQ(cropper->session().viewport(), side);
     cropper->window()->activateWindow();
     QTest::keyClick(cropper->window(), Qt::Key_Return);
     settle();
