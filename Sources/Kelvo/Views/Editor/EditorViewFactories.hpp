@@ -31,7 +31,7 @@ using IconCropperFactory =
     std::function<QWidget*(const QImage& image, std::function<void(const QImage&)> cropped, std::function<void()> cancel)>;
 
 // The views the editor shows that are built elsewhere; an empty factory makes the default
-// (`makeEventIconPicker`, `makeCropStandIn`).
+// (`makeEventIconPicker`, `makeIconCropper`).
 struct EditorViewFactories {
     IconPickerFactory iconPicker;
     IconCropperFactory cropper;
