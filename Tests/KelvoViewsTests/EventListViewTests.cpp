@@ -24,6 +24,8 @@
 #include "Kelvo/Views/Calendar/CalendarDayAgenda.hpp"
 #include "Kelvo/Views/Calendar/CalendarDayCell.hpp"
 #include "Kelvo/Views/Calendar/EventCalendarView.hpp"
+#include "Kelvo/Views/Detail/DetailHeroCard.hpp"
+#include "Kelvo/Views/Detail/DetailSelectableText.hpp"
 #include "Kelvo/Views/Detail/EventDetailView.hpp"
 #include "Kelvo/Views/List/EmptyStates.hpp"
 #include "Kelvo/Views/List/EventHeroCard.hpp"
@@ -165,6 +167,30 @@ TEST(EventListViewTests, TheCalendarPillShowsTheMonthWhoseAgendaOpensADayAndTheW
     EXPECT_EQ(shown.router.selectedOccurrence(), std::nullopt);
     EXPECT_TRUE(calendar->isVisible());
     EXPECT_EQ(calendar->titleText()->text(), QStringLiteral("2027 年 3 月"));
+}
+
+TEST(EventListViewTests, ADaysPageShowsItsDayStoredAnewInPlaceWithItsShareDialogOpen) {
+    ShownList shown;
+    EventListRow* row = shown.row("结婚纪念日");
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->cardButton(), Qt::LeftButton, {}, QPoint(60, row->height() / 2));
+    settle();
+    auto* page = qobject_cast<EventDetailView*>(shown.view->shownPage());
+    ASSERT_NE(page, nullptr);
+    page->shareButton()->click();
+    settle();
+    ASSERT_EQ(shown.overlayTitles(), std::vector<QString>{QStringLiteral("分享日子")});
+
+    // Another computer renames the day while its page is open.
+    auto stored = shown.store.mainContext().fetch(EventEntity::all());
+    for (const auto& candidate : stored) {
+        if (candidate->get(EventEntity::name) == "结婚纪念日") candidate->set(EventEntity::name, std::string("银婚纪念日"));
+    }
+    shown.store.mainContext().save();
+    settle();
+    EXPECT_EQ(shown.view->shownPage(), page) << "the page is kept";
+    EXPECT_EQ(page->hero()->name()->text(), QStringLiteral("银婚纪念日"));
+    EXPECT_EQ(shown.overlayTitles(), std::vector<QString>{QStringLiteral("分享日子")}) << "and its share dialog";
 }
 
 TEST(EventListViewTests, CtrlFGoesToTheSearchFieldAndEscClosesADaysPage) {

@@ -43,10 +43,6 @@ DetailHeroCard::DetailHeroCard(const DetailModel& model, QWidget* parent)
     stack_->addWidget(mark_, 0, Qt::AlignLeft);
     stack_->addWidget(sentence_, 0, Qt::AlignLeft);
 
-    const Event& day = *model_.day();
-    tile_.iconFile = day.iconFile();
-    tile_.calendarKind = day.calendarKind();
-    tile_.eventName = day.name();
     tile_.size = tileSize;
     tile_.glyphInset = tileGlyphInset;
     refresh();
@@ -54,6 +50,9 @@ DetailHeroCard::DetailHeroCard(const DetailModel& model, QWidget* parent)
 
 void DetailHeroCard::refresh() {
     const Event& day = *model_.day();
+    tile_.iconFile = day.iconFile();
+    tile_.calendarKind = day.calendarKind();
+    tile_.eventName = day.name();
     tile_.presetIcon = model_.heroIcon();
     name_->setPlainText(QString::fromStdString(day.name()));
     mark_->setVisible(model_.showsCalendarMark());

@@ -13,6 +13,11 @@ DetailModel::DetailModel(ViewServices& services, RowActions& actions, EventRefer
     connect(&services_.pins, &ViewPins::pinnedIDChanged, this, &DetailModel::changed);
 }
 
+void DetailModel::setDay(EventReference day) {
+    day_ = std::move(day);
+    emit changed();
+}
+
 Date DetailModel::now() const { return services_.clock.now(); }
 
 const TimeZone& DetailModel::zone() const { return services_.clock.timeZone(); }

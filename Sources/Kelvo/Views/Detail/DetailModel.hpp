@@ -39,6 +39,9 @@ public:
                 QObject* parent = nullptr);
 
     const EventReference& day() const { return day_; }
+    // The same day as stored anew (its fields changed): the page shows it in place, its share
+    // dialog left open.
+    void setDay(EventReference day);
     const std::optional<Date>& occurrence() const { return occurrence_; }
     Date now() const;
     const TimeZone& zone() const;
@@ -72,7 +75,7 @@ public:
     void trash();
 
 signals:
-    // The clock or the pin moved: every derived value may differ.
+    // The clock, the pin or the day moved: every derived value may differ.
     void changed();
     void sharingChanged();
 

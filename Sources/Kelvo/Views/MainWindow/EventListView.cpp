@@ -22,6 +22,7 @@
 #include "Kelvo/Theme/Text/KParagraph.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
 #include "Kelvo/Views/Calendar/EventCalendarView.hpp"
+#include "Kelvo/Views/Detail/DetailModel.hpp"
 #include "Kelvo/Views/Detail/EventDetailView.hpp"
 #include "Kelvo/Views/Festivals/FestivalPickerView.hpp"
 #include "Kelvo/Views/List/BackupCommands.hpp"
@@ -159,7 +160,8 @@ void EventListView::followKeys() {
 
 QWidget* EventListView::shownPage() const { return content_->currentWidget(); }
 
-void EventListView::showPage(QPointer<QWidget>& page, QWidget* made) {
+template <class Page>
+void EventListView::showPage(QPointer<Page>& page, std::type_identity_t<Page>* made) {
     if (page) {
         content_->removeWidget(page);
         page->deleteLater();
@@ -191,12 +193,15 @@ void EventListView::apply() {
             content_->setCurrentWidget(recovery_);
             break;
         case MainWindowModel::Content::detail:
-            if (!detail_ || detailDay_ != state.detailDay || detailOccurrence_ != state.occurrence) {
-                detailDay_ = state.detailDay;
+            if (!detail_ || detailDay_->id() != state.detailDay->id() || detailOccurrence_ != state.occurrence) {
                 detailOccurrence_ = state.occurrence;
                 showPage(detail_, new EventDetailView(services_, actions_, state.detailDay, state.occurrence));
                 detail_->setObjectName(QStringLiteral("detailPage"));
+            } else if (detailDay_ != state.detailDay) {
+                // The same day stored anew: shown in place, so its scroll, selection and share dialog stay.
+                detail_->model().setDay(state.detailDay);
             }
+            detailDay_ = state.detailDay;
             content_->setCurrentWidget(detail_);
             break;
         case MainWindowModel::Content::list:

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include <QPointer>
 #include <QWidget>
@@ -21,6 +22,7 @@ namespace kelvo {
 
 class BackupCommands;
 class EventCalendarView;
+class EventDetailView;
 class FooterModel;
 class KGhostButton;
 class KParagraph;
@@ -77,7 +79,8 @@ private:
     void followKeys();
     void presentOverlays();
     void followEditorRoute();
-    void showPage(QPointer<QWidget>& page, QWidget* made);
+    template <class Page>
+    void showPage(QPointer<Page>& page, std::type_identity_t<Page>* made);
     // The calendar with the footer under it, which counts the days of the month shown.
     QWidget* calendarPage();
 
@@ -97,7 +100,7 @@ private:
     QStackedWidget* content_;
     ListPageView* listPage_;
     QPointer<QWidget> recovery_;
-    QPointer<QWidget> detail_;
+    QPointer<EventDetailView> detail_;
     QShortcut* closePage_ = nullptr;
     QPointer<QWidget> calendar_;
     EventCalendarView* calendarView_ = nullptr;
