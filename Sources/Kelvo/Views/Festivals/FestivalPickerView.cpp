@@ -54,6 +54,15 @@ protected:
     }
 };
 
+// The text in a box of its own, so the padding above and below counts in the list's layout.
+QWidget* padded(KText* text, int top, int bottom, Qt::Alignment alignment) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, top, 0, bottom);
+    column->addWidget(text, 0, alignment);
+    return box;
+}
+
 }  // namespace
 
 FestivalLibraryAction::FestivalLibraryAction(QWidget* parent) : QWidget(parent) {
@@ -275,15 +284,13 @@ void FestivalPickerView::rebuildList() {
         auto* none = new KText(QString::fromUtf8(FestivalTexts::noMatch), noMatchPoints, QFont::Normal,
                                ThemeColorSlot::textSecondary);
         none->setObjectName(QStringLiteral("festival.noMatch"));
-        none->setContentsMargins(0, noMatchPadding, 0, noMatchPadding);
-        listColumn->addWidget(none, 0, Qt::AlignHCenter);
+        listColumn->addWidget(padded(none, noMatchPadding, noMatchPadding, Qt::AlignHCenter));
     }
     for (std::size_t index = 0; index < model_->rows().size(); ++index) {
         if (const auto season = model_->seasonHeader(index)) {
             auto* header = new KText(*season, seasonPoints, QFont::Medium, ThemeColorSlot::textSecondary);
             header->setObjectName(QStringLiteral("festival.season"));
-            header->setContentsMargins(0, seasonTopPadding, 0, seasonBottomPadding);
-            listColumn->addWidget(header);
+            listColumn->addWidget(padded(header, seasonTopPadding, seasonBottomPadding, Qt::Alignment()));
         }
         auto* row = new FestivalLibraryRow(*model_, index);
         rows_.push_back(row);
@@ -296,7 +303,9 @@ void FestivalPickerView::rebuildList() {
 std::vector<KText*> FestivalPickerView::listTexts() const {
     std::vector<KText*> texts;
     for (int position = 0; position < list_->layout()->count(); ++position) {
-        if (auto* text = qobject_cast<KText*>(list_->layout()->itemAt(position)->widget())) texts.push_back(text);
+        QWidget* item = list_->layout()->itemAt(position)->widget();
+        if (!item || qobject_cast<FestivalLibraryRow*>(item)) continue;
+        for (auto* text : item->findChildren<KText*>(Qt::FindDirectChildrenOnly)) texts.push_back(text);
     }
     return texts;
 }
