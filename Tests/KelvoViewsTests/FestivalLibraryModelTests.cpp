@@ -88,6 +88,25 @@ TEST(FestivalLibraryModelTests, TheTermsSectionFiltersByNameAndSeason) {
     EXPECT_TRUE(library.model->isEnabled(0));
 }
 
+// Term dates follow the clock, one turn after it moves; past the supported years a term cannot be added.
+TEST(FestivalLibraryModelTests, TermRowsDateFromTheClockAndStopAtTheSupportedYears) {
+    Library library;
+    library.model->setSection(FestivalSection::terms);
+    ASSERT_EQ(library.model->name(0), QStringLiteral("立春"));
+    library.clock.advance(utcDate(2100, 3, 1), shanghai(), true);
+    EXPECT_EQ(library.model->detail(0), QStringLiteral("下一次 · 2026年2月4日")) << "read again on the next turn";
+    settle();
+    EXPECT_EQ(library.model->detail(0), QStringLiteral("超出支持年份"));
+    EXPECT_FALSE(library.model->isEnabled(0));
+    const auto lastWinter = library.position(QStringLiteral("冬至"));
+    ASSERT_TRUE(lastWinter);
+    EXPECT_TRUE(library.model->isEnabled(*lastWinter)) << "冬至 2100 is still ahead";
+
+    library.model->add(0);
+    EXPECT_TRUE(library.store.writes.empty());
+    EXPECT_EQ(library.model->error(), std::nullopt) << "nothing to date, nothing said";
+}
+
 TEST(FestivalLibraryModelTests, FestivalSectionsSearchNamesCaselessAndAsTyped) {
     const std::vector<Festival> rows = {
         festival("Halloween", "solar", 10, 31),
