@@ -5,6 +5,7 @@
 #include "BenchmarkApplication.hpp"
 #include "Kelvo/Services/Appearance/FestivalLibrary.hpp"
 #include "Kelvo/Services/Shell/AppTimeZone.hpp"
+#include "Kelvo/Views/MainWindow/EventQuery.hpp"
 #include "Kelvo/Views/Festivals/FestivalAddedIndex.hpp"
 #include "Kelvo/Views/Festivals/FestivalLibraryModel.hpp"
 #include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
@@ -17,29 +18,8 @@ namespace {
 
 constexpr int dayCount = 10'000;
 
-// The kept days as the model reads them, then every row's mark, as after one store change.
-void BM_FestivalAddedStates(benchmark::State& state) {
-    benchmarkApplication();
-    testing::ViewsHarness harness;
-    benchmarks::fillMixedDays(harness, dayCount);
-    const std::vector<Festival> rows = FestivalLibrary::load();
-    const TimeZone zone = AppTimeZone::current(harness.defaults);
-    for (auto _ : state) {
-        std::vector<EventReference> days;
-        for (const auto& stored : harness.store.mainContext().fetch(EventEntity::notDeleted())) {
-            days.push_back(EventRowMapping::sharedEvent(*stored));
-        }
-        const FestivalAddedIndex index(days, zone);
-        int added = 0;
-        for (const Festival& row : rows) added += index.holds(row) ? 1 : 0;
-        for (const SolarTerm term : SolarTerm::seasonalOrder()) added += index.holds(term) ? 1 : 0;
-        benchmark::DoNotOptimize(added);
-    }
-    state.counters["rows"] = static_cast<double>(rows.size());
-}
-BENCHMARK(BM_FestivalAddedStates)->Unit(benchmark::kMillisecond);
-
-// The index and the marks alone, over days already read.
+// Every row's mark after a store change: the index over the main window's days, which it has
+// already read, then the festivals' and the terms' marks.
 void BM_FestivalAddedIndex(benchmark::State& state) {
     benchmarkApplication();
     testing::ViewsHarness harness;
@@ -54,6 +34,7 @@ void BM_FestivalAddedIndex(benchmark::State& state) {
         const FestivalAddedIndex index(days, zone);
         int added = 0;
         for (const Festival& row : rows) added += index.holds(row) ? 1 : 0;
+        for (const SolarTerm term : SolarTerm::seasonalOrder()) added += index.holds(term) ? 1 : 0;
         benchmark::DoNotOptimize(added);
     }
 }
@@ -63,7 +44,8 @@ BENCHMARK(BM_FestivalAddedIndex)->Unit(benchmark::kMillisecond);
 void BM_FestivalSearchKeystroke(benchmark::State& state) {
     benchmarkApplication();
     testing::ViewsHarness harness;
-    FestivalLibraryModel model(harness.services, FestivalLibrary::load());
+    EventQuery query(harness.store, harness.clock);
+    FestivalLibraryModel model(harness.services, query, FestivalLibrary::load());
     const bool terms = state.range(0) == 1;
     model.setSection(terms ? FestivalSection::terms : FestivalSection::lunar);
     const QString shorter = terms ? QStringLiteral("秋") : QStringLiteral("节");

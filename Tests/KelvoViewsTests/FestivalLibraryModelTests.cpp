@@ -4,6 +4,7 @@
 
 #include "FestivalFixtures.hpp"
 #include "Kelvo/Services/Shell/AppTimeZone.hpp"
+#include "Kelvo/Views/MainWindow/EventQuery.hpp"
 #include "Kelvo/Views/Festivals/FestivalAddedIndex.hpp"
 #include "Kelvo/Views/Festivals/FestivalImporter.hpp"
 #include "Kelvo/Views/Festivals/FestivalLibraryModel.hpp"
@@ -23,7 +24,7 @@ using testing::festivals::utcDate;
 struct Library : testing::ViewsHarness {
     explicit Library(std::vector<Festival> rows = testing::festivals::shippedFestivals()) : ViewsHarness(utcDate(2026, 1, 1)) {
         clock.advance(utcDate(2026, 1, 1), shanghai(), true);
-        model = std::make_unique<FestivalLibraryModel>(services, std::move(rows));
+        model = std::make_unique<FestivalLibraryModel>(services, query, std::move(rows));
     }
 
     std::vector<QString> names() const {
@@ -45,6 +46,7 @@ struct Library : testing::ViewsHarness {
         return std::nullopt;
     }
 
+    EventQuery query{store, clock};
     std::unique_ptr<FestivalLibraryModel> model;
 };
 
@@ -230,13 +232,14 @@ struct LibraryOnStore : Library, testing::StoreOwnerInFolder {
     LibraryOnStore() : StoreOwnerInFolder(defaults, [] {}) {
         shell.onDataChanged = [this] { clock.dataChanged(); };
         QObject::connect(&clock, &AppClock::dataDidChange, [this] { ++dataChanges; });
-        model = std::make_unique<FestivalLibraryModel>(liveServices, testing::festivals::shippedFestivals());
+        model = std::make_unique<FestivalLibraryModel>(liveServices, liveQuery, testing::festivals::shippedFestivals());
     }
     // The model observes the store, which goes first.
     ~LibraryOnStore() { model.reset(); }
 
     LiveViewStore liveStore{controller};
     ViewServices liveServices = servicesOn(liveStore, pins);
+    EventQuery liveQuery{liveStore, clock};
     int dataChanges = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "Kelvo/Theme/Overlays/KOverlayHost.hpp"
 #include "Kelvo/Theme/Text/KLineEdit.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
+#include "Kelvo/Views/MainWindow/EventQuery.hpp"
 #include "Kelvo/Views/Festivals/FestivalPickerView.hpp"
 #include "Kelvo/Views/MainWindow/EventListView.hpp"
 
@@ -27,13 +28,14 @@ using testing::festivals::utcDate;
 
 // The library in a window under an overlay host, at 2026-01-01T00:00Z in Shanghai.
 struct ShownLibrary : testing::ViewsHarness {
+    EventQuery query{store, clock};
     QWidget window;
     KOverlayHost* host = nullptr;
     FestivalPickerView* view = nullptr;
 
     ShownLibrary() : ViewsHarness(utcDate(2026, 1, 1)) {
         clock.advance(utcDate(2026, 1, 1), shanghai(), true);
-        view = new FestivalPickerView(services, testing::festivals::shippedFestivals());
+        view = new FestivalPickerView(services, query, testing::festivals::shippedFestivals());
         host = new KOverlayHost(view);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include "FestivalFixtures.hpp"
 #include "Kelvo/Theme/Environment/KEnv.hpp"
 #include "Kelvo/Theme/Text/KLineEdit.hpp"
+#include "Kelvo/Views/MainWindow/EventQuery.hpp"
 #include "Kelvo/Views/Festivals/FestivalImporter.hpp"
 #include "Kelvo/Views/Festivals/FestivalPickerView.hpp"
 #include "ViewsHarness.hpp"
@@ -58,7 +59,8 @@ void render(const Scene& scene, bool dark, const QDir& folder) {
     env.timeZone = [] { return shanghai(); };
     env.overlayAvailableSize = QSizeF(760, 700);
     KEnv::install(&window, env);
-    auto* view = new FestivalPickerView(harness.services, rows);
+    EventQuery query(harness.store, harness.clock);
+    auto* view = new FestivalPickerView(harness.services, query, rows);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);

@@ -8,28 +8,26 @@
 #include "Kelvo/Services/Shell/AppTimeZone.hpp"
 #include "Kelvo/Views/Festivals/FestivalImporter.hpp"
 #include "Kelvo/Views/Festivals/FestivalTexts.hpp"
+#include "Kelvo/Views/MainWindow/EventQuery.hpp"
 #include "Kelvo/Views/MainWindow/ViewServices.hpp"
 #include "KelvoCore/Model/EventValidationError.hpp"
 #include "KelvoCore/Support/Unicode.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventEntity.hpp"
-#include "KelvoPlatform/ModelStore/Entities/EventRowMapping.hpp"
 
 namespace kelvo {
 
-FestivalLibraryModel::FestivalLibraryModel(ViewServices& services, QObject* parent)
-    : FestivalLibraryModel(services, FestivalLibrary::load(), parent) {}
+FestivalLibraryModel::FestivalLibraryModel(ViewServices& services, EventQuery& days, QObject* parent)
+    : FestivalLibraryModel(services, days, FestivalLibrary::load(), parent) {}
 
-FestivalLibraryModel::FestivalLibraryModel(ViewServices& services, std::vector<Festival> festivals, QObject* parent)
-    : QObject(parent), services_(services), festivals_(std::move(festivals)) {
-    observer_ = services_.store.mainContext().addChangeObserver([this](const SaveChanges&) { noteChange(true); });
-    connect(&services_.clock, &AppClock::dataDidChange, this, [this] { noteChange(true); });
-    connect(&services_.clock, &AppClock::nowChanged, this, [this] { noteChange(false); });
+FestivalLibraryModel::FestivalLibraryModel(ViewServices& services, EventQuery& days, std::vector<Festival> festivals,
+                                           QObject* parent)
+    : QObject(parent), services_(services), days_(days), festivals_(std::move(festivals)) {
+    connect(&days_, &EventQuery::changed, this, [this] { noteChange(true); });
+    // A counted tick also follows a change of the application's zone, in which dates are matched.
+    connect(&services_.clock, &AppClock::nowChanged, this, [this] { noteChange(true); });
     readDays();
     readTermDates();
     filter();
 }
-
-FestivalLibraryModel::~FestivalLibraryModel() { services_.store.mainContext().removeChangeObserver(observer_); }
 
 std::vector<FestivalSection> FestivalLibraryModel::sections() {
     return {FestivalSection::lunar, FestivalSection::solar, FestivalSection::commemoration, FestivalSection::terms};
@@ -78,11 +76,7 @@ void FestivalLibraryModel::filter() {
 
 void FestivalLibraryModel::readDays() {
     daysDue_ = false;
-    std::vector<EventReference> days;
-    for (const auto& stored : services_.store.mainContext().fetch(EventEntity::notDeleted())) {
-        days.push_back(EventRowMapping::sharedEvent(*stored));
-    }
-    index_ = FestivalAddedIndex(days, AppTimeZone::current(services_.defaults));
+    index_ = FestivalAddedIndex(days_.events(), AppTimeZone::current(services_.defaults));
 }
 
 void FestivalLibraryModel::readTermDates() {

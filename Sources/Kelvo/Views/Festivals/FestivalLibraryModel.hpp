@@ -17,12 +17,14 @@
 
 namespace kelvo {
 
+class EventQuery;
 struct ViewServices;
 
 // What the festival library shows and does: the section, the search as typed, the rows that pass
-// it, their texts and added marks, and adding a row as a new day. The added marks are read again
-// after each save of the main context and each data change of the clock, on the next turn of the
-// event loop, then announced: a click that adds never sees its own row rebuilt inside its handler.
+// it, their texts and added marks, and adding a row as a new day. The added marks are worked out
+// again from the main window's days after each new read of them and each counted tick of the
+// clock, on the next turn of the event loop, then announced: a click that adds never sees its own
+// row rebuilt inside its handler.
 class FestivalLibraryModel : public QObject {
     Q_OBJECT
 
@@ -34,9 +36,9 @@ public:
     };
 
     // The rows as FestivalLibrary reads them now.
-    explicit FestivalLibraryModel(ViewServices& services, QObject* parent = nullptr);
-    FestivalLibraryModel(ViewServices& services, std::vector<Festival> festivals, QObject* parent = nullptr);
-    ~FestivalLibraryModel() override;
+    FestivalLibraryModel(ViewServices& services, EventQuery& days, QObject* parent = nullptr);
+    FestivalLibraryModel(ViewServices& services, EventQuery& days, std::vector<Festival> festivals,
+                         QObject* parent = nullptr);
 
     static std::vector<FestivalSection> sections();
     static std::vector<QString> sectionTitles();
@@ -95,6 +97,7 @@ private:
     const Row& row(std::size_t index) const { return rows_.at(index); }
 
     ViewServices& services_;
+    EventQuery& days_;
     std::vector<Festival> festivals_;
     FestivalSection section_ = FestivalSection::lunar;
     QString search_;
@@ -104,7 +107,6 @@ private:
     std::vector<std::optional<Date>> termDates_;
     std::vector<QString> termDetails_;
     std::optional<QString> error_;
-    int observer_ = 0;
     bool daysDue_ = false;
     bool termsDue_ = false;
     bool turnPosted_ = false;

@@ -156,11 +156,12 @@ void FestivalLibraryRow::paintEvent(QPaintEvent*) {
     tile_.paint(painter, tileSlot_->geometry().topLeft(), KEnv::of(this));
 }
 
-FestivalPickerView::FestivalPickerView(ViewServices& services, QWidget* parent)
-    : FestivalPickerView(services, new FestivalLibraryModel(services), parent) {}
+FestivalPickerView::FestivalPickerView(ViewServices& services, EventQuery& days, QWidget* parent)
+    : FestivalPickerView(services, new FestivalLibraryModel(services, days), parent) {}
 
-FestivalPickerView::FestivalPickerView(ViewServices& services, std::vector<Festival> festivals, QWidget* parent)
-    : FestivalPickerView(services, new FestivalLibraryModel(services, std::move(festivals)), parent) {}
+FestivalPickerView::FestivalPickerView(ViewServices& services, EventQuery& days, std::vector<Festival> festivals,
+                                       QWidget* parent)
+    : FestivalPickerView(services, new FestivalLibraryModel(services, days, std::move(festivals)), parent) {}
 
 FestivalPickerView::FestivalPickerView(ViewServices&, FestivalLibraryModel* model, QWidget* parent)
     : QWidget(parent),

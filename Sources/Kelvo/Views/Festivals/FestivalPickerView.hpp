@@ -16,6 +16,7 @@ class KLineEdit;
 class KPillSelector;
 class KScrollView;
 class KText;
+class EventQuery;
 struct ViewServices;
 
 // A row's add button, or its added mark ("已添加" in the accent colour, not pressable), in a slot
@@ -110,9 +111,11 @@ public:
     static constexpr qreal footerPoints = 11;
     static constexpr int footerPadding = 18;
 
-    explicit FestivalPickerView(ViewServices& services, QWidget* parent = nullptr);
+    // `days`: the main window's days, which the added marks are read from.
+    FestivalPickerView(ViewServices& services, EventQuery& days, QWidget* parent = nullptr);
     // On rows of one's own, for tests and the screenshots.
-    FestivalPickerView(ViewServices& services, std::vector<Festival> festivals, QWidget* parent = nullptr);
+    FestivalPickerView(ViewServices& services, EventQuery& days, std::vector<Festival> festivals,
+                       QWidget* parent = nullptr);
 
     FestivalLibraryModel& model() const { return *model_; }
     KDialogHeader* header() const { return header_; }

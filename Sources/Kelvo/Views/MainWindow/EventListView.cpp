@@ -309,7 +309,7 @@ void EventListView::presentOverlays() {
         });
     const QString festivalsTitle = QString::fromUtf8(MainWindowTexts::festivalsTitle);
     kSheet(this, routerFlag(router, &AppRouter::showingFestivals, &AppRouter::setShowingFestivals, &AppRouter::showingFestivalsChanged),
-           festivalsTitle, [this]() -> QWidget* { return new FestivalPickerView(services_); });
+           festivalsTitle, [this]() -> QWidget* { return new FestivalPickerView(services_, *query_); });
     const QString trashTitle = QString::fromUtf8(MainWindowTexts::trashTitle);
     kSheet(this, routerFlag(router, &AppRouter::showingTrash, &AppRouter::setShowingTrash, &AppRouter::showingTrashChanged),
            trashTitle, [this]() -> QWidget* { return new TrashView(services_); });
