@@ -70,6 +70,8 @@ TEST(FestivalImporterTests, EachKindOfRuleIsDatedOnItsNextOccurrenceOrNotAtAll) 
         {"31 April", festival("x", "solar", 4, 31), newYear, std::nullopt, ""},
         {"month 13", festival("x", "solar", 13, 1), newYear, std::nullopt, ""},
         {"month 0", festival("x", "solar", 0, 5), newYear, std::nullopt, ""},
+        {"lunar month wrapping into range", festival("x", "lunar", 4294967304, 15), newYear, std::nullopt, ""},
+        {"lunar day 31", festival("x", "lunar", 8, 31), newYear, std::nullopt, ""},
         {"29 February", festival("闰日", "solar", 2, 29), newYear, shanghaiDate(2028, 2, 29), "yearly"},
         {"29 February in a leap year", festival("闰日", "solar", 2, 29), shanghaiDate(2028, 1, 1),
          shanghaiDate(2028, 2, 29), "yearly"},

@@ -151,6 +151,8 @@ TEST(FestivalLibraryModelTests, ChangingTheSectionClearsTheSearch) {
     Library library;
     library.model->setSection(FestivalSection::terms);
     library.model->setSearch(QStringLiteral("分"));
+    library.model->setSection(FestivalSection::terms);
+    EXPECT_EQ(library.model->search(), QStringLiteral("分")) << "the pill already chosen changes nothing";
     library.model->setSection(FestivalSection::lunar);
     EXPECT_EQ(library.model->search(), QString());
     EXPECT_EQ(library.model->placeholder(), QStringLiteral("搜索日子"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -93,6 +95,12 @@ TEST(FestivalPickerViewTests, TypingInTheTermsThenAddingMarksTheRow) {
     EXPECT_TRUE(action->isAdded());
     EXPECT_EQ(action->button(), nullptr) << "the mark cannot be pressed";
     EXPECT_EQ(action->accessibleName(), QStringLiteral("已添加春分"));
+    auto* mark = action->findChild<FestivalAddedMark*>();
+    ASSERT_NE(mark, nullptr);
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(mark);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("已添加春分"));
+    EXPECT_EQ(element->childCount(), 0) << "one element, its check and words not read apart";
     EXPECT_EQ(search->text(), QStringLiteral("分")) << "the dialog stays as it was";
     EXPECT_TRUE(shown.host->store().entries().empty());
 

@@ -97,6 +97,8 @@ std::optional<Event> FestivalImporter::event(const Festival& festival, Date now,
         return day;
     }
     if (festival.isLunar()) {
+        // Narrowed only once in range: a huge number could otherwise wrap into a valid month.
+        if (festival.month < 1 || festival.month > 12 || festival.day < 1 || festival.day > 30) return std::nullopt;
         const LunarComponents lunar(0, static_cast<int>(festival.month), static_cast<int>(festival.day), false);
         const auto target =
             DateEngine::nextOccurrence(Schedule{.recurrence = Recurrence::lunarYearly, .lunar = lunar}, now, zone);

@@ -40,6 +40,8 @@ std::vector<QString> FestivalLibraryModel::sectionTitles() {
 }
 
 void FestivalLibraryModel::setSection(FestivalSection section) {
+    // Pressing the pill already chosen changes nothing, the search included.
+    if (section == section_) return;
     section_ = section;
     search_.clear();
     filter();

@@ -21,8 +21,10 @@
 #include "Kelvo/Theme/Text/KEntryLook.hpp"
 #include "Kelvo/Theme/Text/KLineEdit.hpp"
 #include "Kelvo/Theme/Text/KText.hpp"
+#include "Kelvo/Theme/Text/KTypography.hpp"
 #include "Kelvo/Views/Festivals/FestivalTexts.hpp"
 #include "Kelvo/Views/MainWindow/ViewServices.hpp"
+#include "KelvoIconLibrary/SymbolLibrary.hpp"
 
 namespace kelvo {
 namespace {
@@ -65,6 +67,43 @@ QWidget* padded(KText* text, int top, int bottom, Qt::Alignment alignment) {
 
 }  // namespace
 
+FestivalAddedMark::FestivalAddedMark(const QString& accessibleName, QWidget* parent) : QWidget(parent) {
+    registerFactory();
+    setAccessibleName(accessibleName);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize FestivalAddedMark::sizeHint() const {
+    const ThemeTokens& theme = KEnv::of(this).theme;
+    const qreal scale = theme.fontScale;
+    const FittedLine text = TextFitting::fitLine(
+        {{QString::fromUtf8(FestivalTexts::added),
+          KTypography::scaled(theme, FestivalLibraryAction::labelPoints, QFont::Medium)}},
+        textWidth * scale, {});
+    return {static_cast<int>(std::ceil(2 * horizontalPadding + (symbolWidth + spacing + textWidth) * scale)),
+            static_cast<int>(std::ceil(2 * verticalPadding + text.height()))};
+}
+
+void FestivalAddedMark::paintEvent(QPaintEvent*) {
+    const KEnv& env = KEnv::of(this);
+    const qreal scale = env.theme.fontScale;
+    const QColor accent = themeColor(env.theme, ThemeColorSlot::accent, env.dark);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal middle = height() / 2.0;
+    const qreal symbolSide = std::min(symbolWidth, FestivalLibraryAction::labelPoints) * scale;
+    if (const auto check = SymbolLibrary::image("checkmark")) {
+        const qreal left = horizontalPadding + (symbolWidth * scale - symbolSide) / 2;
+        check->draw(painter, QRectF(left, middle - symbolSide / 2, symbolSide, symbolSide), accent);
+    }
+    const FittedLine text = TextFitting::fitLine(
+        {{QString::fromUtf8(FestivalTexts::added),
+          KTypography::scaled(env.theme, FestivalLibraryAction::labelPoints, QFont::Medium)}},
+        textWidth * scale, {});
+    const qreal textLeft = horizontalPadding + (symbolWidth + spacing) * scale + (textWidth * scale - text.width) / 2;
+    KTypography::drawLine(painter, text, QPointF(textLeft, middle - text.height() / 2), accent);
+}
+
 FestivalLibraryAction::FestivalLibraryAction(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
@@ -88,15 +127,7 @@ void FestivalLibraryAction::setState(bool added, const QString& name, bool enabl
     }
     button_ = nullptr;
     if (added) {
-        auto* mark = new QWidget;
-        auto* row = new QHBoxLayout(mark);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(markSpacing);
-        row->addWidget(new KSymbolImage("checkmark", labelPoints, true, ThemeColorSlot::accent));
-        row->addWidget(
-            new KText(QString::fromUtf8(FestivalTexts::added), labelPoints, QFont::Medium, ThemeColorSlot::accent));
-        mark->setAccessibleName(accessibleName());
-        content_ = mark;
+        content_ = new FestivalAddedMark(accessibleName());
     } else {
         button_ = new KGhostButton(QString::fromUtf8(FestivalTexts::add));
         button_->setSystemImage("plus");
@@ -221,7 +252,7 @@ FestivalPickerView::FestivalPickerView(ViewServices&, FestivalLibraryModel* mode
     auto* footerRow = new QHBoxLayout;
     footerRow->setContentsMargins(footerPadding, footerPadding, footerPadding, footerPadding);
     footer_->setObjectName(QStringLiteral("festival.footer"));
-    footerRow->addWidget(footer_);
+    footerRow->addWidget(footer_, 0, Qt::AlignHCenter);
     layout->addLayout(footerRow);
 
     connect(sections_, &KPillSelector::selectionWritten, this, [this](int index) {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "Kelvo/Theme/Environment/KAccessible.hpp"
+
 #include "Kelvo/Theme/Days/KIconTile.hpp"
 #include "Kelvo/Views/Festivals/FestivalLibraryModel.hpp"
 
@@ -19,6 +21,27 @@ class KText;
 class EventQuery;
 struct ViewServices;
 
+// A row's added mark: the check and "已添加" in the accent colour, painted, so assistive technology
+// meets one element named "已添加" and the day's name.
+class FestivalAddedMark : public QWidget, public KAccessibleElement {
+    Q_OBJECT
+
+public:
+    static constexpr qreal horizontalPadding = 15;
+    static constexpr qreal verticalPadding = 9;
+    static constexpr qreal symbolWidth = 14;
+    static constexpr qreal textWidth = 39;
+    static constexpr qreal spacing = 7;
+
+    explicit FestivalAddedMark(const QString& accessibleName, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QAccessible::Role accessibleRole() const override { return QAccessible::StaticText; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A row's add button, or its added mark ("已添加" in the accent colour, not pressable), in a slot
 // of the same size either way.
 class FestivalLibraryAction : public QWidget {
@@ -29,7 +52,6 @@ public:
     static constexpr qreal slotScaledWidth = 60;
     static constexpr qreal slotHeight = 36;
     static constexpr qreal labelPoints = 13;
-    static constexpr int markSpacing = 7;
 
     explicit FestivalLibraryAction(QWidget* parent = nullptr);
 
